@@ -1,0 +1,8 @@
+// The game's own pseudo-random generator, so every build and platform deals
+// the same sequence. Seeded once at start-up.
+#pragma once
+#include <cstdint>
+
+void seedRandom(uint32_t seed);
+// 0 to 32767.
+int32_t nextRandom();

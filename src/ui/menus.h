@@ -1,0 +1,47 @@
+// Menu navigation, settings, key redefinition and text entry.
+#pragma once
+#include <cstdint>
+
+enum Speed { SPEED_LOW, SPEED_MEDIUM, SPEED_HIGH };
+
+struct Settings {
+    bool soundOn;
+    bool musicOn;
+    int32_t speed;
+};
+
+struct MenuState {
+    int32_t mainSel;
+    int32_t startSel;
+    int32_t optionsSel;
+    int32_t redefineSel;
+    bool redefineWaiting;
+    bool hiscoresReturnHot;
+    bool enterNameReturnHot;
+};
+
+constexpr int TEXT_STORAGE = 20;
+constexpr int TEXT_ENTRY_STORAGE = 32;
+constexpr int TEXT_ENTRY_MAX = 20;
+
+extern Settings settings;
+extern MenuState menu;
+extern char keyNameText[5][TEXT_STORAGE];   // up, down, left, right, bomb
+extern char optionText[3][TEXT_STORAGE];    // sound, music, speed
+extern char textEntry[TEXT_ENTRY_STORAGE];
+
+// Settings, menu state and texts back to their start values.
+void resetMenus();
+
+void onMainMenuKey(int32_t key);
+void onStartMenuKey(int32_t key);
+void onOptionsKey(int32_t key);
+void onRedefineKeysKey(int32_t key);
+void onHiscoresKey(int32_t key);
+void playMenuSound();
+const char* keyNameOf(int32_t key);
+void typeKey(int32_t key);
+
+// The pointer: hidden however often it was shown, or shown once more.
+void hidePointer();
+void showPointer();

@@ -1,0 +1,16 @@
+// The rules a level must keep to ship: one player with a way out of his
+// first bomb, monsters, one exit, and nothing walled off for good.
+#pragma once
+#include <string>
+#include <vector>
+#include "levelsource.h"
+
+// Cells a player at 6 px a frame covers before a bomb laid at his feet goes
+// off 41 frames later, with a margin for the turns.
+constexpr int ESCAPE_STEPS = 5;
+// A monster may not start this close (in cells, along rows and columns) to the player.
+constexpr int MONSTER_CLEARANCE = 3;
+constexpr int MAX_OBJECTS = 100;
+
+// Appends one message per broken rule; no messages means the level may ship.
+void checkLevel(const SourceLevel& level, std::vector<std::string>* problems);

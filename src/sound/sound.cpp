@@ -1,18 +1,91 @@
+// The seven sounds: the device, their buffers, playing and stopping.
 #include "sound/sound.h"
 #include "ui/menus.h"
-// placeholder until the sound lands
+
 PlatformSound* soundBuffers[SOUND_COUNT];
-const char* const soundFileNames[SOUND_COUNT] = {"tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"};
+const char* const soundFileNames[SOUND_COUNT] = {
+    "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav",
+};
+
+static bool soundDeviceOpen = false;
+
 const char* soundIdName(int id)
 {
-    static const char* const names[SOUND_COUNT] = {"SOUND_TADA", "SOUND_BLAST", "SOUND_KILL", "SOUND_WIN", "SOUND_MUSIC", "SOUND_PICKUP", "SOUND_MDEAT"};
+    static const char* const names[SOUND_COUNT] = {
+        "SOUND_TADA", "SOUND_BLAST", "SOUND_KILL", "SOUND_WIN",
+        "SOUND_MUSIC", "SOUND_PICKUP", "SOUND_MDEAT",
+    };
     return id >= 0 && id < SOUND_COUNT ? names[id] : "";
 }
-bool initSound() { return platformOpenSound(); }
-void loadSounds() {}
-PlatformSound* loadWave(const char*) { return nullptr; }
-void playSound(int) {}
-void startMusic() {}
-void stopSound(int) {}
-void releaseSound() { platformCloseSound(); }
-bool parseWave(const uint8_t*, uint32_t, WaveInfo*) { return false; }
+
+bool initSound()
+{
+    soundDeviceOpen = platformOpenSound();
+    return soundDeviceOpen;
+}
+
+void loadSounds()
+{
+    if (!soundDeviceOpen)
+        return;
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        if (soundBuffers[id])
+            platformReleaseSound(soundBuffers[id]);
+        soundBuffers[id] = loadWave(soundFileNames[id]);
+    }
+}
+
+// Effects answer to soundOn, the music to musicOn; a sound whose file did
+// not load is silently skipped.
+static bool soundEnabled(int id)
+{
+    if (id < 0 || id >= SOUND_COUNT || !soundBuffers[id])
+        return false;
+    return id == SOUND_MUSIC ? settings.musicOn : settings.soundOn;
+}
+
+void playSound(int id)
+{
+    if (id < 0 || id >= SOUND_COUNT || !soundBuffers[id] || !settings.soundOn)
+        return;
+    // One buffer per sound: a second start cuts the first short and begins
+    // again from the top.
+    platformSoundStop(soundBuffers[id]);
+    platformSoundRewind(soundBuffers[id]);
+    platformSoundPlay(soundBuffers[id], false);
+}
+
+void startMusic()
+{
+    if (!settings.musicOn || !soundBuffers[SOUND_MUSIC])
+        return;
+    platformSoundStop(soundBuffers[SOUND_MUSIC]);
+    platformSoundRewind(soundBuffers[SOUND_MUSIC]);
+    platformSoundPlay(soundBuffers[SOUND_MUSIC], true);
+}
+
+// No rewind: the next start rewinds anyway. Gated like the start, so with
+// a setting off a sound already playing runs on.
+void stopSound(int id)
+{
+    if (!soundEnabled(id))
+        return;
+    platformSoundStop(soundBuffers[id]);
+}
+
+void releaseSound()
+{
+    static const int order[SOUND_COUNT] = {
+        SOUND_TADA, SOUND_MUSIC, SOUND_BLAST, SOUND_KILL, SOUND_WIN, SOUND_PICKUP, SOUND_MDEAT,
+    };
+    for (int id : order) {
+        if (!soundBuffers[id])
+            continue;
+        platformSoundStop(soundBuffers[id]);
+        platformReleaseSound(soundBuffers[id]);
+        soundBuffers[id] = nullptr;
+    }
+    if (soundDeviceOpen)
+        platformCloseSound();
+    soundDeviceOpen = false;
+}

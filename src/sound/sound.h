@@ -17,19 +17,28 @@ enum SoundId {
 extern PlatformSound* soundBuffers[SOUND_COUNT];
 extern const char* const soundFileNames[SOUND_COUNT];
 
+// "SOUND_TADA" and so on; "" for a number that is no sound.
 const char* soundIdName(int id);
 
+// Opens the sound device; false when there is none to use.
 bool initSound();
-// The load order of start-up.
+// Loads the seven files in SoundId order, each buffer absent when its file
+// does not load. Does nothing unless initSound succeeded.
 void loadSounds();
+// A buffer holding the samples of a PCM WAV file, or null.
 PlatformSound* loadWave(const char* fileName);
+// An effect once from its start, when loaded and soundOn.
 void playSound(int id);
+// The music looping from its start, when loaded and musicOn.
 void startMusic();
+// Stops a sound, gated like its start.
 void stopSound(int id);
+// Stops and releases every buffer, then closes the device; at exit.
 void releaseSound();
 
 // The RIFF/WAVE reading alone: the format record and where the samples lie.
-// False when the file is not a PCM WAV the game takes.
+// False when the bytes are not a PCM WAV the game takes, or when a chunk
+// claims more bytes than there are.
 struct WaveInfo {
     PcmFormat format;
     uint32_t dataOffset;

@@ -32,6 +32,22 @@ bool headlessWriteFramePng(const char* path);
 enum HeadlessSoundOp { HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP, HSOUND_REWIND };
 typedef void (*HeadlessSoundHook)(int op, PlatformSound* sound);
 void headlessSetSoundHook(HeadlessSoundHook hook);
+
+// One hook call, the buffer named by whatever number the caller gives it
+// (the runner: its SoundId, looked up inside the hook, while the buffer is
+// still in soundBuffers).
+struct HeadlessSoundCall {
+    int op;
+    int id;
+};
+// Turns the calls of one step into the game's own operations: the game
+// starts a sound with Stop, Rewind, Play (or Loop) on one buffer, so each
+// such triple becomes its single PLAY or LOOP; a Stop not followed by that
+// buffer's Rewind and start is a STOP of its own; anything else passes
+// through. The three calls of a start are always made together, so folding
+// every step's calls apart is safe. Writes at most `count` calls to out and
+// returns how many.
+int headlessFoldSoundCalls(const HeadlessSoundCall* calls, int count, HeadlessSoundCall* out);
 // The bytes a buffer holds, and whether it is playing, for tests.
 const uint8_t* headlessSoundBytes(PlatformSound* sound, uint32_t* length);
 bool headlessSoundPlaying(PlatformSound* sound);

@@ -1,0 +1,164 @@
+// The RIFF/WAVE reader: finds the PCM format and the samples of a WAV file
+// and fills a sound buffer with them.
+#include <sys/types.h>
+#include <cstdio>
+#include <cstring>
+#include "sound/sound.h"
+
+// Where the bytes come from: an open file or a block of memory. Nothing is
+// ever read beyond `size`, whatever the chunk headers claim.
+struct WaveSource {
+    FILE* file;
+    const uint8_t* bytes;
+    uint64_t size;
+};
+
+static bool readAt(const WaveSource* src, uint64_t offset, void* dst, uint32_t count)
+{
+    if (offset > src->size || count > src->size - offset)
+        return false;
+    if (src->bytes) {
+        memcpy(dst, src->bytes + offset, count);
+        return true;
+    }
+    if (fseeko(src->file, (off_t)offset, SEEK_SET) != 0)
+        return false;
+    return fread(dst, 1, count, src->file) == count;
+}
+
+static uint32_t get32(const uint8_t* p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static uint16_t get16(const uint8_t* p)
+{
+    return (uint16_t)(p[0] | p[1] << 8);
+}
+
+// The first chunk with this id among the sub-chunks from formStart to
+// formEnd. A chunk passed on the way, or the one found, that claims more
+// bytes than the form still holds makes the whole file unreadable: its
+// sizes cannot be trusted.
+static bool findChunk(const WaveSource* src, uint64_t formStart, uint64_t formEnd,
+                      const char* id, uint64_t* dataStart, uint32_t* size)
+{
+    uint64_t pos = formStart;
+    while (pos + 8 <= formEnd) {
+        uint8_t header[8];
+        if (!readAt(src, pos, header, 8))
+            return false;
+        uint32_t chunkSize = get32(header + 4);
+        uint64_t start = pos + 8;
+        if (chunkSize > formEnd - start)
+            return false;
+        if (memcmp(header, id, 4) == 0) {
+            *dataStart = start;
+            *size = chunkSize;
+            return true;
+        }
+        pos = start + chunkSize + (chunkSize & 1);
+    }
+    return false;
+}
+
+static bool readWave(const WaveSource* src, WaveInfo* info)
+{
+    uint8_t header[12];
+    if (!readAt(src, 0, header, 12))
+        return false;
+    if (memcmp(header, "RIFF", 4) != 0 || memcmp(header + 8, "WAVE", 4) != 0)
+        return false;
+    uint32_t riffSize = get32(header + 4);
+    if (riffSize < 4)
+        return false;
+    // A form that claims more than the file holds ends with the file; what
+    // is inside it must still be all there.
+    uint64_t formEnd = 8 + (uint64_t)riffSize;
+    if (formEnd > src->size)
+        formEnd = src->size;
+    const uint64_t firstChunk = 12;
+
+    uint64_t fmtStart;
+    uint32_t fmtSize;
+    if (!findChunk(src, firstChunk, formEnd, "fmt ", &fmtStart, &fmtSize))
+        return false;
+    if (fmtSize < 16)
+        return false;
+    uint8_t record[16];
+    if (!readAt(src, fmtStart, record, 16))
+        return false;
+    PcmFormat format;
+    format.formatTag = get16(record);
+    format.channels = get16(record + 2);
+    format.samplesPerSec = get32(record + 4);
+    format.avgBytesPerSec = get32(record + 8);
+    format.blockAlign = get16(record + 12);
+    format.bitsPerSample = get16(record + 14);
+    if (format.formatTag != 1)
+        return false;
+
+    // The samples are searched for from the first sub-chunk again, so a
+    // "data" chunk ahead of "fmt " is found too.
+    uint64_t dataStart;
+    uint32_t dataSize;
+    if (!findChunk(src, firstChunk, formEnd, "data", &dataStart, &dataSize))
+        return false;
+    if (dataStart > UINT32_MAX)
+        return false;
+    info->format = format;
+    info->dataOffset = (uint32_t)dataStart;
+    info->dataLength = dataSize;
+    return true;
+}
+
+bool parseWave(const uint8_t* bytes, uint32_t size, WaveInfo* info)
+{
+    if (!bytes)
+        return false;
+    WaveSource src = {nullptr, bytes, size};
+    return readWave(&src, info);
+}
+
+static PlatformSound* fillBuffer(FILE* file, const WaveInfo* info)
+{
+    // The chunk sizes were checked against the file already, so the buffer
+    // is never made larger than the samples the file really holds.
+    PlatformSound* sound = platformCreateSoundBuffer(&info->format, info->dataLength);
+    if (!sound)
+        return nullptr;
+    uint32_t locked = 0;
+    uint8_t* bytes = platformLockSound(sound, &locked);
+    if (!bytes || locked == 0) {
+        platformReleaseSound(sound);
+        return nullptr;
+    }
+    uint32_t count = locked < info->dataLength ? locked : info->dataLength;
+    bool read = fseeko(file, (off_t)info->dataOffset, SEEK_SET) == 0 &&
+                fread(bytes, 1, count, file) == count;
+    platformUnlockSound(sound);
+    if (!read) {
+        platformReleaseSound(sound);
+        return nullptr;
+    }
+    return sound;
+}
+
+PlatformSound* loadWave(const char* fileName)
+{
+    FILE* file = fopen(fileName, "rb");
+    if (!file)
+        return nullptr;
+    PlatformSound* sound = nullptr;
+    off_t size = -1;
+    if (fseeko(file, 0, SEEK_END) == 0)
+        size = ftello(file);
+    if (size >= 0) {
+        WaveSource src = {file, nullptr, (uint64_t)size};
+        WaveInfo info;
+        if (readWave(&src, &info))
+            sound = fillBuffer(file, &info);
+    }
+    fclose(file);
+    return sound;
+}

@@ -1,0 +1,429 @@
+// The WAV reader, the sound gates and the sound device's life, over the
+// headless backend.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "platform/headless/headless.h"
+#include "sound/sound.h"
+#include "ui/menus.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+void put16(Bytes& b, uint32_t v) { b.push_back(v & 255); b.push_back((v >> 8) & 255); }
+void put32(Bytes& b, uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+
+// A chunk with its true size, or a claimed one; the pad byte is added for
+// odd contents unless told not to.
+Bytes chunk(const char* id, const Bytes& body, int64_t claimed = -1, bool pad = true)
+{
+    Bytes b(id, id + 4);
+    put32(b, claimed >= 0 ? (uint32_t)claimed : (uint32_t)body.size());
+    b.insert(b.end(), body.begin(), body.end());
+    if (pad && body.size() % 2)
+        b.push_back(0);
+    return b;
+}
+
+Bytes fmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t extra = 0)
+{
+    Bytes b;
+    uint16_t align = (uint16_t)(channels * bits / 8);
+    put16(b, tag); put16(b, channels); put32(b, rate); put32(b, rate * align);
+    put16(b, align); put16(b, bits);
+    b.resize(b.size() + extra, 0);
+    return b;
+}
+
+Bytes riff(const std::vector<Bytes>& chunks, int64_t claimed = -1)
+{
+    Bytes inner = {'W', 'A', 'V', 'E'};
+    for (const Bytes& c : chunks)
+        inner.insert(inner.end(), c.begin(), c.end());
+    Bytes b = {'R', 'I', 'F', 'F'};
+    put32(b, claimed >= 0 ? (uint32_t)claimed : (uint32_t)inner.size());
+    b.insert(b.end(), inner.begin(), inner.end());
+    return b;
+}
+
+Bytes samples(size_t n, uint8_t seed)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++)
+        b[i] = (uint8_t)(seed + i * 7);
+    return b;
+}
+
+const Bytes pcm16 = fmtBody(1, 1, 22050, 16);
+const Bytes data10 = samples(10, 1);
+
+// A scratch folder for the files of one test.
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char name[] = "/tmp/quenzar_sound_XXXXXX";
+        path = mkdtemp(name) ? name : "/tmp";
+    }
+    ~TempDir() { std::string cmd = "rm -rf '" + path + "'"; (void)!system(cmd.c_str()); }
+    std::string write(const char* name, const Bytes& b) const
+    {
+        std::string file = path + "/" + name;
+        FILE* f = fopen(file.c_str(), "wb");
+        if (f) {
+            fwrite(b.data(), 1, b.size(), f);
+            fclose(f);
+        }
+        return file;
+    }
+};
+
+Bytes bufferBytes(PlatformSound* sound)
+{
+    uint32_t length = 0;
+    const uint8_t* p = headlessSoundBytes(sound, &length);
+    return p ? Bytes(p, p + length) : Bytes();
+}
+
+// A file the reader refuses never reaches the device, so no buffer is
+// made for a size the file does not hold; a few are refused by the device.
+enum WaveResult { LOADS, READER_REFUSES, DEVICE_REFUSES };
+
+struct WaveCase {
+    const char* name;
+    Bytes file;
+    WaveResult result;
+    Bytes data;  // what the buffer must hold when it loads
+};
+
+std::vector<WaveCase> waveCases()
+{
+    Bytes odd = samples(9, 3);
+    Bytes twoFmt = riff({chunk("fmt ", Bytes(pcm16.begin(), pcm16.begin() + 14)),
+                         chunk("fmt ", pcm16), chunk("data", data10)});
+    Bytes good = riff({chunk("fmt ", pcm16), chunk("data", data10)});
+    Bytes truncatedData = good;
+    truncatedData.resize(truncatedData.size() - 3);
+    Bytes truncatedFmt = good;
+    truncatedFmt.resize(12 + 8 + 10);
+    return {
+        {"plain 16-byte format", good, LOADS, data10},
+        {"18-byte format record", riff({chunk("fmt ", fmtBody(1, 1, 22050, 16, 2)), chunk("data", data10)}), LOADS, data10},
+        {"40-byte format record", riff({chunk("fmt ", fmtBody(1, 2, 44100, 16, 24)), chunk("data", samples(12, 5))}), LOADS, samples(12, 5)},
+        {"8-bit stereo", riff({chunk("fmt ", fmtBody(1, 2, 11025, 8)), chunk("data", data10)}), LOADS, data10},
+        {"data ahead of fmt", riff({chunk("data", data10), chunk("fmt ", pcm16)}), LOADS, data10},
+        {"odd chunk and its pad byte before data", riff({chunk("fmt ", pcm16), chunk("LIST", samples(3, 9)), chunk("data", data10)}), LOADS, data10},
+        {"odd data chunk at the end", riff({chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("data", odd)}), LOADS, odd},
+        {"odd data chunk, pad byte missing", riff({chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("data", odd, -1, false)}), LOADS, odd},
+        {"form size past the file", riff({chunk("fmt ", pcm16), chunk("data", data10)}, 0xFFFFFFFF), LOADS, data10},
+        {"chunks after data with lying sizes", riff({chunk("fmt ", pcm16), chunk("data", data10), chunk("junk", Bytes(4), 0xFFFFFFFF)}), LOADS, data10},
+
+        {"float samples", riff({chunk("fmt ", fmtBody(3, 1, 22050, 32)), chunk("data", data10)}), READER_REFUSES, {}},
+        {"extensible tag", riff({chunk("fmt ", fmtBody(0xFFFE, 1, 22050, 16, 24)), chunk("data", data10)}), READER_REFUSES, {}},
+        {"14-byte fmt", riff({chunk("fmt ", Bytes(pcm16.begin(), pcm16.begin() + 14)), chunk("data", data10)}), READER_REFUSES, {}},
+        {"first fmt short, second good", twoFmt, READER_REFUSES, {}},
+        {"no data chunk", riff({chunk("fmt ", pcm16)}), READER_REFUSES, {}},
+        {"no fmt chunk", riff({chunk("data", data10)}), READER_REFUSES, {}},
+        {"odd chunk without its pad byte", riff({chunk("fmt ", pcm16), chunk("LIST", samples(3, 9), -1, false), chunk("data", data10)}), READER_REFUSES, {}},
+        {"data size past the file", riff({chunk("fmt ", pcm16), chunk("data", data10, 11)}), READER_REFUSES, {}},
+        {"data size 0xFFFFFFFF", riff({chunk("fmt ", pcm16), chunk("data", data10, 0xFFFFFFFF)}), READER_REFUSES, {}},
+        {"file cut inside data", truncatedData, READER_REFUSES, {}},
+        {"fmt size past the file", riff({chunk("data", data10), chunk("fmt ", pcm16, 0x7FFFFFF0)}), READER_REFUSES, {}},
+        {"chunk size 0xFFFFFFFF before fmt", riff({chunk("junk", Bytes(4), 0xFFFFFFFF), chunk("fmt ", pcm16), chunk("data", data10)}), READER_REFUSES, {}},
+        {"form ends before data", riff({chunk("fmt ", pcm16), chunk("data", data10)}, 4 + 24), READER_REFUSES, {}},
+        {"form size below its type", riff({chunk("fmt ", pcm16), chunk("data", data10)}, 2), READER_REFUSES, {}},
+        {"file cut inside fmt", truncatedFmt, READER_REFUSES, {}},
+        {"header only", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}, READER_REFUSES, {}},
+        {"not RIFF", [&] { Bytes b = good; b[3] = 'X'; return b; }(), READER_REFUSES, {}},
+        {"not WAVE", [&] { Bytes b = good; b[8] = 'A'; return b; }(), READER_REFUSES, {}},
+        {"empty file", Bytes(), READER_REFUSES, {}},
+        {"empty data chunk", riff({chunk("fmt ", pcm16), chunk("data", Bytes())}), DEVICE_REFUSES, {}},
+        {"24-bit samples", riff({chunk("fmt ", fmtBody(1, 1, 22050, 24)), chunk("data", samples(12, 1))}), DEVICE_REFUSES, {}},
+        {"no channels", riff({chunk("fmt ", fmtBody(1, 0, 22050, 16)), chunk("data", data10)}), DEVICE_REFUSES, {}},
+    };
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        releaseSound();
+        headlessReset();
+        settings.soundOn = true;
+        settings.musicOn = true;
+    }
+    void TearDown() override
+    {
+        releaseSound();
+        headlessReset();
+        settings.soundOn = true;
+        settings.musicOn = true;
+    }
+};
+
+TEST_F(SoundTest, ReaderTakesOnlyWholePcmFiles)
+{
+    ASSERT_TRUE(initSound());
+    TempDir dir;
+    for (const WaveCase& c : waveCases()) {
+        SCOPED_TRACE(c.name);
+        WaveInfo info;
+        bool parsed = parseWave(c.file.data(), (uint32_t)c.file.size(), &info);
+        EXPECT_EQ(parsed, c.result != READER_REFUSES);
+        if (parsed && c.result == LOADS) {
+            EXPECT_EQ(Bytes(c.file.begin() + info.dataOffset, c.file.begin() + info.dataOffset + info.dataLength), c.data);
+        }
+        PlatformSound* sound = loadWave(dir.write("case.wav", c.file).c_str());
+        EXPECT_EQ(sound != nullptr, c.result == LOADS);
+        if (sound) {
+            EXPECT_EQ(bufferBytes(sound), c.data);
+            platformReleaseSound(sound);
+        }
+    }
+}
+
+TEST_F(SoundTest, ReaderKeepsTheFormatRecord)
+{
+    Bytes file = riff({chunk("fmt ", fmtBody(1, 2, 11025, 8, 2)), chunk("data", data10)});
+    WaveInfo info;
+    ASSERT_TRUE(parseWave(file.data(), (uint32_t)file.size(), &info));
+    EXPECT_EQ(info.format.formatTag, 1);
+    EXPECT_EQ(info.format.channels, 2);
+    EXPECT_EQ(info.format.samplesPerSec, 11025u);
+    EXPECT_EQ(info.format.avgBytesPerSec, 22050u);
+    EXPECT_EQ(info.format.blockAlign, 2);
+    EXPECT_EQ(info.format.bitsPerSample, 8);
+    EXPECT_EQ(info.dataLength, 10u);
+}
+
+TEST_F(SoundTest, MissingFileAndClosedDeviceGiveNoBuffer)
+{
+    TempDir dir;
+    std::string good = dir.write("good.wav", riff({chunk("fmt ", pcm16), chunk("data", data10)}));
+    EXPECT_EQ(loadWave(good.c_str()), nullptr);  // no device yet
+    ASSERT_TRUE(initSound());
+    EXPECT_EQ(loadWave((dir.path + "/absent.wav").c_str()), nullptr);
+    EXPECT_EQ(loadWave(dir.path.c_str()), nullptr);  // a folder, not a file
+    PlatformSound* sound = loadWave(good.c_str());
+    EXPECT_NE(sound, nullptr);
+    platformReleaseSound(sound);
+}
+
+// ---- the seven buffers ----------------------------------------------------------
+
+struct Call {
+    int op;
+    int id;
+    bool operator==(const Call& o) const { return op == o.op && id == o.id; }
+};
+std::vector<Call> calls;
+
+void recordCall(int op, PlatformSound* sound)
+{
+    int id = -1;
+    for (int i = 0; i < SOUND_COUNT; i++)
+        if (soundBuffers[i] == sound)
+            id = i;
+    calls.push_back({op, id});
+}
+
+// Every sound loaded from its own file, each with its own samples.
+class LoadedSoundTest : public SoundTest {
+protected:
+    TempDir dir;
+    std::string oldDir;
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        char cwd[4096];
+        oldDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        for (int id = 0; id < SOUND_COUNT; id++)
+            dir.write(soundFileNames[id], riff({chunk("fmt ", pcm16), chunk("data", samples(8, (uint8_t)(40 * id)))}));
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_TRUE(initSound());
+        loadSounds();
+        calls.clear();
+        headlessSetSoundHook(recordCall);
+    }
+    void TearDown() override
+    {
+        (void)!chdir(oldDir.c_str());
+        SoundTest::TearDown();
+    }
+};
+
+TEST_F(LoadedSoundTest, LoadsEachFileIntoItsOwnBuffer)
+{
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        SCOPED_TRACE(soundIdName(id));
+        EXPECT_EQ(bufferBytes(soundBuffers[id]), samples(8, (uint8_t)(40 * id)));
+    }
+}
+
+TEST_F(SoundTest, MissingFilesStayAbsent)
+{
+    TempDir dir;
+    char cwd[4096];
+    std::string oldDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    dir.write("blast.wav", riff({chunk("fmt ", pcm16), chunk("data", data10)}));
+    dir.write("music.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    ASSERT_TRUE(initSound());
+    loadSounds();
+    (void)!chdir(oldDir.c_str());
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        SCOPED_TRACE(soundIdName(id));
+        EXPECT_EQ(soundBuffers[id] != nullptr, id == SOUND_BLAST);
+    }
+    calls.clear();
+    headlessSetSoundHook(recordCall);
+    playSound(SOUND_KILL);
+    startMusic();
+    stopSound(SOUND_MUSIC);
+    EXPECT_TRUE(calls.empty());
+}
+
+const int S = HSOUND_STOP, R = HSOUND_REWIND, P = HSOUND_PLAY, L = HSOUND_LOOP;
+
+TEST_F(LoadedSoundTest, SettingsGateStartsAndStops)
+{
+    struct Gate {
+        const char* name;
+        bool soundOn, musicOn;
+        void (*act)();
+        std::vector<Call> want;
+    };
+    const Gate gates[] = {
+        {"effect plays", true, true, [] { playSound(SOUND_BLAST); }, {{S, SOUND_BLAST}, {R, SOUND_BLAST}, {P, SOUND_BLAST}}},
+        {"effect silent without soundOn", false, true, [] { playSound(SOUND_BLAST); }, {}},
+        {"effect stops", true, false, [] { stopSound(SOUND_WIN); }, {{S, SOUND_WIN}}},
+        {"effect not stopped without soundOn", false, true, [] { stopSound(SOUND_WIN); }, {}},
+        {"music loops without soundOn", false, true, [] { startMusic(); }, {{S, SOUND_MUSIC}, {R, SOUND_MUSIC}, {L, SOUND_MUSIC}}},
+        {"music silent without musicOn", true, false, [] { startMusic(); }, {}},
+        {"music stops without soundOn", false, true, [] { stopSound(SOUND_MUSIC); }, {{S, SOUND_MUSIC}}},
+        {"music not stopped without musicOn", true, false, [] { stopSound(SOUND_MUSIC); }, {}},
+        {"second start restarts", true, true, [] { playSound(SOUND_MDEAT); playSound(SOUND_MDEAT); },
+         {{S, SOUND_MDEAT}, {R, SOUND_MDEAT}, {P, SOUND_MDEAT}, {S, SOUND_MDEAT}, {R, SOUND_MDEAT}, {P, SOUND_MDEAT}}},
+        {"numbers that are no sound", true, true, [] { playSound(-1); playSound(SOUND_COUNT); stopSound(SOUND_COUNT); }, {}},
+    };
+    for (const Gate& g : gates) {
+        SCOPED_TRACE(g.name);
+        settings.soundOn = g.soundOn;
+        settings.musicOn = g.musicOn;
+        calls.clear();
+        g.act();
+        EXPECT_EQ(calls, g.want);
+    }
+}
+
+TEST_F(LoadedSoundTest, TurningASettingOffLeavesThePlayingSoundAlone)
+{
+    playSound(SOUND_PICKUP);
+    startMusic();
+    settings.soundOn = false;
+    settings.musicOn = false;
+    stopSound(SOUND_PICKUP);
+    stopSound(SOUND_MUSIC);
+    EXPECT_TRUE(headlessSoundPlaying(soundBuffers[SOUND_PICKUP]));
+    EXPECT_TRUE(headlessSoundPlaying(soundBuffers[SOUND_MUSIC]));
+    settings.soundOn = true;
+    settings.musicOn = true;
+    stopSound(SOUND_PICKUP);
+    stopSound(SOUND_MUSIC);
+    EXPECT_FALSE(headlessSoundPlaying(soundBuffers[SOUND_PICKUP]));
+    EXPECT_FALSE(headlessSoundPlaying(soundBuffers[SOUND_MUSIC]));
+}
+
+TEST_F(LoadedSoundTest, ReleaseStopsEveryBufferInOrderAndClosesTheDevice)
+{
+    releaseSound();
+    const std::vector<Call> want = {
+        {S, SOUND_TADA}, {S, SOUND_MUSIC}, {S, SOUND_BLAST}, {S, SOUND_KILL},
+        {S, SOUND_WIN}, {S, SOUND_PICKUP}, {S, SOUND_MDEAT},
+    };
+    EXPECT_EQ(calls, want);
+    for (int id = 0; id < SOUND_COUNT; id++)
+        EXPECT_EQ(soundBuffers[id], nullptr) << soundIdName(id);
+    PcmFormat format = {1, 1, 22050, 44100, 2, 16};
+    EXPECT_EQ(platformCreateSoundBuffer(&format, 16), nullptr);  // the device is gone
+    calls.clear();
+    releaseSound();  // a second release finds nothing
+    playSound(SOUND_TADA);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SoundTest, DeviceFailureLeavesEverythingAbsent)
+{
+    TempDir dir;
+    char cwd[4096];
+    std::string oldDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    for (int id = 0; id < SOUND_COUNT; id++)
+        dir.write(soundFileNames[id], riff({chunk("fmt ", pcm16), chunk("data", data10)}));
+    ASSERT_TRUE(headlessSetFail("sound"));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    EXPECT_FALSE(initSound());
+    loadSounds();
+    (void)!chdir(oldDir.c_str());
+    for (int id = 0; id < SOUND_COUNT; id++)
+        EXPECT_EQ(soundBuffers[id], nullptr) << soundIdName(id);
+    calls.clear();
+    headlessSetSoundHook(recordCall);
+    playSound(SOUND_BLAST);
+    startMusic();
+    stopSound(SOUND_MUSIC);
+    releaseSound();
+    EXPECT_TRUE(calls.empty());
+}
+
+// ---- folding the backend's calls into the game's ----------------------------------
+
+TEST(SoundFold, StartsBecomeOneCallAndStopsStayThemselves)
+{
+    struct Fold {
+        const char* name;
+        std::vector<HeadlessSoundCall> in, want;
+    };
+    const Fold folds[] = {
+        {"play", {{S, 2}, {R, 2}, {P, 2}}, {{P, 2}}},
+        {"loop", {{S, 4}, {R, 4}, {L, 4}}, {{L, 4}}},
+        {"stop", {{S, 3}}, {{S, 3}}},
+        {"stop then start of the same", {{S, 3}, {S, 3}, {R, 3}, {P, 3}}, {{S, 3}, {P, 3}}},
+        {"two starts", {{S, 1}, {R, 1}, {P, 1}, {S, 1}, {R, 1}, {P, 1}}, {{P, 1}, {P, 1}}},
+        {"start of another after a stop", {{S, 4}, {S, 1}, {R, 1}, {P, 1}}, {{S, 4}, {P, 1}}},
+        {"rewind of another is no start", {{S, 4}, {R, 1}, {P, 1}}, {{S, 4}, {R, 1}, {P, 1}}},
+        {"stop and rewind alone", {{S, 5}, {R, 5}}, {{S, 5}, {R, 5}}},
+        {"release order", {{S, 0}, {S, 4}, {S, 1}}, {{S, 0}, {S, 4}, {S, 1}}},
+    };
+    for (const Fold& f : folds) {
+        SCOPED_TRACE(f.name);
+        std::vector<HeadlessSoundCall> out(f.in.size());
+        int n = headlessFoldSoundCalls(f.in.data(), (int)f.in.size(), out.data());
+        ASSERT_EQ(n, (int)f.want.size());
+        for (int i = 0; i < n; i++) {
+            EXPECT_EQ(out[i].op, f.want[i].op) << i;
+            EXPECT_EQ(out[i].id, f.want[i].id) << i;
+        }
+    }
+}
+
+TEST_F(LoadedSoundTest, GameOperationsFoldToTheirNames)
+{
+    std::vector<HeadlessSoundCall> raw;
+    playSound(SOUND_TADA);
+    startMusic();
+    stopSound(SOUND_MUSIC);
+    for (const Call& c : calls)
+        raw.push_back({c.op, c.id});
+    std::vector<HeadlessSoundCall> out(raw.size());
+    int n = headlessFoldSoundCalls(raw.data(), (int)raw.size(), out.data());
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(out[0].op, P); EXPECT_EQ(out[0].id, SOUND_TADA);
+    EXPECT_EQ(out[1].op, L); EXPECT_EQ(out[1].id, SOUND_MUSIC);
+    EXPECT_EQ(out[2].op, S); EXPECT_EQ(out[2].id, SOUND_MUSIC);
+}
+
+}  // namespace

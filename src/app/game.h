@@ -20,8 +20,6 @@ enum GameState {
 
 constexpr uint32_t MENU_FRAME_PERIOD_MS = 90;
 constexpr int32_t DEATH_FRAMES = 50;
-constexpr int ATLAS_RESOURCE_ID = 102;
-constexpr int ICON_RESOURCE_ID = 101;
 
 extern int32_t gameState;
 extern bool frameDue;

@@ -20,6 +20,7 @@ constexpr int32_t VK_F12 = 123;
 constexpr int32_t PAUSE_KEY = VK_F3;
 constexpr int32_t QUIT_KEY = VK_F12;
 constexpr int32_t PLAYER_STEP = 6;
+constexpr int ICON_RESOURCE_ID = 101;
 
 extern int32_t keyBindings[KEY_SLOTS];  // bomb, up, down, left, right
 extern bool windowActive;

@@ -12,6 +12,7 @@ constexpr int SCREEN_HEIGHT = 480;
 constexpr int ATLAS_WIDTH = 640;
 constexpr int ATLAS_HEIGHT = 1760;
 constexpr uint8_t TRANSPARENT_INDEX = 0;
+constexpr int ATLAS_RESOURCE_ID = 102;
 
 extern PlatformSurface* primarySurface;
 extern PlatformSurface* backBuffer;

@@ -7,6 +7,10 @@
 
 // ---- Window and messages --------------------------------------------------
 
+// Takes the backend's own command-line options (window size and the like);
+// called once by the entry point before anything else.
+void platformInit(int argc, char** argv);
+
 enum PlatformMessageKind {
     PMSG_ACTIVATE,     // a: nonzero when the game became the active application
     PMSG_DESTROY,      // the window is going away (close button, system close)

@@ -1,10 +1,16 @@
 // Drawing the level in play, its status lines, overlays and end screens.
 #pragma once
 #include <cstdint>
+#include <vector>
+#include "world/world.h"
 
 struct PlatformSurface;
 
 extern int32_t heartPhase[4];
+// What the last drawn playfield showed of the flame list, in drawing order,
+// and the frame it was drawn in: the list itself is gone by then.
+extern std::vector<Flame> flamesDrawn;
+extern uint32_t flamesDrawnFrame;
 
 int32_t drawPlayfield(PlatformSurface* atlas);
 int32_t drawPauseOverlay(PlatformSurface* atlas);

@@ -1,0 +1,167 @@
+#include "app/input.h"
+#include "app/game.h"
+#include "display/display.h"
+#include "platform/platform.h"
+#include "ui/hiscores.h"
+#include "ui/menus.h"
+#include "world/player.h"
+#include "world/progress.h"
+#include "world/world.h"
+
+int32_t keyBindings[KEY_SLOTS] = {VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+bool windowActive = false;
+
+void resetKeyBindings()
+{
+    keyBindings[KEY_BOMB] = VK_SPACE;
+    keyBindings[KEY_UP] = VK_UP;
+    keyBindings[KEY_DOWN] = VK_DOWN;
+    keyBindings[KEY_LEFT] = VK_LEFT;
+    keyBindings[KEY_RIGHT] = VK_RIGHT;
+}
+
+bool registerWindowClass()
+{
+    return platformRegisterWindowClass("mirktWndClass");
+}
+
+bool createMainWindow()
+{
+    return platformCreateWindow("mirktWndClass", "Quenzar", ICON_RESOURCE_ID);
+}
+
+void windowProc(const PlatformMessage& msg)
+{
+    switch (msg.kind) {
+    case PMSG_ACTIVATE:
+        windowActive = msg.a != 0 && platformIsForeground();
+        break;
+    case PMSG_DESTROY:
+        releaseDisplay();
+        platformPostQuit();
+        break;
+    case PMSG_KEYDOWN:
+        routeKey(msg.a);
+        break;
+    case PMSG_MOUSEMOVE:
+        routeMouse((uint16_t)msg.a, (uint16_t)msg.b, false);
+        break;
+    case PMSG_LBUTTONDOWN:
+        routeMouse((uint16_t)msg.a, (uint16_t)msg.b, true);
+        break;
+    default: break;
+    }
+}
+
+void routeKey(int32_t key)
+{
+    switch (gameState) {
+    case STATE_TITLE:
+        if (key == VK_SPACE || key == VK_RETURN)
+            gameState = STATE_MAIN_MENU;
+        break;
+    case STATE_MAIN_MENU: onMainMenuKey(key); break;
+    case STATE_REDEFINE_KEYS: onRedefineKeysKey(key); break;
+    case STATE_OPTIONS: onOptionsKey(key); break;
+    case STATE_START_MENU: onStartMenuKey(key); break;
+    case STATE_HISCORES: onHiscoresKey(key); break;
+    case STATE_PLAYING: onPlayKey(key); break;
+    case STATE_PAUSED: gameState = STATE_PLAYING; break;
+    case STATE_LIFE_LOST: onLifeLostKey(key); break;
+    case STATE_LEVEL_DONE: onLevelDoneKey(key); break;
+    case STATE_GAME_WON:
+    case STATE_GAME_OVER: onGameEndKey(key); break;
+    case STATE_ENTER_NAME: onEnterNameKey(key); break;
+    default: break;
+    }
+    if (key == QUIT_KEY)
+        quitGame();
+}
+
+struct HitRect {
+    uint16_t left, right, top, bottom;
+};
+
+static bool inside(const HitRect& r, uint16_t x, uint16_t y)
+{
+    return r.left < x && x < r.right && r.top < y && y < r.bottom;
+}
+
+static const HitRect mainMenuRects[] = {
+    {220, 337, 120, 180}, {220, 430, 180, 240}, {220, 520, 240, 300},
+    {220, 490, 300, 360}, {220, 320, 360, 420},
+};
+static const HitRect redefineRects[] = {
+    {180, 480, 180, 230}, {180, 480, 230, 280}, {180, 480, 280, 330},
+    {180, 480, 330, 380}, {240, 440, 380, 430}, {240, 440, 430, 480},
+};
+static const HitRect optionsRects[] = {
+    {180, 480, 230, 280}, {180, 480, 280, 330}, {180, 480, 330, 380}, {280, 380, 420, 470},
+};
+static const HitRect returnRect = {280, 400, 434, 480};
+
+// Selects the item under the pointer; a click then acts as Space on it.
+template <int N>
+static void hitList(const HitRect (&rects)[N], int32_t* field, uint16_t x, uint16_t y, bool click)
+{
+    for (int i = 0; i < N; i++) {
+        if (inside(rects[i], x, y)) {
+            *field = i;
+            if (click)
+                routeKey(VK_SPACE);
+            return;
+        }
+    }
+}
+
+static void hitReturn(bool* hot, uint16_t x, uint16_t y, bool click)
+{
+    *hot = inside(returnRect, x, y);
+    if (*hot && click)
+        routeKey(VK_SPACE);
+}
+
+void routeMouse(uint16_t x, uint16_t y, bool click)
+{
+    switch (gameState) {
+    case STATE_TITLE:
+        if (click)
+            routeKey(VK_SPACE);
+        break;
+    case STATE_MAIN_MENU: hitList(mainMenuRects, &menu.mainSel, x, y, click); break;
+    case STATE_REDEFINE_KEYS:
+        if (!menu.redefineWaiting)
+            hitList(redefineRects, &menu.redefineSel, x, y, click);
+        break;
+    case STATE_OPTIONS: hitList(optionsRects, &menu.optionsSel, x, y, click); break;
+    case STATE_HISCORES: hitReturn(&menu.hiscoresReturnHot, x, y, click); break;
+    case STATE_ENTER_NAME: hitReturn(&menu.enterNameReturnHot, x, y, click); break;
+    default: break;
+    }
+}
+
+void pollMovementKeys()
+{
+    if (gameState != STATE_PLAYING || !playerList)
+        return;
+    Player* p = playerList;
+    if (platformKeyHeld(keyBindings[KEY_LEFT])) {
+        p->stepX = -PLAYER_STEP;
+        return;
+    }
+    p->stepX = 0;
+    if (platformKeyHeld(keyBindings[KEY_RIGHT])) {
+        p->stepX = PLAYER_STEP;
+        return;
+    }
+    p->stepX = 0;
+    if (platformKeyHeld(keyBindings[KEY_UP])) {
+        p->stepY = -PLAYER_STEP;
+        return;
+    }
+    p->stepY = 0;
+    if (platformKeyHeld(keyBindings[KEY_DOWN]))
+        p->stepY = PLAYER_STEP;
+    else
+        p->stepY = 0;
+}

@@ -1,0 +1,225 @@
+#include "app/game.h"
+#include "app/input.h"
+#include "app/random.h"
+#include "display/display.h"
+#include "platform/platform.h"
+#include "sound/sound.h"
+#include "ui/hiscores.h"
+#include "ui/menus.h"
+#include "ui/playfield.h"
+#include "ui/screens.h"
+#include "world/bombs.h"
+#include "world/levelfile.h"
+#include "world/monsters.h"
+#include "world/player.h"
+#include "world/world.h"
+
+int32_t gameState = STATE_TITLE;
+bool frameDue = false;
+uint32_t lastFrameTime = 0;
+int32_t playFramePeriodMs = 60;
+bool deathPending = false;
+int32_t deathCountdown = DEATH_FRAMES;
+uint32_t framesDone = 0;
+static uint32_t timerPeriod = 1;
+
+const char* gameStateName(int32_t state)
+{
+    static const char* const names[] = {
+        "STATE_TITLE", "STATE_MAIN_MENU", "STATE_START_MENU", "STATE_REDEFINE_KEYS",
+        "STATE_OPTIONS", "STATE_HISCORES", "STATE_PLAYING", "STATE_PAUSED",
+        "STATE_LIFE_LOST", "STATE_LEVEL_DONE", "STATE_GAME_WON", "STATE_GAME_OVER",
+        "STATE_ENTER_NAME",
+    };
+    if (state < 0 || state > STATE_ENTER_NAME)
+        return "";
+    return names[state];
+}
+
+uint32_t currentFramePeriod()
+{
+    return gameState == STATE_PLAYING ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
+}
+
+bool startUp()
+{
+    if (!registerWindowClass())
+        return false;
+    if (!createMainWindow())
+        return false;
+    platformShowWindow();
+
+    seedRandom(10);
+    playFramePeriodMs = 60;
+
+    if (!initDisplay())
+        return false;
+    displayPalette = loadPalette(ATLAS_RESOURCE_ID);
+    platformSetPalette(primarySurface, displayPalette);
+    atlasSurface = createAtlasSurface(ATLAS_RESOURCE_ID);
+    if (!atlasSurface) {
+        releaseDisplay();
+        return false;
+    }
+
+    if (!initSound())
+        settings.soundOn = false;
+    else
+        loadSounds();
+
+    // The title shows while the files load.
+    drawTitleScreen();
+    flipScreen();
+
+    loadLevelFile("data.dat");
+    loadHiscores();
+
+    gameState = STATE_TITLE;
+    lastFrameTime = platformTimeMs();
+    deathPending = false;
+    deathCountdown = DEATH_FRAMES;
+
+    timerPeriod = platformTimerMinPeriod();
+    platformTimerBeginPeriod(timerPeriod);
+    return true;
+}
+
+void quitGame()
+{
+    releaseDisplay();
+    platformPostQuit();
+}
+
+static int shutDown()
+{
+    platformTimerEndPeriod(timerPeriod);
+    releaseSound();
+    platformShowCursor(true);
+    return 1;
+}
+
+// Before the world moves: an empty player list starts the countdown, and its
+// first frame sounds the death.
+static void checkDeath()
+{
+    if (playerList)
+        return;
+    deathPending = true;
+    if (deathCountdown == DEATH_FRAMES)
+        playSound(SOUND_KILL);
+}
+
+static void countDownDeath()
+{
+    if (!deathPending)
+        return;
+    if (--deathCountdown <= 0) {
+        gameState = STATE_LIFE_LOST;
+        deathPending = false;
+        deathCountdown = DEATH_FRAMES;
+    }
+}
+
+static void drawOverlayFrame(int32_t (*overlay)(PlatformSurface*))
+{
+    int32_t field = drawPlayfield(atlasSurface);
+    int32_t over = 0;
+    if (field == 0)
+        over = overlay(atlasSurface);
+    if (field != 0 || over != 0)
+        restoreSurfaces();
+}
+
+static void doFrame()
+{
+    framesDone++;
+    int32_t state = gameState;
+    switch (state) {
+    case STATE_TITLE:
+        drawTitleScreen();
+        restoreSurfaces();
+        break;
+    case STATE_MAIN_MENU:
+    case STATE_REDEFINE_KEYS:
+    case STATE_OPTIONS:
+    case STATE_START_MENU:
+        drawMenuScreen();
+        restoreSurfaces();
+        break;
+    case STATE_PLAYING:
+        checkDeath();
+        updatePlayers();
+        updateMonsters();
+        updateBombs();
+        drawPlayfield(atlasSurface);
+        restoreSurfaces();
+        break;
+    case STATE_PAUSED: drawOverlayFrame(drawPauseOverlay); break;
+    case STATE_LIFE_LOST: drawOverlayFrame(drawLifeLostOverlay); break;
+    case STATE_LEVEL_DONE: drawOverlayFrame(drawLevelDoneOverlay); break;
+    case STATE_GAME_WON:
+        if (drawGameWonScreen(atlasSurface) != 0)
+            restoreSurfaces();
+        break;
+    case STATE_GAME_OVER:
+        if (drawGameOverScreen(atlasSurface) != 0)
+            restoreSurfaces();
+        break;
+    case STATE_HISCORES:
+        drawHiscoresScreen();
+        restoreSurfaces();
+        break;
+    case STATE_ENTER_NAME:
+        drawEnterNameScreen();
+        restoreSurfaces();
+        break;
+    default: break;
+    }
+    if (flipScreen() != 0)
+        restoreSurfaces();
+    if (state == STATE_PLAYING)
+        countDownDeath();
+}
+
+int runLoopPass()
+{
+    pollMovementKeys();
+
+    // Subtracting keeps the timer right when the millisecond count wraps.
+    uint32_t now = platformTimeMs();
+    if (now - lastFrameTime > currentFramePeriod()) {
+        frameDue = true;
+        lastFrameTime = now;
+    }
+
+    PlatformMessage msg;
+    while (platformPeekMessage(&msg)) {
+        if (msg.kind == PMSG_QUIT)
+            return shutDown();
+        windowProc(msg);
+    }
+
+    if (!windowActive) {
+        platformWaitMessage();
+        return -1;
+    }
+    if (frameDue) {
+        doFrame();
+        frameDue = false;
+    } else {
+        // Sleep until the next frame is due; a message wakes the loop early.
+        platformWaitUntil(lastFrameTime + currentFramePeriod() + 1);
+    }
+    return -1;
+}
+
+int gameMain()
+{
+    if (!startUp())
+        return 0;
+    for (;;) {
+        int status = runLoopPass();
+        if (status >= 0)
+            return status;
+    }
+}

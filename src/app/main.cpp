@@ -1,0 +1,10 @@
+// The program's entry point. The platform takes its own options; the game
+// reads none.
+#include "app/game.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv)
+{
+    platformInit(argc, argv);
+    return gameMain();
+}

@@ -1,0 +1,7 @@
+// Shared between the files of the headless backend only.
+#pragma once
+
+// Whether headlessSetFail named this step.
+bool headlessFails(const char* what);
+// Frees every sound buffer, closes the device, clears the hook.
+void headlessResetSound();

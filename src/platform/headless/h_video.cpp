@@ -1,0 +1,124 @@
+// The headless display: every flipped picture is kept, for shots and tests.
+#include <png.h>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include "platform/headless/h_local.h"
+#include "platform/headless/headless.h"
+#include "platform/surface.h"
+
+static bool displayOpen = false;
+static std::vector<uint8_t> lastFrame;
+static PaletteEntry lastPalette[256];
+static uint32_t flips = 0;
+
+void headlessResetVideo()
+{
+    displayOpen = false;
+    lastFrame.clear();
+    flips = 0;
+}
+
+bool backendDisplayOpen()
+{
+    return displayOpen;
+}
+
+bool backendImageLoadFails(int resourceId)
+{
+    return resourceId == 102 && headlessFails("atlas");
+}
+
+bool platformOpenDisplay()
+{
+    if (headlessFails("display"))
+        return false;
+    displayOpen = true;
+    return true;
+}
+
+bool platformSetExclusive()
+{
+    return displayOpen;
+}
+
+bool platformSetDisplayMode(int width, int height, int bitsPerPixel)
+{
+    return displayOpen && width == 640 && height == 480 && bitsPerPixel == 8;
+}
+
+void platformRestoreDisplayMode() {}
+
+void platformCloseDisplay()
+{
+    displayOpen = false;
+}
+
+int32_t backendPresent(const PlatformSurface* frame, const PlatformPalette* palette)
+{
+    lastFrame = frame->pixels;
+    if (palette)
+        memcpy(lastPalette, palette->entries, sizeof lastPalette);
+    else
+        for (int i = 0; i < 256; i++)
+            lastPalette[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
+    flips++;
+    return 0;
+}
+
+static void loseOne(PlatformSurface* s)
+{
+    s->lost = true;
+}
+
+void headlessLoseSurfaces()
+{
+    forEachSurface(loseOne);
+}
+
+const uint8_t* headlessFrame()
+{
+    return lastFrame.empty() ? nullptr : lastFrame.data();
+}
+
+const PaletteEntry* headlessFramePalette()
+{
+    return lastFrame.empty() ? nullptr : lastPalette;
+}
+
+uint32_t headlessFlipCount()
+{
+    return flips;
+}
+
+bool headlessWriteFramePng(const char* path)
+{
+    std::vector<uint8_t> rgb(640 * 480 * 3, 0);
+    if (!lastFrame.empty()) {
+        for (size_t i = 0; i < 640 * 480; i++) {
+            const PaletteEntry& c = lastPalette[lastFrame[i]];
+            rgb[3 * i] = c.red;
+            rgb[3 * i + 1] = c.green;
+            rgb[3 * i + 2] = c.blue;
+        }
+    }
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 640, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int row = 0; row < 480; row++)
+        png_write_row(png, &rgb[(size_t)row * 640 * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}

@@ -1,0 +1,269 @@
+// The SDL window, its events as the game's messages, time, keys, pointer.
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include "platform/platform.h"
+#include "platform/sdl/i_local.h"
+
+SDL_Window* sdlWindow = nullptr;
+bool sdlWindowed = false;
+int sdlScale = 0;
+
+static std::deque<PlatformMessage> queue;
+static bool focused = false;
+static bool destroyed = false;
+static int cursorCount = 0;
+
+void platformInit(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--windowed") == 0) {
+            sdlWindowed = true;
+        } else if (strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            sdlWindowed = true;
+            sdlScale = atoi(argv[++i]);
+            if (sdlScale < 1)
+                sdlScale = 1;
+        }
+    }
+}
+
+bool platformRegisterWindowClass(const char*)
+{
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+}
+
+static void setIcon(int iconResourceId)
+{
+    size_t size = 0;
+    const uint8_t* rgba = platformFindResource(iconResourceId, &size);
+    if (!rgba || size != 64 * 64 * 4)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom((void*)rgba, 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(sdlWindow, icon);
+    SDL_FreeSurface(icon);
+}
+
+static int fittingScale()
+{
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0)
+        return 1;
+    int scale = 1;
+    // Leave room for the window's frame.
+    while (640 * (scale + 1) <= bounds.w && 480 * (scale + 1) + 40 <= bounds.h)
+        scale++;
+    return scale;
+}
+
+bool platformCreateWindow(const char*, const char* title, int iconResourceId)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int scale = sdlScale ? sdlScale : fittingScale();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!sdlWindowed)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 640 * scale, 480 * scale, flags);
+    if (!sdlWindow)
+        return false;
+    setIcon(iconResourceId);
+    return true;
+}
+
+void platformShowWindow()
+{
+    SDL_ShowWindow(sdlWindow);
+    SDL_RaiseWindow(sdlWindow);
+    // Shown and raised, the window is the active one; later focus changes
+    // arrive as events. Some X servers without a window manager never send
+    // the first one.
+    focused = true;
+    queue.push_back({PMSG_ACTIVATE, 1, 0});
+}
+
+// Windows virtual-key codes of the keys the game knows; other keys are
+// dropped rather than passed on, since SDL's codes for punctuation would
+// alias arrows and letters.
+static int32_t virtualKey(SDL_Keycode k)
+{
+    if (k >= SDLK_a && k <= SDLK_z)
+        return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return 112 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return 97 + (k - SDLK_KP_1);
+    switch (k) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
+    case SDLK_PAUSE: return 19;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_KP_0: return 96;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    default: return -1;
+    }
+}
+
+static int clampTo(int v, int limit)
+{
+    return v < 0 ? 0 : v >= limit ? limit - 1 : v;
+}
+
+static void pushMouse(int kind, int x, int y)
+{
+    queue.push_back({kind, clampTo(x, 640), clampTo(y, 480)});
+}
+
+static void translate(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focused = true;
+            queue.push_back({PMSG_ACTIVATE, 1, 0});
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            focused = false;
+            queue.push_back({PMSG_ACTIVATE, 0, 0});
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !destroyed) {
+            destroyed = true;
+            queue.push_back({PMSG_DESTROY, 0, 0});
+        }
+        break;
+    case SDL_QUIT:
+        if (!destroyed) {
+            destroyed = true;
+            queue.push_back({PMSG_DESTROY, 0, 0});
+        }
+        break;
+    case SDL_KEYDOWN: {
+        int32_t vk = virtualKey(e.key.keysym.sym);
+        if (vk >= 0)
+            queue.push_back({PMSG_KEYDOWN, vk, 0});
+        break;
+    }
+    case SDL_MOUSEMOTION: pushMouse(PMSG_MOUSEMOVE, e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            pushMouse(PMSG_LBUTTONDOWN, e.button.x, e.button.y);
+        break;
+    default: break;
+    }
+}
+
+bool platformPeekMessage(PlatformMessage* msg)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        translate(e);
+    if (queue.empty())
+        return false;
+    *msg = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+void platformPostQuit()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        translate(e);
+    queue.push_back({PMSG_QUIT, 0, 0});
+}
+
+void platformWaitMessage()
+{
+    if (queue.empty())
+        SDL_WaitEvent(nullptr);
+}
+
+void platformWaitUntil(uint32_t dueMs)
+{
+    if (!queue.empty())
+        return;
+    int32_t left = (int32_t)(dueMs - SDL_GetTicks());
+    if (left > 0)
+        SDL_WaitEventTimeout(nullptr, left);
+}
+
+bool platformIsForeground()
+{
+    return sdlWindow && focused && !(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED);
+}
+
+static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
+{
+    SDL_Scancode s = SDL_GetScancodeFromKey(k);
+    return s != SDL_SCANCODE_UNKNOWN && state[s];
+}
+
+bool platformKeyHeld(int32_t vk)
+{
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    // Few keys: a scan of the table is cheaper than keeping a second one.
+    static const SDL_Keycode candidates[] = {
+        SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL,
+        SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_PAUSE, SDLK_ESCAPE, SDLK_SPACE, SDLK_PAGEUP,
+        SDLK_PAGEDOWN, SDLK_END, SDLK_HOME, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_INSERT,
+        SDLK_DELETE, SDLK_KP_0, SDLK_KP_MULTIPLY, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_KP_PERIOD,
+        SDLK_KP_DIVIDE,
+    };
+    if (vk >= 'A' && vk <= 'Z')
+        return scancodeHeld(state, SDLK_a + (vk - 'A'));
+    if (vk >= '0' && vk <= '9')
+        return scancodeHeld(state, SDLK_0 + (vk - '0'));
+    if (vk >= 112 && vk <= 123)
+        return scancodeHeld(state, SDLK_F1 + (vk - 112));
+    if (vk >= 97 && vk <= 105)
+        return scancodeHeld(state, SDLK_KP_1 + (vk - 97));
+    for (SDL_Keycode k : candidates)
+        if (virtualKey(k) == vk && scancodeHeld(state, k))
+            return true;
+    return false;
+}
+
+int platformShowCursor(bool show)
+{
+    cursorCount += show ? 1 : -1;
+    SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount;
+}
+
+uint32_t platformTimeMs()
+{
+    return SDL_GetTicks();
+}
+
+uint32_t platformTimerMinPeriod()
+{
+    return 1;
+}
+
+void platformTimerBeginPeriod(uint32_t) {}
+void platformTimerEndPeriod(uint32_t) {}

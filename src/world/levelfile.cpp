@@ -1,0 +1,114 @@
+#include "world/levelfile.h"
+#include <cstdio>
+#include <cstring>
+
+SpriteRect spriteRectTable[SPRITE_COUNT];
+LevelRecord levelTable[LEVEL_COUNT];
+
+void clearLevelTables()
+{
+    memset(spriteRectTable, 0, sizeof spriteRectTable);
+    memset(levelTable, 0, sizeof levelTable);
+}
+
+// One read of the file: how many bytes arrived, or -1 on a read error. A
+// short read is not an error; what the file does not reach keeps its zero.
+static long readField(FILE* f, void* dst, size_t length)
+{
+    size_t n = fread(dst, 1, length, f);
+    if (n < length && ferror(f))
+        return -1;
+    return (long)n;
+}
+
+static int32_t le32(const uint8_t* p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+// The file is little-endian; read into bytes and convert, so the in-memory
+// layout is the compiler's and the file layout is the file's.
+static long readInts(FILE* f, int32_t* dst, size_t count)
+{
+    uint8_t bytes[SPRITE_TABLE_BYTES];
+    long total = 0;
+    while (count > 0) {
+        size_t chunk = count < sizeof bytes / 4 ? count : sizeof bytes / 4;
+        memset(bytes, 0, chunk * 4);
+        long n = readField(f, bytes, chunk * 4);
+        if (n < 0)
+            return -1;
+        // A partly read int keeps the bytes that arrived, like the raw read would.
+        size_t whole = ((size_t)n + 3) / 4;
+        for (size_t i = 0; i < whole; i++)
+            dst[i] = le32(bytes + 4 * i);
+        total += n;
+        if ((size_t)n < chunk * 4)
+            return total;
+        dst += chunk;
+        count -= chunk;
+    }
+    return total;
+}
+
+// Record fields in file order. Returns false after a read error; *extraRead
+// is the count of bytes the read of `extra` delivered.
+static bool readLevel(FILE* f, LevelRecord* level, long* extraRead)
+{
+    *extraRead = 0;
+    if (readField(f, level->code, sizeof level->code) < 0)
+        return false;
+    if (readField(f, level->text, sizeof level->text) < 0)
+        return false;
+    if (readInts(f, &level->grid[0][0], MAP_ROWS * MAP_COLUMNS) < 0)
+        return false;
+    if (readInts(f, &level->objects[0].column, MAX_LEVEL_OBJECTS * 3) < 0)
+        return false;
+    if (readField(f, &level->objectCount, 1) < 0)
+        return false;
+    long n = readInts(f, &level->extra, 1);
+    if (n < 0)
+        return false;
+    *extraRead = n;
+    return true;
+}
+
+int loadLevelFile(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return 0;
+
+    char fileText[30];
+    uint8_t codeKey;
+    int32_t blockLength = 0;
+    if (readField(f, fileText, sizeof fileText) < 0 || readField(f, &codeKey, 1) < 0
+        || readInts(f, &blockLength, 1) < 0) {
+        fclose(f);
+        return 0;
+    }
+    // A negative length has no meaning: no block is skipped.
+    if (blockLength > 0 && fseek(f, blockLength, SEEK_CUR) != 0) {
+        fclose(f);
+        return 0;
+    }
+    long spriteBytes = readInts(f, &spriteRectTable[0].left, SPRITE_COUNT * 4);
+    if (spriteBytes < 0) {
+        fclose(f);
+        return 0;
+    }
+
+    if (spriteBytes > 0) {
+        for (int k = 0; k < LEVEL_COUNT; k++) {
+            long extraRead;
+            if (!readLevel(f, &levelTable[k], &extraRead)) {
+                clearerr(f);
+                continue;
+            }
+            if (extraRead == 0)
+                break;
+        }
+    }
+    fclose(f);
+    return 1;
+}

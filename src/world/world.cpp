@@ -1,0 +1,212 @@
+#include "world/world.h"
+#include <cstdlib>
+#include <cstring>
+
+Map map;
+
+Player* playerList;
+Monster* monsterList;
+Bomb* bombList;
+Flame* flameList;
+Item* itemList;
+
+uint32_t score = 0;
+int32_t lives = 3;
+int32_t levelIndex = 0;
+int32_t continueLevel = 0;
+int32_t blastPower = 1;
+int32_t bombCapacity = 1;
+int32_t bombsOnMap = 0;
+int32_t respawnX = 0, respawnY = 0;
+
+// Unlinks a record from its list; the record must be a member.
+template <typename T>
+static void unlink(T*& head, T* record)
+{
+    if (head == record) {
+        head = record->next;
+        return;
+    }
+    for (T* r = head; r; r = r->next) {
+        if (r->next == record) {
+            r->next = record->next;
+            return;
+        }
+    }
+}
+
+// A record that cannot be allocated is simply not made: the object is
+// absent from the level, as a failed load would leave it.
+template <typename T>
+static T* allocate(T*& head)
+{
+    T* r = (T*)calloc(1, sizeof(T));
+    if (!r)
+        return nullptr;
+    r->next = head;
+    head = r;
+    return r;
+}
+
+void createPlayer(int32_t column, int32_t row)
+{
+    Player* p = allocate(playerList);
+    if (!p)
+        return;
+    p->x = TILE_SIZE * column + 20;
+    p->y = TILE_SIZE * row + 20;
+    p->sprite = 70;
+    p->stepY = 0;
+    p->stepX = 0;
+    p->shield = 50;
+}
+
+void removePlayer(Player* player)
+{
+    if (!player)
+        return;
+    respawnX = player->x + 20;
+    respawnY = player->y + 20;
+    unlink(playerList, player);
+    free(player);
+}
+
+void createMonster(int32_t column, int32_t row)
+{
+    Monster* m = allocate(monsterList);
+    if (!m)
+        return;
+    m->x = TILE_SIZE * column + 20;
+    m->y = TILE_SIZE * row + 20;
+    m->sprite = 20;
+    m->targetCol = -1;
+    m->targetRow = -1;
+    m->width = 40;
+    m->height = 40;
+}
+
+void removeMonster(Monster* monster)
+{
+    unlink(monsterList, monster);
+    free(monster);
+}
+
+void createBomb(int32_t column, int32_t row)
+{
+    Bomb* b = allocate(bombList);
+    if (!b)
+        return;
+    b->x = TILE_SIZE * column + 20;
+    b->y = TILE_SIZE * row + 20;
+    b->sprite = 14;
+    b->fuse = 40;
+    bombsOnMap++;
+}
+
+void removeBomb(Bomb* bomb)
+{
+    unlink(bombList, bomb);
+    free(bomb);
+    bombsOnMap--;
+}
+
+void createFlame(int32_t column, int32_t row, int32_t sprite)
+{
+    Flame* f = allocate(flameList);
+    if (!f)
+        return;
+    f->x = TILE_SIZE * column + 20;
+    f->y = TILE_SIZE * row + 20;
+    f->sprite = sprite;
+}
+
+void createItemInCell(int32_t column, int32_t row, int32_t kind)
+{
+    createItemAtPixel(TILE_SIZE * column + 20, TILE_SIZE * row + 20, kind);
+}
+
+void createItemAtPixel(int32_t x, int32_t y, int32_t kind)
+{
+    Item* it = allocate(itemList);
+    if (!it)
+        return;
+    it->x = x;
+    it->y = y;
+    it->kind = kind;
+}
+
+void removeItem(Item* item)
+{
+    if (!item)
+        return;
+    unlink(itemList, item);
+    free(item);
+}
+
+void setUpLevel(int32_t level)
+{
+    while (playerList)
+        removePlayer(playerList);
+    while (monsterList)
+        removeMonster(monsterList);
+    while (bombList)
+        removeBomb(bombList);
+    while (itemList)
+        removeItem(itemList);
+
+    if (level < 0 || level >= LEVEL_COUNT) {
+        memset(map, 0, sizeof map);
+        return;
+    }
+    const LevelRecord& rec = levelTable[level];
+    memcpy(map, rec.grid, sizeof map);
+
+    // There are only so many slots; a larger count means all of them.
+    int count = rec.objectCount < MAX_LEVEL_OBJECTS ? rec.objectCount : MAX_LEVEL_OBJECTS;
+    for (int i = 0; i < count; i++) {
+        const LevelObject& o = rec.objects[i];
+        // An object off the grid would put a record where no cell is; the
+        // level file is outside input, so such objects are left out.
+        if (!onGrid(o.column, o.row))
+            continue;
+        switch (o.kind) {
+        case OBJ_PLAYER: createPlayer(o.column, o.row); break;
+        case OBJ_MONSTER: createMonster(o.column, o.row); break;
+        case OBJ_BLAST_POWER: createItemInCell(o.column, o.row, ITEM_BLAST_POWER); break;
+        case OBJ_EXTRA_BOMB: createItemInCell(o.column, o.row, ITEM_EXTRA_BOMB); break;
+        case OBJ_SHIELD: createItemInCell(o.column, o.row, ITEM_SHIELD); break;
+        case OBJ_EXIT: createItemInCell(o.column, o.row, ITEM_EXIT); break;
+        case OBJ_EXTRA_LIFE:
+            if (lives < 3)
+                createItemInCell(o.column, o.row, ITEM_EXTRA_LIFE);
+            break;
+        default: break;
+        }
+    }
+}
+
+void resetWorld()
+{
+    while (playerList)
+        removePlayer(playerList);
+    while (monsterList)
+        removeMonster(monsterList);
+    while (bombList)
+        removeBomb(bombList);
+    while (itemList)
+        removeItem(itemList);
+    while (flameList) {
+        Flame* f = flameList;
+        flameList = f->next;
+        free(f);
+    }
+    memset(map, 0, sizeof map);
+    score = 0;
+    lives = 3;
+    levelIndex = 0;
+    continueLevel = 0;
+    blastPower = 1;
+    bombCapacity = 1;
+    bombsOnMap = 0;
+    respawnX = respawnY = 0;
+}

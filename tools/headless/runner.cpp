@@ -1,0 +1,227 @@
+#include "runner.h"
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+#include "app/game.h"
+#include "app/input.h"
+#include "display/display.h"
+#include "platform/headless/headless.h"
+#include "sound/sound.h"
+#include "ui/hiscores.h"
+#include "ui/menus.h"
+#include "ui/playfield.h"
+#include "world/levelfile.h"
+#include "world/progress.h"
+#include "world/world.h"
+
+struct SoundLogEntry {
+    uint32_t frame;
+    const char* op;
+    int id;
+};
+
+static std::vector<SoundLogEntry> soundLog;
+static bool ended = false;
+static int status = 0;
+static int lastHookOp = -1;
+static PlatformSound* lastHookSound = nullptr;
+
+static int soundIdOf(PlatformSound* sound)
+{
+    for (int i = 0; i < SOUND_COUNT; i++)
+        if (soundBuffers[i] == sound)
+            return i;
+    return -1;
+}
+
+// Every start is a stop, a rewind and a play of one buffer; a stop alone is
+// a stop. The log keeps the game's operations, not the buffer calls.
+static void recordSound(int op, PlatformSound* sound)
+{
+    int id = soundIdOf(sound);
+    if (id >= 0) {
+        if (op == HSOUND_STOP) {
+            soundLog.push_back({framesDone, "stop", id});
+        } else if (op == HSOUND_PLAY || op == HSOUND_LOOP) {
+            const char* name = op == HSOUND_PLAY ? "play" : "loop";
+            bool startSequence = lastHookOp == HSOUND_REWIND && lastHookSound == sound
+                                 && !soundLog.empty() && soundLog.back().id == id
+                                 && strcmp(soundLog.back().op, "stop") == 0;
+            if (startSequence)
+                soundLog.back().op = name;
+            else
+                soundLog.push_back({framesDone, name, id});
+        }
+    }
+    lastHookOp = op;
+    lastHookSound = sound;
+}
+
+bool runnerStart(const char* fail)
+{
+    releaseDisplay();
+    for (int i = 0; i < SOUND_COUNT; i++)
+        soundBuffers[i] = nullptr;
+    headlessReset();
+    if (fail && *fail)
+        headlessSetFail(fail);
+    headlessSetSoundHook(recordSound);
+
+    resetWorld();
+    resetMenus();
+    resetKeyBindings();
+    clearHiscores();
+    clearLevelTables();
+    heartPhase[0] = 0;
+    heartPhase[1] = 1;
+    heartPhase[2] = 2;
+    heartPhase[3] = 0;
+    gameState = STATE_TITLE;
+    frameDue = false;
+    lastFrameTime = 0;
+    playFramePeriodMs = 60;
+    deathPending = false;
+    deathCountdown = DEATH_FRAMES;
+    framesDone = 0;
+    windowActive = false;
+    soundLog.clear();
+    lastHookOp = -1;
+    lastHookSound = nullptr;
+
+    ended = false;
+    status = 0;
+    if (!startUp()) {
+        ended = true;
+        status = 0;
+        return false;
+    }
+    return true;
+}
+
+bool runnerEnded()
+{
+    return ended;
+}
+
+int runnerStatus()
+{
+    return status;
+}
+
+static void pass()
+{
+    int s = runLoopPass();
+    if (s >= 0) {
+        ended = true;
+        status = s;
+    }
+}
+
+// N frames done; while the window is inactive, N due times passed instead.
+static void runFrames(long n)
+{
+    long counted = 0;
+    long guard = 0;
+    while (counted < n && !ended) {
+        if (windowActive) {
+            uint32_t before = framesDone;
+            pass();
+            if (framesDone != before)
+                counted++;
+        } else {
+            headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
+            pass();
+            counted++;
+        }
+        // Each frame takes two passes at most; anything more is a stuck loop.
+        if (++guard > 4 * n + 16)
+            break;
+    }
+}
+
+static bool parseInt(std::istringstream& in, long* value)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    char* end = nullptr;
+    *value = strtol(word.c_str(), &end, 10);
+    return end && *end == 0;
+}
+
+static bool writeFile(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && ok;
+}
+
+bool runnerCommand(const std::string& rawLine, std::string* error)
+{
+    std::string line = rawLine.substr(0, rawLine.find('#'));
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd))
+        return true;
+    long a = 0, b = 0;
+    std::string path;
+    if (cmd == "frames" && parseInt(in, &a) && a >= 0) {
+        runFrames(a);
+    } else if (cmd == "key" && parseInt(in, &a)) {
+        headlessPostMessage(PMSG_KEYDOWN, (int32_t)a, 0);
+    } else if (cmd == "hold" && parseInt(in, &a)) {
+        headlessSetKeyHeld((int32_t)a, true);
+    } else if (cmd == "release" && parseInt(in, &a)) {
+        headlessSetKeyHeld((int32_t)a, false);
+    } else if (cmd == "mouse" && parseInt(in, &a) && parseInt(in, &b)) {
+        headlessPostMessage(PMSG_MOUSEMOVE, (int32_t)a, (int32_t)b);
+    } else if (cmd == "click" && parseInt(in, &a) && parseInt(in, &b)) {
+        headlessPostMessage(PMSG_LBUTTONDOWN, (int32_t)a, (int32_t)b);
+    } else if (cmd == "activate" && parseInt(in, &a)) {
+        headlessPostMessage(PMSG_ACTIVATE, a != 0, 0);
+    } else if (cmd == "close") {
+        headlessPostMessage(PMSG_DESTROY, 0, 0);
+    } else if (cmd == "shot" && (in >> path)) {
+        if (!headlessWriteFramePng(path.c_str())) {
+            *error = "cannot write " + path;
+            return false;
+        }
+    } else if (cmd == "dump" && (in >> path)) {
+        if (!writeFile(path, runnerDumpJson())) {
+            *error = "cannot write " + path;
+            return false;
+        }
+    } else if (cmd == "start" && parseInt(in, &a)) {
+        startGame((int32_t)a);
+    } else if (cmd == "lose") {
+        headlessLoseSurfaces();
+    } else {
+        *error = "cannot take: " + line;
+        return false;
+    }
+    return true;
+}
+
+int runnerRunScript(FILE* script)
+{
+    char buf[4096];
+    int lineNumber = 0;
+    while (!ended && fgets(buf, sizeof buf, script)) {
+        lineNumber++;
+        std::string error;
+        std::string line(buf);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (!runnerCommand(line, &error))
+            fprintf(stderr, "quenzar-headless: line %d: %s\n", lineNumber, error.c_str());
+    }
+    return ended ? status : 0;
+}
+
+const std::vector<SoundLogEntry>& runnerSoundLog()
+{
+    return soundLog;
+}

@@ -1,0 +1,18 @@
+// quenzar-headless: the real game over the headless backend, driven by a
+// script. The commands and the dump are a contract other programs rely on.
+#pragma once
+#include <cstdio>
+#include <string>
+
+// Starts a fresh game, as a new process would: every global back to its
+// start value, the backend reset, `fail` ("" for none) switched on, then
+// start-up. False when start-up failed (the game has then ended, status 0).
+bool runnerStart(const char* fail);
+bool runnerEnded();
+int runnerStatus();
+// Runs one script line. False with *error set for a line it cannot take.
+bool runnerCommand(const std::string& line, std::string* error);
+// The game's state as JSON.
+std::string runnerDumpJson();
+// Runs a whole script; the process's exit status.
+int runnerRunScript(FILE* script);

@@ -1,0 +1,273 @@
+// The runner's JSON picture of the game, under the game's own names.
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "app/game.h"
+#include "app/input.h"
+#include "platform/headless/headless.h"
+#include "runner.h"
+#include "sound/sound.h"
+#include "ui/hiscores.h"
+#include "ui/menus.h"
+#include "ui/playfield.h"
+#include "world/world.h"
+
+struct SoundLogEntry {
+    uint32_t frame;
+    const char* op;
+    int id;
+};
+const std::vector<SoundLogEntry>& runnerSoundLog();
+
+namespace {
+
+struct Json {
+    std::string out;
+    bool first = true;
+
+    void sep()
+    {
+        if (!first)
+            out += ',';
+        first = false;
+    }
+    void key(const char* k)
+    {
+        sep();
+        str(k);
+        out += ':';
+        first = true;
+    }
+    void str(const char* s)
+    {
+        out += '"';
+        for (const unsigned char* p = (const unsigned char*)s; *p; p++) {
+            char buf[8];
+            if (*p == '"' || *p == '\\') {
+                out += '\\';
+                out += (char)*p;
+            } else if (*p < 32 || *p > 127) {
+                snprintf(buf, sizeof buf, "\\u%04x", *p);
+                out += buf;
+            } else {
+                out += (char)*p;
+            }
+        }
+        out += '"';
+    }
+    void num(long long v) { out += std::to_string(v); }
+    void boolean(bool v) { out += v ? "true" : "false"; }
+    void open(char c)
+    {
+        out += c;
+        first = true;
+    }
+    void close(char c)
+    {
+        out += c;
+        first = false;
+    }
+
+    void field(const char* k, long long v) { key(k); num(v); }
+    void fieldBool(const char* k, bool v) { key(k); boolean(v); }
+    void fieldStr(const char* k, const char* v) { key(k); str(v); }
+    void item() { sep(); first = true; }
+};
+
+// A text of fixed storage, up to its terminator or the end of the storage.
+std::string boundedText(const char* s, size_t storage)
+{
+    size_t n = 0;
+    while (n < storage && s[n])
+        n++;
+    return std::string(s, n);
+}
+
+}  // namespace
+
+std::string runnerDumpJson()
+{
+    Json j;
+    j.open('{');
+    j.field("frame", framesDone);
+    j.field("timeMs", headlessTime());
+    j.fieldStr("gameState", gameStateName(gameState));
+    j.field("score", score);
+    j.field("lives", lives);
+    j.field("levelIndex", levelIndex);
+    j.field("continueLevel", continueLevel);
+    j.field("blastPower", blastPower);
+    j.field("bombCapacity", bombCapacity);
+    j.field("bombsOnMap", bombsOnMap);
+    j.field("respawnX", respawnX);
+    j.field("respawnY", respawnY);
+    j.fieldBool("deathPending", deathPending);
+    j.field("deathCountdown", deathCountdown);
+    j.field("playFramePeriodMs", playFramePeriodMs);
+    j.fieldBool("windowActive", windowActive);
+
+    j.key("map");
+    j.open('[');
+    for (int r = 0; r < MAP_ROWS; r++) {
+        j.item();
+        j.open('[');
+        for (int c = 0; c < MAP_COLUMNS; c++) {
+            j.sep();
+            j.num(map[r][c]);
+        }
+        j.close(']');
+    }
+    j.close(']');
+
+    j.key("players");
+    j.open('[');
+    for (Player* p = playerList; p; p = p->next) {
+        j.item();
+        j.open('{');
+        j.field("x", p->x);
+        j.field("y", p->y);
+        j.field("sprite", p->sprite);
+        j.field("stepY", p->stepY);
+        j.field("stepX", p->stepX);
+        j.field("shield", p->shield);
+        j.close('}');
+    }
+    j.close(']');
+
+    j.key("monsters");
+    j.open('[');
+    for (Monster* m = monsterList; m; m = m->next) {
+        j.item();
+        j.open('{');
+        j.field("x", m->x);
+        j.field("y", m->y);
+        j.field("sprite", m->sprite);
+        j.field("stepY", m->stepY);
+        j.field("stepX", m->stepX);
+        j.field("targetCol", m->targetCol);
+        j.field("targetRow", m->targetRow);
+        j.field("width", m->width);
+        j.field("height", m->height);
+        j.field("turnDelay", m->turnDelay);
+        j.close('}');
+    }
+    j.close(']');
+
+    j.key("bombs");
+    j.open('[');
+    for (Bomb* b = bombList; b; b = b->next) {
+        j.item();
+        j.open('{');
+        j.field("x", b->x);
+        j.field("y", b->y);
+        j.field("sprite", b->sprite);
+        j.field("fuse", b->fuse);
+        j.close('}');
+    }
+    j.close(']');
+
+    j.key("items");
+    j.open('[');
+    for (Item* it = itemList; it; it = it->next) {
+        j.item();
+        j.open('{');
+        j.field("x", it->x);
+        j.field("y", it->y);
+        j.field("kind", it->kind);
+        j.close('}');
+    }
+    j.close(']');
+
+    j.key("flamesDrawn");
+    j.open('[');
+    if (flamesDrawnFrame == framesDone) {
+        for (const Flame& f : flamesDrawn) {
+            j.item();
+            j.open('{');
+            j.field("x", f.x);
+            j.field("y", f.y);
+            j.field("sprite", f.sprite);
+            j.close('}');
+        }
+    }
+    j.close(']');
+
+    j.key("settings");
+    j.open('{');
+    j.fieldBool("soundOn", settings.soundOn);
+    j.fieldBool("musicOn", settings.musicOn);
+    j.field("speed", settings.speed);
+    j.close('}');
+
+    j.key("menu");
+    j.open('{');
+    j.field("mainSel", menu.mainSel);
+    j.field("startSel", menu.startSel);
+    j.field("optionsSel", menu.optionsSel);
+    j.field("redefineSel", menu.redefineSel);
+    j.fieldBool("redefineWaiting", menu.redefineWaiting);
+    j.fieldBool("hiscoresReturnHot", menu.hiscoresReturnHot);
+    j.fieldBool("enterNameReturnHot", menu.enterNameReturnHot);
+    j.close('}');
+
+    j.key("keyNameText");
+    j.open('[');
+    for (auto& t : keyNameText) {
+        j.sep();
+        j.str(boundedText(t, TEXT_STORAGE).c_str());
+    }
+    j.close(']');
+    j.key("optionText");
+    j.open('[');
+    for (auto& t : optionText) {
+        j.sep();
+        j.str(boundedText(t, TEXT_STORAGE).c_str());
+    }
+    j.close(']');
+    j.fieldStr("textEntry", boundedText(textEntry, TEXT_ENTRY_STORAGE).c_str());
+    j.field("hiscoreRow", hiscoreRow);
+
+    j.key("keyBindings");
+    j.open('[');
+    for (int32_t k : keyBindings) {
+        j.sep();
+        j.num(k);
+    }
+    j.close(']');
+
+    j.key("hiscores");
+    j.open('[');
+    for (const HiscoreEntry& e : hiscoreTable) {
+        j.item();
+        j.open('{');
+        j.fieldStr("name", boundedText(e.name, sizeof e.name).c_str());
+        j.field("score", e.score);
+        j.close('}');
+    }
+    j.close(']');
+
+    j.key("heartPhase");
+    j.open('[');
+    for (int32_t h : heartPhase) {
+        j.sep();
+        j.num(h);
+    }
+    j.close(']');
+
+    j.field("cursorCount", headlessCursorCount());
+
+    j.key("sounds");
+    j.open('[');
+    for (const SoundLogEntry& s : runnerSoundLog()) {
+        j.item();
+        j.open('{');
+        j.field("frame", s.frame);
+        j.fieldStr("op", s.op);
+        j.fieldStr("id", soundIdName(s.id));
+        j.close('}');
+    }
+    j.close(']');
+    j.close('}');
+    j.out += '\n';
+    return j.out;
+}

@@ -54,9 +54,18 @@ struct Json {
             }
         }
         out += '"';
+        first = false;
     }
-    void num(long long v) { out += std::to_string(v); }
-    void boolean(bool v) { out += v ? "true" : "false"; }
+    void num(long long v)
+    {
+        out += std::to_string(v);
+        first = false;
+    }
+    void boolean(bool v)
+    {
+        out += v ? "true" : "false";
+        first = false;
+    }
     void open(char c)
     {
         out += c;

@@ -1,0 +1,266 @@
+// Surfaces, blits, the palette, the atlas surface and the bitmap font.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "display/blit.h"
+#include "display/display.h"
+#include "headless_fixture.h"
+#include "platform/surface.h"
+
+static uint8_t pixel(PlatformSurface* s, int x, int y)
+{
+    return s->pixels[(size_t)y * s->width + x];
+}
+
+// A 4 x 2 source: keyed copies leave out its 0s.
+static PlatformSurface* patternSurface()
+{
+    PlatformSurface* src = platformCreateOffscreen(4, 2);
+    const uint8_t pattern[8] = {0, 7, 0, 9, 5, 0, 3, 0};
+    memcpy(src->pixels.data(), pattern, 8);
+    platformSetColorKey(src, 0);
+    return src;
+}
+
+TEST(Blit, KeyedLeavesOutTheKeyOpaqueCopiesEverything)
+{
+    startFresh();
+    PlatformSurface* src = patternSurface();
+    PlatformRect r = {0, 0, 4, 2};
+    for (bool keyed : {true, false}) {
+        platformFill(backBuffer, 44);
+        ASSERT_EQ(platformBltFast(backBuffer, 10, 20, src, &r, keyed), 0);
+        const uint8_t keyedWant[8] = {44, 7, 44, 9, 5, 44, 3, 44};
+        const uint8_t opaqueWant[8] = {0, 7, 0, 9, 5, 0, 3, 0};
+        for (int i = 0; i < 8; i++)
+            EXPECT_EQ(pixel(backBuffer, 10 + i % 4, 20 + i / 4), keyed ? keyedWant[i] : opaqueWant[i]) << i;
+        EXPECT_EQ(pixel(backBuffer, 14, 20), 44) << "nothing beyond the rectangle";
+    }
+    platformReleaseSurface(src);
+}
+
+TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
+{
+    startFresh();
+    PlatformSurface* src = patternSurface();
+    struct Case {
+        int32_t x, y;
+        PlatformRect r;
+        bool ok;
+    };
+    const Case cases[] = {
+        {636, 478, {0, 0, 4, 2}, true},   // touches the right and bottom edges
+        {637, 0, {0, 0, 4, 2}, false},    // one column past the right edge
+        {0, 479, {0, 0, 4, 2}, false},    // one row past the bottom
+        {-1, 0, {0, 0, 4, 2}, false},
+        {0, -1, {0, 0, 4, 2}, false},
+        {0, 0, {0, 0, 5, 2}, false},      // source wider than its surface
+        {0, 0, {-1, 0, 3, 2}, false},
+        {0, 0, {2, 0, 2, 2}, false},      // empty
+        {0, 0, {1, 1, 3, 2}, true},
+    };
+    for (const Case& c : cases) {
+        platformFill(backBuffer, 44);
+        int32_t result = platformBltFast(backBuffer, c.x, c.y, src, &c.r, false);
+        EXPECT_EQ(result == 0, c.ok) << c.x << "," << c.y;
+        if (!c.ok) {
+            bool untouched = true;
+            for (uint8_t p : backBuffer->pixels)
+                untouched &= p == 44;
+            EXPECT_TRUE(untouched) << c.x << "," << c.y;
+        }
+    }
+    platformReleaseSurface(src);
+}
+
+TEST(Blit, LostSurfacesFailUntilRestored)
+{
+    startFresh();
+    PlatformRect r = {0, 0, 10, 10};
+    run("lose");
+    EXPECT_EQ(platformBltFast(backBuffer, 0, 0, atlasSurface, &r, true), PLATFORM_ERR_SURFACELOST);
+    EXPECT_NE(clearBackBuffer(), 0);
+    EXPECT_NE(flipScreen(), 0);
+    restoreSurfaces();
+    EXPECT_EQ(platformBltFast(backBuffer, 0, 0, atlasSurface, &r, true), 0);
+    EXPECT_EQ(flipScreen(), 0);
+}
+
+TEST(Display, RestoreReloadsTheAtlasPicture)
+{
+    startFresh();
+    std::vector<uint8_t> before = atlasSurface->pixels;
+    run("lose");
+    restoreSurfaces();
+    EXPECT_TRUE(atlasSurface->pixels == before);
+}
+
+TEST(Display, ClearMakesTheScreenBlack)
+{
+    startFresh();
+    platformFill(backBuffer, 77);
+    EXPECT_EQ(clearBackBuffer(), 0);
+    for (uint8_t p : backBuffer->pixels)
+        ASSERT_EQ(p, TRANSPARENT_INDEX);
+}
+
+TEST(Display, ReleasingTwiceDoesNothingTheSecondTime)
+{
+    startFresh();
+    releaseDisplay();
+    EXPECT_EQ(primarySurface, nullptr);
+    EXPECT_EQ(atlasSurface, nullptr);
+    releaseDisplay();
+    EXPECT_EQ(backBuffer, nullptr);
+}
+
+TEST(Palette, DisplayKeepsBlackAndWhiteAtTheEnds)
+{
+    startFresh();
+    ASSERT_NE(displayPalette, nullptr);
+    const PaletteEntry& black = displayPalette->entries[0];
+    const PaletteEntry& white = displayPalette->entries[255];
+    EXPECT_EQ(black.red + black.green + black.blue, 0);
+    EXPECT_EQ(white.red + white.green + white.blue, 3 * 255);
+}
+
+TEST(Palette, MissingResourceGivesTheColourCube)
+{
+    startFresh();
+    PlatformPalette* cube = loadPalette(9999);
+    ASSERT_NE(cube, nullptr);
+    // Entry 0x6E = red 3, green 3, blue 2 of the 3-3-2 cube.
+    EXPECT_EQ(cube->entries[0x6E].red, 3 * 255 / 7);
+    EXPECT_EQ(cube->entries[0x6E].green, 3 * 255 / 7);
+    EXPECT_EQ(cube->entries[0x6E].blue, 2 * 255 / 3);
+    platformReleasePalette(cube);
+}
+
+TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
+{
+    startFresh();
+    // The atlas table: 0 white, 255 black, the rest distinct colours.
+    PaletteEntry table[256];
+    for (int i = 0; i < 256; i++)
+        table[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7), 0};
+    table[0] = {255, 255, 255, 0};
+    table[255] = {0, 0, 0, 0};
+    PlatformPalette* pal = platformCreatePalette(table);
+    platformSetPalette(primarySurface, pal);
+
+    PlatformBitmap bitmap;
+    bitmap.width = 3;
+    bitmap.height = 1;
+    bitmap.pixels = {0, 255, 7};
+    memcpy(bitmap.colours, table, sizeof table);
+    PlatformSurface* s = platformCreateOffscreen(3, 1);
+    ASSERT_EQ(copyBitmapToSurface(s, &bitmap, 3, 1), 0);
+    EXPECT_EQ(s->pixels[0], 255) << "white lands on the display's white";
+    EXPECT_EQ(s->pixels[1], 0) << "black lands on index 0, the colour key";
+    EXPECT_EQ(s->pixels[2], 7);
+    platformReleaseSurface(s);
+    platformSetPalette(primarySurface, displayPalette);
+    platformReleasePalette(pal);
+}
+
+TEST(AtlasCopy, AtlasBlackIsTheColourKey)
+{
+    startFresh();
+    ASSERT_NE(atlasSurface, nullptr);
+    EXPECT_EQ(atlasSurface->width, 640);
+    EXPECT_EQ(atlasSurface->height, 1760);
+    EXPECT_EQ(atlasSurface->colorKey, TRANSPARENT_INDEX);
+    // The default glyph's patch is background: index 0 after the copy.
+    for (int y = 670; y < 700; y++)
+        for (int x = 590; x < 610; x++)
+            ASSERT_EQ(pixel(atlasSurface, x, y), 0) << x << "," << y;
+}
+
+struct GlyphCase {
+    char c;
+    AtlasRect rect;
+};
+
+TEST(Font, GlyphTable)
+{
+    const GlyphCase cases[] = {
+        {'A', {4, 614, 22, 635}},       {'W', {446, 614, 470, 635}},   {'Z', {517, 614, 532, 635}},
+        {'.', {536, 614, 543, 635}},    {'!', {574, 614, 582, 635}},   {'?', {556, 614, 571, 635}},
+        {'-', {556, 641, 563, 660}},    {'$', {568, 641, 583, 660}},   {'a', {38, 658, 52, 679}},
+        {'m', {233, 658, 252, 679}},    {'z', {469, 658, 480, 679}},   {'0', {333, 1125, 349, 1143}},
+        {'5', {410, 1125, 425, 1143}},  {'9', {472, 1125, 487, 1143}}, {' ', DEFAULT_GLYPH.rect},
+        {'#', DEFAULT_GLYPH.rect},      {'%', DEFAULT_GLYPH.rect},     {'{', DEFAULT_GLYPH.rect},
+        {'\n', DEFAULT_GLYPH.rect},     {(char)200, DEFAULT_GLYPH.rect}, {(char)128, DEFAULT_GLYPH.rect},
+    };
+    for (const GlyphCase& c : cases) {
+        Glyph g = glyphFor(c.c);
+        EXPECT_EQ(g.rect.left, c.rect.left) << (int)(unsigned char)c.c;
+        EXPECT_EQ(g.rect.top, c.rect.top) << (int)(unsigned char)c.c;
+        EXPECT_EQ(g.rect.right, c.rect.right) << (int)(unsigned char)c.c;
+        EXPECT_EQ(g.rect.bottom, c.rect.bottom) << (int)(unsigned char)c.c;
+        EXPECT_EQ(g.advance, c.rect.right - c.rect.left) << (int)(unsigned char)c.c;
+    }
+}
+
+// A source where each glyph box is filled with its own colour, so the
+// drawn text shows where each glyph landed.
+static PlatformSurface* markedFont(const char* chars)
+{
+    PlatformSurface* src = platformCreateOffscreen(640, 1760);
+    platformSetColorKey(src, 0);
+    for (int i = 0; chars[i]; i++) {
+        Glyph g = glyphFor(chars[i]);
+        for (int y = g.rect.top; y < g.rect.bottom; y++)
+            for (int x = g.rect.left; x < g.rect.right; x++)
+                src->pixels[(size_t)y * 640 + x] = (uint8_t)(10 + i);
+    }
+    return src;
+}
+
+TEST(Font, DrawTextSetsGlyphsEdgeToEdge)
+{
+    startFresh();
+    PlatformSurface* src = markedFont("Ab1");
+    clearBackBuffer();
+    drawText(100, 50, "Ab 1", src);
+    // A at 100..117, b at 118..132, 20 blank, 1 at 153..163.
+    EXPECT_EQ(pixel(backBuffer, 100, 50), 10);
+    EXPECT_EQ(pixel(backBuffer, 117, 50), 10);
+    EXPECT_EQ(pixel(backBuffer, 118, 50), 11);
+    EXPECT_EQ(pixel(backBuffer, 132, 50), 11);
+    EXPECT_EQ(pixel(backBuffer, 133, 50), 0);
+    EXPECT_EQ(pixel(backBuffer, 152, 50), 0);
+    EXPECT_EQ(pixel(backBuffer, 153, 50), 12);
+    EXPECT_EQ(pixel(backBuffer, 163, 50), 12);
+    EXPECT_EQ(pixel(backBuffer, 164, 50), 0);
+    // Digits hang from the same top line: 18 rows against 21.
+    EXPECT_EQ(pixel(backBuffer, 153, 67), 12);
+    EXPECT_EQ(pixel(backBuffer, 153, 68), 0);
+    EXPECT_EQ(pixel(backBuffer, 100, 70), 10);
+    platformReleaseSurface(src);
+}
+
+TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
+{
+    startFresh();
+    PlatformSurface* src = markedFont("AB");
+    clearBackBuffer();
+    // A at 600..617, B at 618..634, the second A at 635 crosses 640.
+    drawText(600, 10, "ABA", src);
+    EXPECT_EQ(pixel(backBuffer, 600, 10), 10);
+    EXPECT_EQ(pixel(backBuffer, 634, 10), 11);
+    EXPECT_EQ(pixel(backBuffer, 635, 10), 0);
+    EXPECT_EQ(pixel(backBuffer, 639, 10), 0);
+    platformReleaseSurface(src);
+}
+
+TEST(Font, BlackInsideAGlyphIsTransparent)
+{
+    startFresh();
+    PlatformSurface* src = markedFont("A");
+    src->pixels[(size_t)620 * 640 + 10] = 0;
+    platformFill(backBuffer, 99);
+    drawText(0, 0, "A", src);
+    EXPECT_EQ(pixel(backBuffer, 6, 6), 99);
+    EXPECT_EQ(pixel(backBuffer, 5, 6), 10);
+    platformReleaseSurface(src);
+}

@@ -1,0 +1,187 @@
+// The main loop: frame timer, death countdown, quitting, activation.
+#include <gtest/gtest.h>
+#include "app/game.h"
+#include "app/input.h"
+#include "headless_fixture.h"
+#include "ui/menus.h"
+#include "world/world.h"
+
+// One pass at the given virtual time; whether it did a frame.
+static bool passAt(uint32_t ms)
+{
+    headlessSetTime(ms);
+    uint32_t before = framesDone;
+    EXPECT_EQ(runLoopPass(), -1);
+    return framesDone != before;
+}
+
+struct PeriodCase {
+    int32_t state;
+    int32_t playPeriod;
+    uint32_t period;
+};
+
+TEST(FrameTimer, FrameDueOnlyAfterMoreThanThePeriod)
+{
+    const PeriodCase cases[] = {
+        {STATE_TITLE, 60, 90},
+        {STATE_MAIN_MENU, 40, 90},
+        {STATE_PAUSED, 40, 90},
+        {STATE_LIFE_LOST, 50, 90},
+        {STATE_PLAYING, 60, 60},
+        {STATE_PLAYING, 50, 50},
+        {STATE_PLAYING, 40, 40},
+    };
+    for (const PeriodCase& c : cases) {
+        startFresh();
+        runFrames(1);  // the activation is taken; the clock stands at the last frame
+        setUpLevel(0);
+        gameState = c.state;
+        playFramePeriodMs = c.playPeriod;
+        uint32_t last = lastFrameTime;
+        EXPECT_FALSE(passAt(last + c.period)) << "state " << c.state << " at exactly the period";
+        EXPECT_TRUE(passAt(last + c.period + 1)) << "state " << c.state << " one past the period";
+        EXPECT_EQ(lastFrameTime, last + c.period + 1);
+    }
+}
+
+TEST(FrameTimer, LateFramesAreDroppedNotCaughtUp)
+{
+    startFresh();
+    runFrames(1);
+    uint32_t last = lastFrameTime;
+    EXPECT_TRUE(passAt(last + 1000));
+    EXPECT_FALSE(passAt(last + 1000 + 50));
+    EXPECT_FALSE(passAt(last + 1000 + 90));
+    EXPECT_TRUE(passAt(last + 1000 + 91));
+}
+
+TEST(FrameTimer, RunnerFramesAdvanceTheClockByWholePeriods)
+{
+    startFresh();
+    runFrames(3);
+    EXPECT_EQ(framesDone, 3u);
+    EXPECT_EQ(headlessTime(), 3u * 91);
+}
+
+TEST(DeathCountdown, FiftyFramesThenLifeLost)
+{
+    startFresh();
+    runFrames(1);
+    setUpLevel(0);
+    gameState = STATE_PLAYING;
+    while (playerList)
+        removePlayer(playerList);
+    runFrames(1);
+    EXPECT_TRUE(deathPending);
+    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 1);
+    runFrames(DEATH_FRAMES - 2);
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(deathCountdown, 1);
+    runFrames(1);
+    EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    EXPECT_FALSE(deathPending);
+    EXPECT_EQ(deathCountdown, DEATH_FRAMES);
+}
+
+TEST(DeathCountdown, FrozenWhileInactive)
+{
+    startFresh();
+    runFrames(1);
+    setUpLevel(0);
+    gameState = STATE_PLAYING;
+    while (playerList)
+        removePlayer(playerList);
+    runFrames(10);
+    run("activate 0");
+    runFrames(100);
+    EXPECT_EQ(framesDone, 11u);
+    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 10);
+    EXPECT_FALSE(windowActive);
+    run("activate 1");
+    runFrames(1);
+    EXPECT_EQ(framesDone, 12u);
+    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 11);
+}
+
+TEST(Quit, F12EndsTheProgramFromEveryState)
+{
+    for (int32_t state = STATE_TITLE; state <= STATE_ENTER_NAME; state++) {
+        startFresh();
+        runFrames(1);
+        setUpLevel(0);
+        gameState = state;
+        run("key 123");
+        runFrames(1);
+        EXPECT_TRUE(runnerEnded()) << gameStateName(state);
+        EXPECT_EQ(runnerStatus(), 1) << gameStateName(state);
+        EXPECT_EQ(headlessCursorCount(), 1) << "shutdown shows the pointer";
+    }
+}
+
+TEST(Quit, NoFrameIsDrawnAfterTheQuit)
+{
+    startFresh();
+    runFrames(2);
+    uint32_t flips = headlessFlipCount();
+    run("key 123");
+    runFrames(5);
+    EXPECT_TRUE(runnerEnded());
+    EXPECT_EQ(headlessFlipCount(), flips);
+}
+
+TEST(Quit, ClosingTheWindowEndsWithStatusOne)
+{
+    startFresh();
+    runFrames(1);
+    run("close");
+    runFrames(1);
+    EXPECT_TRUE(runnerEnded());
+    EXPECT_EQ(runnerStatus(), 1);
+}
+
+TEST(StartUp, FailuresEndWithStatusZero)
+{
+    for (const char* step : {"window", "display", "atlas"}) {
+        startFresh(step);
+        EXPECT_TRUE(runnerEnded()) << step;
+        EXPECT_EQ(runnerStatus(), 0) << step;
+    }
+}
+
+TEST(StartUp, NoSoundDeviceRunsSilent)
+{
+    startFresh("sound");
+    EXPECT_FALSE(runnerEnded());
+    EXPECT_FALSE(settings.soundOn);
+    EXPECT_TRUE(settings.musicOn);
+    runFrames(2);
+    EXPECT_EQ(framesDone, 2u);
+}
+
+TEST(StartUp, TitleIsShownBeforeTheFirstFrame)
+{
+    startFresh();
+    EXPECT_EQ(headlessFlipCount(), 1u);
+    EXPECT_EQ(gameState, STATE_TITLE);
+    EXPECT_EQ(framesDone, 0u);
+}
+
+TEST(Title, OnlySpaceEnterAndClickLeaveIt)
+{
+    struct Case {
+        const char* input;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"key 32", STATE_MAIN_MENU}, {"key 13", STATE_MAIN_MENU}, {"click 5 5", STATE_MAIN_MENU},
+        {"key 65", STATE_TITLE},     {"key 27", STATE_TITLE},     {"mouse 300 200", STATE_TITLE},
+    };
+    for (const Case& c : cases) {
+        startFresh();
+        runFrames(1);
+        run(c.input);
+        runFrames(1);
+        EXPECT_EQ(gameState, c.want) << c.input;
+    }
+}

@@ -1,0 +1,135 @@
+// quenzar-headless as other programs use it: a process, a script, a dump.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A scratch folder holding links to the built game data.
+std::string gameFolder(const char* name)
+{
+    std::string dir = testing::TempDir() + "runner_" + name;
+    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+    for (const char* f : {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"})
+        cmd += std::string(" && ln -s '") + QUENZAR_DATA_DIR + "/" + f + "' '" + dir + "/" + f + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    return dir;
+}
+
+// Runs the runner on a script; its exit status.
+int runScript(const std::string& dir, const std::string& script, const std::string& extra = "")
+{
+    std::string path = dir + "/script.txt";
+    std::ofstream(path) << script;
+    std::string cmd = std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "' --script '" + path + "' " + extra;
+    int status = system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Runner, ExitStatusFollowsTheGame)
+{
+    std::string dir = gameFolder("status");
+    struct Case {
+        const char* script;
+        const char* extra;
+        int want;
+    };
+    const Case cases[] = {
+        {"frames 2\nkey 123\nframes 1\n", "", 1},           // F12 on the title
+        {"frames 1\nkey 32\nframes 1\nkey 123\nframes 1\n", "", 1},  // F12 on the main menu
+        {"frames 1\nclose\nframes 1\n", "", 1},
+        {"frames 5\n", "", 0},                               // the script ends first
+        {"frames 5\nkey 123\n", "", 0},                      // the key is never taken
+        {"frames 1\n", "--fail window", 0},
+        {"frames 1\n", "--fail display", 0},
+        {"frames 1\n", "--fail atlas", 0},
+        {"frames 1\nkey 123\nframes 1\n", "--fail sound", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runScript(dir, c.script, c.extra), c.want) << c.script << c.extra;
+}
+
+TEST(Runner, DumpHoldsTheGameState)
+{
+    std::string dir = gameFolder("dump");
+    ASSERT_EQ(runScript(dir, "# comment line\nframes 3 # three frames\nkey 32\nframes 1\ndump state.json\n"), 0);
+    std::string json = readText(dir + "/state.json");
+    for (const char* key : {"\"frame\":4", "\"timeMs\":", "\"gameState\":\"STATE_MAIN_MENU\"", "\"score\":0",
+                            "\"lives\":3", "\"levelIndex\":0", "\"continueLevel\":0", "\"blastPower\":1",
+                            "\"bombCapacity\":1", "\"bombsOnMap\":0", "\"respawnX\":0", "\"respawnY\":0",
+                            "\"deathPending\":false", "\"deathCountdown\":50", "\"playFramePeriodMs\":60",
+                            "\"windowActive\":true", "\"map\":[[", "\"players\":[", "\"monsters\":[",
+                            "\"bombs\":[", "\"items\":[", "\"flamesDrawn\":[", "\"settings\":{\"soundOn\":true",
+                            "\"menu\":{\"mainSel\":0", "\"keyNameText\":[", "\"optionText\":[", "\"textEntry\":\"\"",
+                            "\"hiscoreRow\":", "\"keyBindings\":[32,38,40,37,39]", "\"hiscores\":[{\"name\":",
+                            "\"heartPhase\":[", "\"cursorCount\":", "\"sounds\":["})
+        EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
+    if (system("command -v python3 >/dev/null 2>&1") == 0) {
+        std::string check = "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                            "assert len(d[\"map\"])==11 and len(d[\"hiscores\"])==10' '" + dir + "/state.json'";
+        EXPECT_EQ(system(check.c_str()), 0) << "the dump is valid JSON";
+    }
+}
+
+TEST(Runner, StartEntersALevelBetweenFrames)
+{
+    std::string dir = gameFolder("start");
+    ASSERT_EQ(runScript(dir, "frames 1\nstart 4\nframes 1\ndump s.json\n"), 0);
+    std::string json = readText(dir + "/s.json");
+    EXPECT_NE(json.find("\"gameState\":\"STATE_PLAYING\""), std::string::npos);
+    EXPECT_NE(json.find("\"levelIndex\":4"), std::string::npos);
+    EXPECT_EQ(json.find("\"players\":[]"), std::string::npos) << "the level's player is there";
+}
+
+TEST(Runner, InactiveWindowAdvancesTheClockOnly)
+{
+    std::string dir = gameFolder("inactive");
+    ASSERT_EQ(runScript(dir, "frames 2\nactivate 0\nframes 10\ndump a.json\nactivate 1\nframes 1\ndump b.json\n"), 0);
+    std::string a = readText(dir + "/a.json"), b = readText(dir + "/b.json");
+    EXPECT_NE(a.find("\"frame\":2,"), std::string::npos) << a.substr(0, 60);
+    EXPECT_NE(a.find("\"windowActive\":false"), std::string::npos);
+    EXPECT_NE(a.find("\"timeMs\":" + std::to_string(12 * 91)), std::string::npos) << a.substr(0, 60);
+    EXPECT_NE(b.find("\"frame\":3,"), std::string::npos) << b.substr(0, 60);
+}
+
+TEST(Runner, ShotIsA640By480RgbPng)
+{
+    std::string dir = gameFolder("shot");
+    ASSERT_EQ(runScript(dir, "frames 1\nshot title.png\n"), 0);
+    std::string png = readText(dir + "/title.png");
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (uint32_t)(uint8_t)png[at] << 24 | (uint32_t)(uint8_t)png[at + 1] << 16
+               | (uint32_t)(uint8_t)png[at + 2] << 8 | (uint8_t)png[at + 3];
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 480u);
+    EXPECT_EQ((uint8_t)png[24], 8) << "8 bits per channel";
+    EXPECT_EQ((uint8_t)png[25], 2) << "RGB";
+}
+
+TEST(Runner, ScriptFromStandardInput)
+{
+    std::string dir = gameFolder("stdin");
+    std::string cmd = "printf 'frames 1\\nkey 123\\nframes 1\\n' | " + std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "'";
+    int status = system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}

@@ -1,21 +1,126 @@
-// placeholder: a black atlas until the artwork lands
+// mkatlas OUTDIR FONT.ttf: paints the game's one picture, the sprite atlas,
+// with its sprite table and the window icon. The output depends only on the
+// font, so every run writes the same bytes.
+#include <cmath>
 #include <cstdio>
-#include <cstdint>
 #include <string>
 #include <vector>
-static void put32(std::vector<uint8_t>& v, uint32_t x) { for (int i = 0; i < 4; i++) v.push_back((x >> (8 * i)) & 255); }
-static void put16(std::vector<uint8_t>& v, uint32_t x) { for (int i = 0; i < 2; i++) v.push_back((x >> (8 * i)) & 255); }
-static bool save(const std::string& p, const std::vector<uint8_t>& v) { FILE* f = fopen(p.c_str(), "wb"); if (!f) return false; fwrite(v.data(), 1, v.size(), f); fclose(f); return true; }
+
+#include "mkatlas/art.h"
+#include "mkatlas/palette.h"
+
+layout::Box pictureBox(const char* name)
+{
+    const layout::Picture* p = layout::findPicture(name);
+    if (!p) {
+        std::fprintf(stderr, "mkatlas: no picture named %s\n", name);
+        return {0, 0, 1, 1};
+    }
+    return p->box;
+}
+
+void putSprite(Canvas& c, int n, const std::function<void(Layer&)>& paint, bool outlined)
+{
+    const layout::SpritePlace* s = layout::findSprite(n);
+    if (!s) {
+        std::fprintf(stderr, "mkatlas: sprite %d has no place\n", n);
+        return;
+    }
+    Layer l(s->width, s->height, float(s->width));
+    paint(l);
+    stamp(c, l, s->left, s->top, outlined ? &OUTLINE : nullptr);
+}
+
+std::vector<uint8_t> drawIcon()
+{
+    Layer l(64, 64, 40, 6);
+    paintBomb(l, 19, 23, 13.5f, 0, 1);
+    std::vector<Rgba> px = resolve(l);
+    std::vector<uint8_t> out;
+    for (const Rgba& p : px) {
+        float a = p.a > 0 ? p.a : 1;
+        out.push_back(uint8_t(std::lround(clamp01(p.r / a) * 255)));
+        out.push_back(uint8_t(std::lround(clamp01(p.g / a) * 255)));
+        out.push_back(uint8_t(std::lround(clamp01(p.b / a) * 255)));
+        out.push_back(uint8_t(std::lround(clamp01(p.a) * 255)));
+    }
+    return out;
+}
+
+static std::vector<uint8_t> spriteTable()
+{
+    std::vector<uint8_t> t(size_t(layout::SPRITE_COUNT) * 16, 0);
+    for (const layout::SpritePlace& s : layout::SPRITES) {
+        int32_t v[4] = {s.left, s.top, s.width, s.height};
+        for (int i = 0; i < 4; i++)
+            for (int b = 0; b < 4; b++) t[size_t(s.number) * 16 + i * 4 + b] = uint8_t(uint32_t(v[i]) >> (8 * b));
+    }
+    return t;
+}
+
+static bool save(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "mkatlas: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+// The title face sits beside the given one when the font family is installed.
+static std::string serifBeside(const std::string& font)
+{
+    size_t slash = font.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : font.substr(0, slash + 1);
+    return dir + "DejaVuSerif-Bold.ttf";
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2) return 2;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mkatlas OUTDIR FONT.ttf\n");
+        return 2;
+    }
     std::string dir = argv[1];
-    std::vector<uint8_t> d;
-    put32(d, 40); put32(d, 640); put32(d, 1760); put16(d, 1); put16(d, 8); put32(d, 0); put32(d, 1126400);
-    put32(d, 3780); put32(d, 3780); put32(d, 0); put32(d, 0);
-    for (int i = 0; i < 256; i++) { uint8_t g = 255 - i; d.push_back(g); d.push_back(g); d.push_back(g); d.push_back(0); }
-    d.resize(d.size() + 1126400, 255);
-    std::vector<uint8_t> icon(32 * 32 * 4, 200);
-    std::vector<uint8_t> sprites(8000, 0);
-    return save(dir + "/atlas.dib", d) && save(dir + "/icon.rgba", icon) && save(dir + "/sprites.bin", sprites) ? 0 : 1;
+    Fonts fonts;
+    fonts.sans = openTypeface(argv[2]);
+    if (!fonts.sans) {
+        std::fprintf(stderr, "mkatlas: cannot open font %s\n", argv[2]);
+        return 1;
+    }
+    fonts.serif = openTypeface(serifBeside(argv[2]).c_str());
+    if (!fonts.serif) fonts.serif = fonts.sans;
+
+    Canvas c(layout::ATLAS_WIDTH, layout::ATLAS_HEIGHT);
+    drawSplash(c, fonts);
+    drawBanner(c, fonts);
+    drawWords(c, fonts);
+    drawFont(c, fonts);
+    drawStatusPieces(c, fonts);
+    drawOverlays(c, fonts);
+    drawTiles(c);
+    drawItems(c);
+    drawBombs(c);
+    drawPlayer(c);
+    drawMonster(c);
+
+    // the patches the game copies to draw nothing, and the rows the splash
+    // and the banner share, stay background whatever was painted near them
+    for (const layout::Picture& p : layout::BLANK_PATCHES)
+        for (int y = p.box.top; y < p.box.bottom; y++)
+            for (int x = p.box.left; x < p.box.right; x++) c.at(x, y) = {0, 0, 0};
+    layout::Box banner = pictureBox("banner"), splash = pictureBox("splash");
+    for (int y = banner.top; y < splash.bottom; y++)
+        for (int x = splash.left; x < splash.right; x++) c.at(x, y) = {0, 0, 0};
+
+    IndexedAtlas atlas = quantise(c);
+    bool ok = save(dir + "/atlas.dib", encodeDib(atlas, layout::ATLAS_WIDTH, layout::ATLAS_HEIGHT));
+    ok = save(dir + "/sprites.bin", spriteTable()) && ok;
+    ok = save(dir + "/icon.rgba", drawIcon()) && ok;
+    if (fonts.serif != fonts.sans) closeTypeface(fonts.serif);
+    closeTypeface(fonts.sans);
+    return ok ? 0 : 1;
 }

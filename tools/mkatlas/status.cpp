@@ -1,0 +1,94 @@
+// Status-line pieces and the big words shown over or instead of the playfield.
+#include <algorithm>
+#include <cmath>
+
+#include "mkatlas/art.h"
+#include "mkatlas/styles.h"
+
+// One styled word centred in its picture; baseline is the row it stands on.
+static void drawSingle(Canvas& c, Typeface* face, const char* picture, const char* text, WordStyle st, int mx, int my,
+                       float maxSize = 1e9f)
+{
+    layout::Box b = pictureBox(picture);
+    float size = std::min(maxSize, fitSize(face, text, b.width() - 2 * mx, b.height() - 2 * my));
+    TextMask t = renderLine(face, text, size);
+    float cap = capHeight(face, size), desc = descender(face, size);
+    int base = int(std::lround((b.height() + cap - desc) / 2));
+    st.gradFrom = base - cap;
+    st.gradTo = base;
+    drawLettering(c, b, t, (b.width() - t.mask.width) / 2, base - t.baseline, st);
+}
+
+void drawOverlays(Canvas& c, Fonts& f)
+{
+    drawSingle(c, f.sans, "pause", "Pause", overlayStyle(), 8, 6);
+    drawSingle(c, f.sans, "life_lost", "You lost life", overlayStyle(), 8, 6);
+    drawSingle(c, f.sans, "level_done", "Level completed", overlayStyle(), 8, 6);
+
+    WordStyle over = overlayStyle();
+    over.fillTop = rgb(255, 226, 210);
+    over.fillBottom = rgb(210, 24, 16);
+    over.outline = rgb(50, 6, 6);
+    over.shadowOffset = 0;
+    over.glow = rgb(230, 30, 20);
+    over.glowSigma = 4.0f;
+    over.glowStrength = 1.3f;
+    over.glowSpread = 1.0f;
+    drawSingle(c, f.sans, "game_over", "Game over", over, 12, 8);
+
+    WordStyle won = overlayStyle();
+    won.shadowOffset = 0;
+    won.glow = rgb(255, 190, 40);
+    won.glowSigma = 4.0f;
+    won.glowStrength = 1.2f;
+    won.glowSpread = 1.0f;
+    drawSingle(c, f.sans, "game_won", "You win this game", won, 12, 8);
+}
+
+// Labels stand on the border blocks with their baseline on the row of the
+// status digits beside them.
+static void drawLabel(Canvas& c, Typeface* face, const char* picture, const char* text, float size, int baseline)
+{
+    layout::Box b = pictureBox(picture);
+    float xs = 1.0f;
+    TextMask t = renderLine(face, text, size);
+    int room = b.width() - 4;
+    if (t.mask.width > room) {
+        xs = float(room) / t.mask.width;
+        t = renderLine(face, text, size, xs);
+    }
+    WordStyle st = labelStyle();
+    float cap = capHeight(face, size);
+    st.gradFrom = baseline - cap;
+    st.gradTo = baseline;
+    drawLettering(c, b, t, (b.width() - t.mask.width) / 2, baseline - t.baseline, st);
+}
+
+void drawStatusPieces(Canvas& c, Fonts& f)
+{
+    // top labels are copied at screen row 1 and the digits at row 2, whose
+    // baseline is glyph row 15: so these stand on row 16
+    drawLabel(c, f.sans, "label_level", "Level -", 15, 16);
+    drawLabel(c, f.sans, "label_lifes", "Lifes -", 15, 16);
+    drawLabel(c, f.sans, "label_score", "Score -", 15, 16);
+    drawLabel(c, f.sans, "label_bombs", "Bombs -", 15, 15);
+    drawLabel(c, f.sans, "label_blast", "Blast power -", 15, 15);
+
+    layout::Box icon = pictureBox("bomb_icon");
+    Layer l(icon.width(), icon.height(), float(icon.width()) * 40 / 13);
+    paintBomb(l, 17, 25, 12, 0, 0);
+    stamp(c, l, icon.left, icon.top, nullptr);
+
+    // a segment of the blast power gauge: hot at the top, dark rim
+    layout::Box bar = pictureBox("power_bar");
+    for (int y = bar.top; y < bar.bottom; y++)
+        for (int x = bar.left; x < bar.right; x++) {
+            float t = float(y - bar.top) / (bar.height() - 1);
+            Rgb col = mix(rgb(255, 246, 150), rgb(230, 60, 10), t);
+            if (x == bar.left || x == bar.right - 1 || y == bar.top || y == bar.bottom - 1)
+                col = scale(col, 0.45f);
+            else if (x == bar.left + 1)
+                col = mix(col, rgb(255, 255, 230), 0.4f);
+            c.at(x, y) = col;
+        }
+}

@@ -64,7 +64,7 @@ Samples makeKill()
         phase += hz / SAMPLE_RATE;
         double v = 0.6 * softSquare(phase, 3) + 0.4 * triangle(phase);
         v = tone.step(v, 2500 - 1800 * t);
-        double env = adsr(t, length, 0.01, 0.5, 0.5, 0.3);
+        double env = adsr(t, length, 0.01, 0.35, 0.35, 0.4);
         s[i] = (float)(v * env);
     }
     normalise(s);
@@ -82,10 +82,11 @@ static void addBell(Samples& s, double start, int midi, double length, double ga
         double p = hz * t;
         double v = std::sin(2 * PI * p) + 0.35 * std::sin(4 * PI * p) * std::exp(-t / 0.15)
                  + 0.12 * std::sin(6 * PI * p) * std::exp(-t / 0.08);
-        double env = std::min(1.0, t / 0.004) * std::exp(-t / (length * 0.45));
+        double env = std::min(1.0, t / 0.004) * std::exp(-t / (length * 0.35));
+        // The last fifth of the note fades out, so nothing stops short.
         double left = length - t;
-        if (left < 0.05)
-            env *= left / 0.05;
+        if (left < length * 0.2)
+            env *= left / (length * 0.2);
         s[first + k] += (float)(gain * v * env);
     }
 }

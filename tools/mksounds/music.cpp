@@ -206,9 +206,9 @@ Samples makeMusic()
                     fail("bad note " + name);
                 long start = barStart + std::lround(at * SIXTEENTH);
                 double beats = len / 4.0;
-                lead(ring, start, midi, beats * 0.95, 0.30);
+                lead(ring, start, midi, beats * 0.95, 0.36);
                 // A soft echo a dotted eighth later gives the tune some room.
-                lead(ring, start + std::lround(3 * SIXTEENTH), midi, beats * 0.9, 0.09);
+                lead(ring, start + std::lround(3 * SIXTEENTH), midi, beats * 0.9, 0.1);
             }
             at += len;
         }
@@ -223,7 +223,7 @@ Samples makeMusic()
             double beats = 4.0 / halves;
             long start = barStart + std::lround(h * beats * BEAT);
             for (int pc : tones)
-                pad(ring, start, inRange(pc, 55), beats, section == 1 ? 0.05 : 0.06);
+                pad(ring, start, inRange(pc, 55), beats, section == 1 ? 0.04 : 0.045);
             int root = inRange(tones[0], 40);
             int fifth = inRange(tones[2], root);
             // Root, root an octave up, the fifth; the second half of a whole bar turns the octave round.

@@ -250,7 +250,7 @@ std::string withGrid(const std::string& level, int row, const std::string& text)
 
 TEST(LevelCompiler, PacksGridObjectsAndHiddenItems)
 {
-    std::string out = (std::filesystem::temp_directory_path() / "quenzar-good.dat").string();
+    std::string out = (std::filesystem::temp_directory_path() / ("quenzar-good-" + std::to_string(getpid()) + ".dat")).string();
     std::string messages;
     ASSERT_EQ(compile(goodLevel, out, &messages), 0) << messages;
     clearLevelTables();
@@ -308,7 +308,7 @@ TEST(LevelCompiler, RefusesLevelsThatCannotBePlayed)
         {"code too long", "code: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\n" + good.substr(good.find('\n') + 1), "1 to 29"},
         {"code of another level", "code: BRICK\n" + good.substr(good.find('\n') + 1), "used by an earlier level"},
     };
-    std::string out = (std::filesystem::temp_directory_path() / "quenzar-bad.dat").string();
+    std::string out = (std::filesystem::temp_directory_path() / ("quenzar-bad-" + std::to_string(getpid()) + ".dat")).string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string messages;

@@ -119,8 +119,9 @@ TEST(SoundFiles, EffectsStartAndEndInSilence)
         ASSERT_GT(w.samples.size(), 100u);
         // A sound that starts or stops on a big value clicks.
         EXPECT_LT(abs(w.samples.front()), 600);
-        if (std::string(e.file) != "music.wav")
+        if (std::string(e.file) != "music.wav") {
             EXPECT_LT(abs(w.samples.back()), 600);
+        }
     }
 }
 

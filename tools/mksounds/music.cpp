@@ -75,7 +75,8 @@ struct Ring {
     void add(long at, double v) { s[((at % LOOP) + LOOP) % LOOP] += (float)v; }
 };
 
-void lead(Ring& r, long start, int midi, double beats, double gain)
+// The tune's voice; `brightness` 1 is reedy, 0 nearly a flute.
+void lead(Ring& r, long start, int midi, double beats, double gain, double brightness)
 {
     double hz = noteHz(midi);
     double length = beats * BEAT / SAMPLE_RATE;
@@ -86,7 +87,7 @@ void lead(Ring& r, long start, int midi, double beats, double gain)
         // Vibrato creeps in on held notes only.
         double depth = 0.004 * std::min(1.0, std::max(0.0, (t - 0.18) / 0.25));
         phase += hz * (1 + depth * std::sin(2 * PI * 5.2 * t)) / SAMPLE_RATE;
-        double v = std::sin(2 * PI * phase) + 0.22 * std::sin(4 * PI * phase) + 0.08 * std::sin(6 * PI * phase);
+        double v = std::sin(2 * PI * phase) + brightness * (0.22 * std::sin(4 * PI * phase) + 0.08 * std::sin(6 * PI * phase));
         double env = adsr(t, length + 0.06, 0.012, 0.2, 0.6, 0.08);
         r.add(start + k, gain * v * env);
     }
@@ -168,6 +169,23 @@ void hat(Ring& r, long start, double gain, Noise& noise)
     }
 }
 
+// The note two steps down the C major scale: a third below, in key.
+int thirdBelow(int midi)
+{
+    static const int degrees[7] = {0, 2, 4, 5, 7, 9, 11};
+    int pc = midi % 12;
+    int d = 0;
+    while (d < 6 && degrees[d + 1] <= pc)
+        d++;
+    int below = d - 2;
+    int octave = midi / 12;
+    if (below < 0) {
+        below += 7;
+        octave--;
+    }
+    return octave * 12 + degrees[below];
+}
+
 int inRange(int pitchClass, int low)
 {
     int m = low - low % 12 + pitchClass;
@@ -206,9 +224,13 @@ Samples makeMusic()
                     fail("bad note " + name);
                 long start = barStart + std::lround(at * SIXTEENTH);
                 double beats = len / 4.0;
-                lead(ring, start, midi, beats * 0.95, 0.36);
+                // The middle section gets a softer voice; the last four bars a second voice below.
+                double brightness = section == 1 ? 0.3 : 1.0;
+                lead(ring, start, midi, beats * 0.95, 0.36, brightness);
                 // A soft echo a dotted eighth later gives the tune some room.
-                lead(ring, start + std::lround(3 * SIXTEENTH), midi, beats * 0.9, 0.1);
+                lead(ring, start + std::lround(3 * SIXTEENTH), midi, beats * 0.9, 0.1, brightness);
+                if (b >= BARS - 4)
+                    lead(ring, start, thirdBelow(midi), beats * 0.95, 0.17, 0.5);
             }
             at += len;
         }

@@ -287,6 +287,33 @@ TEST_F(SoundTest, MissingFilesStayAbsent)
     EXPECT_TRUE(calls.empty());
 }
 
+// The files the build ships are read by the game's own reader, whole.
+TEST_F(SoundTest, ShippedSoundsAllLoad)
+{
+    char cwd[4096];
+    std::string oldDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    ASSERT_EQ(chdir(QUENZAR_DATA_DIR), 0);
+    ASSERT_TRUE(initSound());
+    loadSounds();
+    (void)!chdir(oldDir.c_str());
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        SCOPED_TRACE(soundFileNames[id]);
+        ASSERT_NE(soundBuffers[id], nullptr);
+        FILE* f = fopen((std::string(QUENZAR_DATA_DIR) + "/" + soundFileNames[id]).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        Bytes file;
+        uint8_t block[65536];
+        size_t n;
+        while ((n = fread(block, 1, sizeof block, f)) > 0)
+            file.insert(file.end(), block, block + n);
+        fclose(f);
+        WaveInfo info;
+        ASSERT_TRUE(parseWave(file.data(), (uint32_t)file.size(), &info));
+        EXPECT_EQ(bufferBytes(soundBuffers[id]),
+                  Bytes(file.begin() + info.dataOffset, file.begin() + info.dataOffset + info.dataLength));
+    }
+}
+
 const int S = HSOUND_STOP, R = HSOUND_REWIND, P = HSOUND_PLAY, L = HSOUND_LOOP;
 
 TEST_F(LoadedSoundTest, SettingsGateStartsAndStops)

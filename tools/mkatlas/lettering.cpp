@@ -151,7 +151,7 @@ void drawLettering(Canvas& c, layout::Box box, const TextMask& text, int dx, int
     }
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
-            int edge = std::min({x, y, W - 1 - x, H - 1 - y});
+            int edge = st.rimRows ? std::min({x, y, W - 1 - x, H - 1 - y}) : std::min(x, W - 1 - x);
             if (edge < 1) continue;
             float fade = clamp01((edge - 1) / 5.0f);
             Rgb& dst = c.at(box.left + x, box.top + y);

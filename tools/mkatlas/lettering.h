@@ -30,7 +30,8 @@ struct WordStyle {
     int shadowOffset = 0;  // 0: no drop shadow
     float bevel = 0;       // strength of the lit top-left rim
     float fillNoise = 0;   // grain in the fill
-    float gradFrom = 0, gradTo = 0;  // rows of the box the fill gradient spans; equal: the ink
+    float gradFrom = 0, gradTo = 0;
+    bool rimRows = true;  // false: only the side columns of the box stay untouched  // rows of the box the fill gradient spans; equal: the ink
 };
 
 // Composes text over what box already holds, with the ink's top-left corner

@@ -1,4 +1,4 @@
-// mkatlas OUTDIR FONT.ttf: paints the game's one picture, the sprite atlas,
+// mkatlas OUTDIR FONT.ttf [TRUECOLOUR.ppm]: paints the game's one picture, the sprite atlas,
 // with its sprite table and the window icon. The output depends only on the
 // font, so every run writes the same bytes.
 #include <cmath>
@@ -116,6 +116,15 @@ int main(int argc, char** argv)
     for (int y = banner.top; y < splash.bottom; y++)
         for (int x = splash.left; x < splash.right; x++) c.at(x, y) = {0, 0, 0};
 
+    // a third argument: where to put the painting before it lost colours
+    if (argc > 3) {
+        std::vector<uint8_t> ppm;
+        std::string head = "P6\n640 1760\n255\n";
+        ppm.assign(head.begin(), head.end());
+        for (const Rgb& p : c.px)
+            for (float v : {p.r, p.g, p.b}) ppm.push_back(uint8_t(std::lround(clamp01(v) * 255)));
+        save(argv[3], ppm);
+    }
     IndexedAtlas atlas = quantise(c);
     bool ok = save(dir + "/atlas.dib", encodeDib(atlas, layout::ATLAS_WIDTH, layout::ATLAS_HEIGHT));
     ok = save(dir + "/sprites.bin", spriteTable()) && ok;

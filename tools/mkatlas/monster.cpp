@@ -38,7 +38,7 @@ void paintMonster(Layer& l, int frame, float dx, float dy)
              [=](float, float y) { return mix(HORN, rgb(170, 120, 60), clamp01((y - (by - 7)) / 9)); });
     }
     fill(l, body, [=](float x, float y) {
-        Rgb c = shadeSphere(SKIN, x, y, cx - 3, top + 11, 17, 0.35f);
+        Rgb c = shadeSoft(SKIN, x, y, cx - 3, top + 11, 17, 0.35f);
         float belly = std::hypot((x - cx - dx * 3) / 7.5f, (y - 27) / 7.0f);
         if (belly < 1 && dy >= 0) c = mix(c, BELLY, 0.55f * (1 - belly * belly));
         // spots on its back

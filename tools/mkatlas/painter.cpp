@@ -193,6 +193,20 @@ Rgb shadeSphere(Rgb base, float x, float y, float cx, float cy, float r, float s
     return {std::min(1.0f, c.r + spec), std::min(1.0f, c.g + spec), std::min(1.0f, c.b + spec)};
 }
 
+Rgb shadeSoft(Rgb base, float x, float y, float cx, float cy, float r, float shine)
+{
+    float nx = (x - cx) / r, ny = (y - cy) / r;
+    float q = std::min(1.0f, nx * nx + ny * ny);
+    float nz = std::sqrt(1 - q);
+    const float lx = -0.3f, ly = -0.45f, lz = 0.84f;
+    float dot = nx * lx + ny * ly + nz * lz;
+    float diff = std::max(0.0f, dot);
+    float rz = 2 * dot * nz - lz;
+    float spec = std::pow(std::max(0.0f, rz), 16.0f) * shine;
+    Rgb c = scale(base, 0.58f + 0.5f * diff);
+    return {std::min(1.0f, c.r + spec), std::min(1.0f, c.g + spec), std::min(1.0f, c.b + spec)};
+}
+
 PaintFn vertical(Rgb top, Rgb bottom, float y0, float y1)
 {
     return [=](float, float y) { return mix(top, bottom, clamp01((y - y0) / (y1 - y0))); };

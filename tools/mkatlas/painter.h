@@ -49,5 +49,7 @@ ShapeFn mirrorX(ShapeFn a, float width);
 
 // Lit like a ball under a light from the upper left.
 Rgb shadeSphere(Rgb base, float x, float y, float cx, float cy, float r, float shine = 0.6f);
+// The same with a softer light, for figures whose faces turn from it.
+Rgb shadeSoft(Rgb base, float x, float y, float cx, float cy, float r, float shine = 0.4f);
 // Vertical gradient helper.
 PaintFn vertical(Rgb top, Rgb bottom, float y0, float y1);

@@ -32,7 +32,7 @@ PaintFn limb(Rgb base, float ax, float ay, float bx, float by, float r)
 
 PaintFn ball(Rgb base, float cx, float cy, float r, float shine = 0.5f)
 {
-    return [=](float x, float y) { return shadeSphere(base, x, y, cx, cy, r, shine); };
+    return [=](float x, float y) { return shadeSoft(base, x, y, cx, cy, r, shine); };
 }
 
 void drawLimb(Layer& l, Rgb c, float ax, float ay, float bx, float by, float r)

@@ -31,29 +31,27 @@ void drawSplash(Canvas& c, Fonts& f)
 {
     layout::Box all = pictureBox("splash");
     // logo: the name, big, with a bomb for its last flourish
-    layout::Box logo{all.left + 8, all.top + 6, all.left + 560, all.top + 124};
-    float size = fitSize(f.serif, "Quenzar", logo.width() - 24, logo.height() - 20);
+    layout::Box logo{all.left + 4, all.top + 4, all.left + 540, all.top + 116};
+    float size = fitSize(f.serif, "Quenzar", logo.width() - 24, logo.height() - 16);
     TextMask t = renderLine(f.serif, "Quenzar", size);
     float cap = capHeight(f.serif, size);
-    int base = logo.height() - 24;
+    int base = (logo.height() - t.mask.height) / 2 + t.baseline;
     int dx = (logo.width() - t.mask.width) / 2 + 12;
     WordStyle st = logoStyle();
     st.gradFrom = base - cap;
     st.gradTo = base;
     drawLettering(c, logo, t, dx, base - t.baseline, st);
 
-    Layer bomb(72, 72, 40);
-    paintBomb(bomb, 20, 23, 13, 0.0f, 0);
-    stamp(c, bomb, all.left + 548, all.top + 40, &OUTLINE);
+    Layer bomb(84, 84, 40);
+    paintBomb(bomb, 19, 23, 14, 0.0f, 0);
+    stamp(c, bomb, all.left + 536, all.top + 26, &OUTLINE);
 
     // the mirror image: the logo upside down below its foot, fading out
     int foot = logo.top + base - t.baseline + t.mask.height + 3;
-    int depth = 64;
+    int depth = SPLASH_LAST_ROW - 30 - foot;
     for (int i = 0; i < depth; i++) {
         int from = foot - 1 - i, to = foot + i;
-        if (to > SPLASH_LAST_ROW - 28) break;
-        float k = 0.5f * (1 - float(i) / depth);
-        k *= k * 2;
+        float k = 0.62f * (1 - float(i) / depth);
         for (int x = all.left + 1; x < all.right - 1; x++) {
             Rgb p = c.at(x, from);
             float ripple = 0.85f + 0.15f * std::sin(i * 0.9f + x * 0.02f);

@@ -99,8 +99,8 @@ void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, in
 
 // Every glyph hangs from the top of its box with the baseline on one row, so
 // capitals, small letters and digits line up in a text.
-constexpr float FONT_SIZE = 17.0f;
-constexpr int FONT_BASELINE = 15;
+constexpr float FONT_SIZE = 19.0f;
+constexpr int FONT_BASELINE = 16;
 
 void drawFont(Canvas& c, Fonts& f)
 {
@@ -108,7 +108,7 @@ void drawFont(Canvas& c, Fonts& f)
     for (const layout::GlyphBox& g : layout::GLYPHS) {
         char text[2] = {g.ch, 0};
         float size = FONT_SIZE;
-        if (g.ch == '$') size = 15.5f;  // its strokes reach past cap and baseline
+        if (g.ch == '$') size = 17.0f;  // its strokes reach past cap and baseline
         TextMask t = renderLine(f.sans, text, size);
         int room = g.box.width() - 4;  // a pixel of margin and of rim each side
         if (t.mask.width > room) t = renderLine(f.sans, text, size, float(room) / t.mask.width);
@@ -117,6 +117,7 @@ void drawFont(Canvas& c, Fonts& f)
         WordStyle st = fontStyle();
         st.gradFrom = FONT_BASELINE - cap;
         st.gradTo = FONT_BASELINE;
+        st.rimRows = false;
         drawLettering(c, g.box, t, dx, dy, st);
     }
 }

@@ -1,0 +1,278 @@
+// The built atlas, its sprite table and the tool that makes them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mkatlas/layout.h"
+
+namespace {
+
+const int W = layout::ATLAS_WIDTH, H = layout::ATLAS_HEIGHT;
+const uint8_t BACKGROUND = 255;
+
+std::vector<uint8_t> readAll(const std::string& path)
+{
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return out;
+}
+
+uint32_t le32(const std::vector<uint8_t>& d, size_t at)
+{
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+}
+
+uint16_t le16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] | d[at + 1] << 8); }
+
+struct AtlasFixture : ::testing::Test {
+    static std::vector<uint8_t> dib, table;
+    static void SetUpTestSuite()
+    {
+        dib = readAll(QUENZAR_DATA_DIR "/generated/atlas.dib");
+        table = readAll(QUENZAR_DATA_DIR "/generated/sprites.bin");
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(dib.size(), 1127464u);
+        ASSERT_EQ(table.size(), 8000u);
+    }
+    // palette index at atlas (x, y), row 0 at the top; rows are stored bottom-up
+    static uint8_t at(int x, int y) { return dib[1064 + size_t(H - 1 - y) * W + x]; }
+    static bool allBackground(layout::Box b)
+    {
+        for (int y = b.top; y < b.bottom; y++)
+            for (int x = b.left; x < b.right; x++)
+                if (at(x, y) != BACKGROUND) return false;
+        return true;
+    }
+    static bool anyBackground(layout::Box b)
+    {
+        for (int y = b.top; y < b.bottom; y++)
+            for (int x = b.left; x < b.right; x++)
+                if (at(x, y) == BACKGROUND) return true;
+        return false;
+    }
+    static layout::Box spriteBox(int n)
+    {
+        int32_t l = int32_t(le32(table, n * 16)), t = int32_t(le32(table, n * 16 + 4));
+        int32_t w = int32_t(le32(table, n * 16 + 8)), h = int32_t(le32(table, n * 16 + 12));
+        return {l, t, l + w, t + h};
+    }
+};
+
+std::vector<uint8_t> AtlasFixture::dib, AtlasFixture::table;
+
+bool inside(layout::Box b) { return b.left >= 0 && b.top >= 0 && b.right <= W && b.bottom <= H && b.left < b.right && b.top < b.bottom; }
+
+bool overlap(layout::Box a, layout::Box b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The sprite numbers the playfield and the status line draw.
+std::vector<int> spritesTheGameDraws()
+{
+    std::vector<int> n;
+    for (int i = 0; i <= 19; i++) n.push_back(i);
+    for (int g : {20, 30, 40, 50, 70, 80, 90, 100})
+        for (int i = 0; i < 8; i++) n.push_back(g + i);
+    for (int i = 60; i <= 64; i++) n.push_back(i);
+    for (int i : {66, 110, 111, 112, 113, 114, 116, 117}) n.push_back(i);
+    return n;
+}
+
+// Every fixed rectangle the game copies: pictures and glyphs.
+std::vector<std::pair<std::string, layout::Box>> fixedRects()
+{
+    std::vector<std::pair<std::string, layout::Box>> r;
+    for (const layout::Picture& p : layout::PICTURES) r.push_back({p.name, p.box});
+    for (const layout::GlyphBox& g : layout::GLYPHS) r.push_back({std::string("glyph ") + g.ch, g.box});
+    return r;
+}
+
+} // namespace
+
+TEST_F(AtlasFixture, HeaderIsTheBitmapResourceLayout)
+{
+    struct Field { size_t at; int bytes; uint32_t want; const char* what; };
+    const Field fields[] = {
+        {0, 4, 40, "header size"},   {4, 4, 640, "width"},          {8, 4, 1760, "height, bottom-up"},
+        {12, 2, 1, "planes"},        {14, 2, 8, "bits per pixel"},  {16, 4, 0, "compression"},
+        {20, 4, 1126400, "image size"}, {24, 4, 3780, "x resolution"}, {28, 4, 3780, "y resolution"},
+        {32, 4, 0, "colours used"},  {36, 4, 0, "important colours"},
+    };
+    for (const Field& f : fields) {
+        uint32_t got = f.bytes == 4 ? le32(dib, f.at) : le16(dib, f.at);
+        EXPECT_EQ(got, f.want) << f.what;
+    }
+}
+
+TEST_F(AtlasFixture, PaletteHasWhiteFirstBlackLastAndNoTwins)
+{
+    auto colour = [](int i) {
+        return uint32_t(dib[40 + 4 * i + 2]) << 16 | uint32_t(dib[40 + 4 * i + 1]) << 8 | dib[40 + 4 * i];
+    };
+    EXPECT_EQ(colour(0), 0xffffffu);
+    EXPECT_EQ(colour(255), 0x000000u);
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 256; i++) {
+        EXPECT_TRUE(seen.insert(colour(i)).second) << "entry " << i << " repeats an earlier colour";
+        EXPECT_EQ(dib[40 + 4 * i + 3], 0) << "reserved byte of entry " << i;
+    }
+}
+
+TEST_F(AtlasFixture, EveryFixedPictureAndGlyphHasSomethingInIt)
+{
+    for (const auto& [name, b] : fixedRects()) {
+        ASSERT_TRUE(inside(b)) << name;
+        EXPECT_FALSE(allBackground(b)) << name << " is empty";
+    }
+    EXPECT_EQ(std::size(layout::GLYPHS), 68u);
+}
+
+TEST_F(AtlasFixture, BlankPatchesAndSharedEdgesStayBackground)
+{
+    for (const layout::Picture& p : layout::BLANK_PATCHES) EXPECT_TRUE(allBackground(p.box)) << p.name;
+    // Pictures copied whole must not show a piece of a neighbour: wherever
+    // two of them overlap (splash and banner rows, Redefine keys and Quit
+    // columns), the shared pixels are background.
+    auto rects = fixedRects();
+    int overlaps = 0;
+    for (size_t i = 0; i < rects.size(); i++)
+        for (size_t j = i + 1; j < rects.size(); j++) {
+            layout::Box a = rects[i].second, b = rects[j].second;
+            if (!overlap(a, b)) continue;
+            overlaps++;
+            layout::Box common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                               std::min(a.bottom, b.bottom)};
+            EXPECT_TRUE(allBackground(common)) << rects[i].first << " and " << rects[j].first;
+        }
+    EXPECT_GE(overlaps, 3);  // splash/banner, redefine/quit twice at least
+}
+
+TEST_F(AtlasFixture, GlyphsKeepABlankColumnEachSide)
+{
+    // glyphs are set edge to edge, so ink at a box edge would touch the next letter
+    for (const layout::GlyphBox& g : layout::GLYPHS) {
+        EXPECT_TRUE(allBackground({g.box.left, g.box.top, g.box.left + 1, g.box.bottom})) << g.ch;
+        EXPECT_TRUE(allBackground({g.box.right - 1, g.box.top, g.box.right, g.box.bottom})) << g.ch;
+    }
+}
+
+TEST_F(AtlasFixture, SpriteTableIsTheLayoutAndNothingElse)
+{
+    std::set<int> placed;
+    for (const layout::SpritePlace& s : layout::SPRITES) {
+        placed.insert(s.number);
+        layout::Box b = spriteBox(s.number);
+        EXPECT_EQ(b.left, s.left) << s.number;
+        EXPECT_EQ(b.top, s.top) << s.number;
+        EXPECT_EQ(b.width(), s.width) << s.number;
+        EXPECT_EQ(b.height(), s.height) << s.number;
+    }
+    for (int n = 0; n < layout::SPRITE_COUNT; n++) {
+        if (placed.count(n)) continue;
+        for (int k = 0; k < 16; k++) ASSERT_EQ(table[size_t(n) * 16 + k], 0) << "unused sprite " << n;
+    }
+    for (int n : spritesTheGameDraws()) EXPECT_TRUE(placed.count(n)) << "sprite " << n << " has no picture";
+}
+
+TEST_F(AtlasFixture, SpritesFitTheirRolesAndKeepClearOfFixedPictures)
+{
+    std::vector<int> used = spritesTheGameDraws();
+    auto fixed = fixedRects();
+    for (const layout::Picture& p : layout::BLANK_PATCHES) fixed.push_back({p.name, p.box});
+    for (int n : used) {
+        layout::Box b = spriteBox(n);
+        ASSERT_TRUE(inside(b)) << n;
+        EXPECT_FALSE(allBackground(b)) << "sprite " << n << " is empty";
+        if (n >= 60 && n <= 64) {
+            // hearts stand in the 20-pixel status row, 20 pixels apart
+            EXPECT_LE(b.width(), 18) << n;
+            EXPECT_LE(b.height(), 18) << n;
+        } else {
+            EXPECT_EQ(b.width(), 40) << n;
+            EXPECT_EQ(b.height(), 40) << n;
+        }
+        for (const auto& [name, r] : fixed) EXPECT_FALSE(overlap(b, r)) << "sprite " << n << " covers " << name;
+    }
+    for (size_t i = 0; i < used.size(); i++)
+        for (size_t j = i + 1; j < used.size(); j++)
+            EXPECT_FALSE(overlap(spriteBox(used[i]), spriteBox(used[j]))) << used[i] << " and " << used[j];
+}
+
+TEST_F(AtlasFixture, TilesAreSolidAndObjectsAreCutOut)
+{
+    // the floor and walls go over a cleared black screen: a background pixel
+    // there would show as a hole; objects go over the floor and need their
+    // surround left out
+    for (int n : {0, 1, 2, 112, 113}) EXPECT_FALSE(anyBackground(spriteBox(n))) << "tile " << n;
+    for (int n : {4, 5, 6, 9, 10, 11, 12, 13, 14, 20, 30, 40, 50, 60, 66, 70, 80, 90, 100, 110, 111, 114})
+        EXPECT_TRUE(anyBackground(spriteBox(n))) << "sprite " << n;
+    // the shield ring is drawn over the player, who must still show
+    layout::Box ring = spriteBox(4);
+    int clear = 0;
+    for (int y = ring.top; y < ring.bottom; y++)
+        for (int x = ring.left; x < ring.right; x++) clear += at(x, y) == BACKGROUND;
+    EXPECT_GT(clear, ring.width() * ring.height() * 2 / 3);
+}
+
+TEST_F(AtlasFixture, FramesOfAnAnimationDiffer)
+{
+    auto same = [](layout::Box a, layout::Box b) {
+        for (int y = 0; y < a.height(); y++)
+            for (int x = 0; x < a.width(); x++)
+                if (at(a.left + x, a.top + y) != at(b.left + x, b.top + y)) return false;
+        return true;
+    };
+    const std::vector<std::vector<int>> runs = {
+        {14, 15, 16, 17, 18, 19}, {6, 7, 8, 9}, {60, 61, 62, 63, 64}, {3, 116, 117},
+    };
+    std::vector<std::vector<int>> all = runs;
+    for (int g : {20, 30, 40, 50, 70, 80, 90, 100}) {
+        std::vector<int> r;
+        for (int i = 0; i < 8; i++) r.push_back(g + i);
+        all.push_back(r);
+    }
+    for (const auto& run : all)
+        for (size_t i = 0; i + 1 < run.size(); i++) {
+            layout::Box a = spriteBox(run[i]), b = spriteBox(run[i + 1]);
+            if (a.width() != b.width() || a.height() != b.height()) continue;
+            EXPECT_FALSE(same(a, b)) << "sprites " << run[i] << " and " << run[i + 1] << " are one picture";
+        }
+}
+
+TEST(AtlasTool, SameBytesEveryRun)
+{
+#if defined(MKATLAS_PATH) && defined(GAME_FONT_PATH)
+    std::string dirs[2];
+    for (int i = 0; i < 2; i++) {
+        char tmpl[] = "/tmp/quenzar-atlas-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dirs[i] = tmpl;
+        std::string cmd = std::string(MKATLAS_PATH) + " " + dirs[i] + " " + GAME_FONT_PATH;
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    for (const char* name : {"/atlas.dib", "/sprites.bin", "/icon.rgba"}) {
+        std::vector<uint8_t> a = readAll(dirs[0] + name), b = readAll(dirs[1] + name);
+        std::vector<uint8_t> built = readAll(std::string(QUENZAR_DATA_DIR "/generated") + name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == b) << name << " differs between two runs";
+        EXPECT_TRUE(a == built) << name << " differs from the one in the build";
+    }
+    EXPECT_EQ(readAll(dirs[0] + "/icon.rgba").size(), 64u * 64u * 4u);
+    for (const std::string& d : dirs) std::system(("rm -rf " + d).c_str());
+#else
+    GTEST_SKIP() << "built without the path of mkatlas";
+#endif
+}

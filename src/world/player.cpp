@@ -1,7 +1,215 @@
+// The player: movement through the map with corner rounding, pickups, the
+// walking picture, and the keys of play.
 #include "world/player.h"
 #include "world/world.h"
-// placeholder until the player lands
-void updatePlayers() {}
-void collectItems(Player*) {}
-void animatePlayer(Player*) {}
-void onPlayKey(int32_t) {}
+#include "app/game.h"
+#include "app/input.h"
+#include "sound/sound.h"
+
+static int32_t absStep(int32_t step)
+{
+    return step < 0 ? -step : step;
+}
+
+// Pixel position of a column or row.
+static int32_t cellOrigin(int32_t cell)
+{
+    return TILE_SIZE * cell + 20;
+}
+
+// Slides `pos` toward `target` by `step`, landing on it when closer than `reach`.
+static void slideToward(int32_t& pos, int32_t target, int32_t step, int32_t reach)
+{
+    int32_t gap = target - pos;
+    if (gap < 0) {
+        if (-gap < reach)
+            pos = target;
+        else
+            pos -= step;
+    } else {
+        if (gap < reach)
+            pos = target;
+        else
+            pos += step;
+    }
+}
+
+// Collision of a move along one axis with the two cells ahead, and the
+// rounding of a corner when the player is less than half a cell off the
+// lane. `across` is the position on the other axis, `lane0` / `lane1` the
+// two lanes the box covers, `ahead0` / `ahead1` the tiles ahead in each.
+// `slide` is how far a rounding step moves that does not reach the lane.
+// Returns false when the move must be undone.
+static bool roundCorner(int32_t& across, int32_t lane0, int32_t lane1,
+                        int32_t ahead0, int32_t ahead1, int32_t reach, int32_t slide)
+{
+    if (ahead0 == 0 && ahead1 == 0)
+        return true;
+    int32_t d = across - cellOrigin(lane0);
+    if (d >= 1 && d <= 19 && ahead0 == 0) {
+        slideToward(across, cellOrigin(lane0), slide, reach);
+        return true;
+    }
+    if (d <= 20 || ahead1 != 0)
+        return false;
+    slideToward(across, cellOrigin(lane1), slide, reach);
+    return true;
+}
+
+static void movePlayer(Player* p)
+{
+    p->x += p->stepX;
+    p->y += p->stepY;
+    if (p->x < 20 || p->x > 580 || p->y < 20 || p->y > 420) {
+        p->x -= p->stepX;
+        p->y -= p->stepY;
+        return;
+    }
+
+    // Inside the playfield these four always name cells of the grid.
+    int32_t c0 = (p->x - 20) / TILE_SIZE, c1 = (p->x + 19) / TILE_SIZE;
+    int32_t r0 = (p->y - 20) / TILE_SIZE, r1 = (p->y + 19) / TILE_SIZE;
+
+    bool stands = true;
+    if (p->stepX > 0) {
+        int32_t reach = absStep(p->stepX);
+        stands = roundCorner(p->y, r0, r1, map[r0][c1], map[r1][c1], reach, reach);
+    } else if (p->stepX < 0) {
+        // Going left, a slide that does not reach the row is 5 pixels, one
+        // less than the step it is measured against.
+        stands = roundCorner(p->y, r0, r1, map[r0][c0], map[r1][c0], absStep(p->stepX), 5);
+    } else if (p->stepY > 0) {
+        int32_t reach = absStep(p->stepY);
+        stands = roundCorner(p->x, c0, c1, map[r1][c0], map[r1][c1], reach, reach);
+    } else if (p->stepY < 0) {
+        int32_t reach = absStep(p->stepY);
+        stands = roundCorner(p->x, c0, c1, map[r0][c0], map[r0][c1], reach, reach);
+    }
+    if (!stands) {
+        p->x -= p->stepX;
+        p->y -= p->stepY;
+    }
+}
+
+static bool inGroup(int32_t sprite, int32_t first)
+{
+    return sprite >= first && sprite <= first + 7;
+}
+
+// A turn clears the step across the new direction, which the polling may
+// have left over from the key held before.
+static void facePlayer(Player* p)
+{
+    if (p->stepX < 0 && !inGroup(p->sprite, 90)) {
+        p->sprite = 90;
+        p->stepY = 0;
+    }
+    if (p->stepX > 0 && !inGroup(p->sprite, 70)) {
+        p->sprite = 70;
+        p->stepY = 0;
+    }
+    if (p->stepY < 0 && !inGroup(p->sprite, 100)) {
+        p->sprite = 100;
+        p->stepX = 0;
+    }
+    if (p->stepY > 0 && !inGroup(p->sprite, 80)) {
+        p->sprite = 80;
+        p->stepX = 0;
+    }
+}
+
+void animatePlayer(Player* player)
+{
+    static const int32_t groups[] = {70, 80, 90, 100};
+    for (int32_t g : groups) {
+        if (inGroup(player->sprite, g)) {
+            player->sprite++;
+            if (player->sprite > g + 7)
+                player->sprite = g;
+        }
+    }
+}
+
+void collectItems(Player* player)
+{
+    int32_t column = player->x / TILE_SIZE;
+    int32_t row = player->y / TILE_SIZE;
+
+    Item* item = itemList;
+    while (item) {
+        if (item->x / TILE_SIZE != column || item->y / TILE_SIZE != row) {
+            item = item->next;
+            continue;
+        }
+        switch (item->kind) {
+        case ITEM_EXIT:
+        case ITEM_EXIT_OPEN_1:
+        case ITEM_EXIT_OPEN_2:
+            if (!monsterList) {
+                playSound(SOUND_WIN);
+                gameState = STATE_LEVEL_DONE;
+            }
+            item = item->next;
+            continue;
+        case ITEM_SHIELD:
+            player->shield = 100;
+            break;
+        case ITEM_EXTRA_BOMB:
+            if (bombCapacity < MAX_BONUS)
+                bombCapacity++;
+            break;
+        case ITEM_BLAST_POWER:
+            if (blastPower < MAX_BONUS)
+                blastPower++;
+            break;
+        case ITEM_EXTRA_LIFE:
+            lives++;
+            break;
+        default:
+            item = item->next;
+            continue;
+        }
+        removeItem(item);
+        playSound(SOUND_PICKUP);
+        // The scan resumes at the second record: the head is not looked at
+        // again this frame, so a second bonus on the same cell waits one frame.
+        item = itemList ? itemList->next : nullptr;
+    }
+}
+
+void updatePlayers()
+{
+    for (Player* p = playerList; p; p = p->next) {
+        if (p->shield > 0)
+            p->shield--;
+        collectItems(p);
+        if (p->stepX == 0 && p->stepY == 0)
+            continue;
+        movePlayer(p);
+        // Blocked or not, the player faces the way and walks on the spot.
+        facePlayer(p);
+        animatePlayer(p);
+    }
+}
+
+void onPlayKey(int32_t key)
+{
+    if (playerList && key == keyBindings[KEY_BOMB]) {
+        // Bombs do not look at what lies on the cell: several may share one.
+        if (bombsOnMap < bombCapacity)
+            createBomb(playerList->x / TILE_SIZE, playerList->y / TILE_SIZE);
+        return;
+    }
+    if (key == PAUSE_KEY) {
+        gameState = STATE_PAUSED;
+        return;
+    }
+    if (key == VK_ESCAPE) {
+        // Giving up a life leaves no death mark and skips the countdown.
+        playSound(SOUND_KILL);
+        removePlayer(playerList);
+        gameState = STATE_LIFE_LOST;
+        deathPending = false;
+        deathCountdown = DEATH_FRAMES;
+    }
+}

@@ -1,0 +1,226 @@
+// A level drawn as text, made into the live world, for the world tests.
+//
+// One character per cell, rows from the top, up to 15 columns by 11 rows;
+// cells not drawn are floor:
+//   .  floor            #  solid wall (1)      %  breakable wall (2)
+//   P  player           M  monster             @  bomb (fuse 40)
+//   E  exit             s  shield              +  extra bomb
+//   *  blast power      L  extra life
+//   e  exit under a breakable wall             x  extra bomb under a breakable wall
+//   &  tile 112         $  tile 113          0-9 that tile code
+// Records are made row by row, left to right, so in each list the last one
+// drawn comes first. The fixture also starts every test from a fresh world:
+// the game values, the generator seeded with 10, the state STATE_PLAYING,
+// default keys, and seven silent sound buffers whose every start and stop
+// is logged.
+#pragma once
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "app/game.h"
+#include "app/input.h"
+#include "app/random.h"
+#include "platform/headless/headless.h"
+#include "sound/sound.h"
+#include "ui/menus.h"
+#include "world/world.h"
+
+inline int32_t cellX(int32_t column) { return TILE_SIZE * column + 20; }
+inline int32_t cellY(int32_t row) { return TILE_SIZE * row + 20; }
+
+struct SoundEvent {
+    int op;  // HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP
+    int id;  // SoundId
+};
+
+inline std::vector<SoundEvent>& soundLog()
+{
+    static std::vector<SoundEvent> log;
+    return log;
+}
+
+inline void logSound(int op, PlatformSound* sound)
+{
+    if (op == HSOUND_REWIND)
+        return;
+    for (int id = 0; id < SOUND_COUNT; id++)
+        if (soundBuffers[id] == sound)
+            soundLog().push_back({op, id});
+}
+
+// How often a sound was started (once or looping) since the test began.
+inline int soundStarts(int id)
+{
+    int n = 0;
+    for (const SoundEvent& e : soundLog())
+        if (e.id == id && (e.op == HSOUND_PLAY || e.op == HSOUND_LOOP))
+            n++;
+    return n;
+}
+
+inline int soundStops(int id)
+{
+    int n = 0;
+    for (const SoundEvent& e : soundLog())
+        if (e.id == id && e.op == HSOUND_STOP)
+            n++;
+    return n;
+}
+
+// Starts that are not the stop-rewind-start of a restart, in order.
+inline std::vector<int> soundsStarted()
+{
+    std::vector<int> ids;
+    for (const SoundEvent& e : soundLog())
+        if (e.op == HSOUND_PLAY || e.op == HSOUND_LOOP)
+            ids.push_back(e.id);
+    return ids;
+}
+
+// Makes the map and the records of a level drawn as text.
+inline void drawWorld(std::initializer_list<const char*> rows)
+{
+    memset(map, 0, sizeof map);
+    int32_t row = 0;
+    for (const char* text : rows) {
+        for (int32_t col = 0; text[col] && col < MAP_COLUMNS; col++) {
+            char ch = text[col];
+            int32_t& tile = map[row][col];
+            switch (ch) {
+            case '#': tile = TILE_SOLID; break;
+            case '%': tile = TILE_BREAKABLE; break;
+            case '&': tile = TILE_SOLID_B; break;
+            case '$': tile = TILE_SOLID_C; break;
+            case 'P': createPlayer(col, row); break;
+            case 'M': createMonster(col, row); break;
+            case '@': createBomb(col, row); break;
+            case 'E': createItemInCell(col, row, ITEM_EXIT); break;
+            case 's': createItemInCell(col, row, ITEM_SHIELD); break;
+            case '+': createItemInCell(col, row, ITEM_EXTRA_BOMB); break;
+            case '*': createItemInCell(col, row, ITEM_BLAST_POWER); break;
+            case 'L': createItemInCell(col, row, ITEM_EXTRA_LIFE); break;
+            case 'e':
+                tile = TILE_BREAKABLE;
+                createItemInCell(col, row, ITEM_EXIT);
+                break;
+            case 'x':
+                tile = TILE_BREAKABLE;
+                createItemInCell(col, row, ITEM_EXTRA_BOMB);
+                break;
+            default:
+                if (ch >= '0' && ch <= '9')
+                    tile = ch - '0';
+                break;
+            }
+        }
+        if (++row == MAP_ROWS)
+            break;
+    }
+}
+
+inline int countItems(int32_t kind)
+{
+    int n = 0;
+    for (Item* it = itemList; it; it = it->next)
+        if (it->kind == kind)
+            n++;
+    return n;
+}
+
+inline int countMonsters()
+{
+    int n = 0;
+    for (Monster* m = monsterList; m; m = m->next)
+        n++;
+    return n;
+}
+
+inline int countPlayers()
+{
+    int n = 0;
+    for (Player* p = playerList; p; p = p->next)
+        n++;
+    return n;
+}
+
+inline int countFlames(int32_t column, int32_t row, int32_t sprite)
+{
+    int n = 0;
+    for (Flame* f = flameList; f; f = f->next)
+        if (f->x == cellX(column) && f->y == cellY(row) && f->sprite == sprite)
+            n++;
+    return n;
+}
+
+inline int countFlamesWithSprite(int32_t sprite)
+{
+    int n = 0;
+    for (Flame* f = flameList; f; f = f->next)
+        if (f->sprite == sprite)
+            n++;
+    return n;
+}
+
+// What the playfield drawing does with the flames once it has shown them.
+// Records are allocated with malloc by the world model.
+inline void discardFlames()
+{
+    while (flameList) {
+        Flame* f = flameList;
+        flameList = f->next;
+        free(f);
+    }
+}
+
+// How many numbers the generator has dealt since it was seeded with 10;
+// reseeds it to 10 and deals that many again, so the sequence goes on.
+inline int drawsSinceSeed10()
+{
+    int32_t next = nextRandom();
+    seedRandom(10);
+    for (int k = 0; k < 10000; k++) {
+        if (nextRandom() == next) {
+            seedRandom(10);
+            for (int i = 0; i < k; i++)
+                nextRandom();
+            return k;
+        }
+    }
+    return -1;
+}
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headlessReset();
+        resetWorld();
+        seedRandom(10);
+        resetKeyBindings();
+        resetMenus();
+        settings.soundOn = true;
+        settings.musicOn = true;
+        gameState = STATE_PLAYING;
+        deathPending = false;
+        deathCountdown = DEATH_FRAMES;
+
+        soundLog().clear();
+        platformOpenSound();
+        static const PcmFormat pcm = {1, 1, 8000, 8000, 1, 8};
+        for (int id = 0; id < SOUND_COUNT; id++)
+            soundBuffers[id] = platformCreateSoundBuffer(&pcm, 16);
+        headlessSetSoundHook(logSound);
+    }
+
+    void TearDown() override
+    {
+        headlessSetSoundHook(nullptr);
+        resetWorld();
+        for (int id = 0; id < SOUND_COUNT; id++)
+            soundBuffers[id] = nullptr;
+        headlessReset();
+        gameState = STATE_TITLE;
+    }
+};

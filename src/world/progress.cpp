@@ -1,7 +1,78 @@
+// Starting a game, a life lost, a level completed.
 #include "world/progress.h"
 #include "world/world.h"
 #include "app/game.h"
-// placeholder until progression lands
-void startGame(int32_t level) { levelIndex = level; setUpLevel(level); gameState = STATE_PLAYING; }
-void onLifeLostKey(int32_t) {}
-void onLevelDoneKey(int32_t) {}
+#include "app/input.h"
+#include "sound/sound.h"
+#include "ui/menus.h"
+
+void startGame(int32_t level)
+{
+    hidePointer();
+    levelIndex = level;
+    blastPower = 1;
+    bombCapacity = 1;
+    score = 0;
+    lives = 3;
+    setUpLevel(level);
+    gameState = STATE_PLAYING;
+    // The music runs on through levels and lost lives.
+    startMusic();
+}
+
+void onLevelDoneKey(int32_t key)
+{
+    if (key != VK_SPACE && key != VK_RETURN)
+        return;
+    stopSound(SOUND_WIN);
+    stopSound(SOUND_BLAST);
+    levelIndex++;
+    if (levelIndex < LEVEL_COUNT) {
+        setUpLevel(levelIndex);
+        gameState = STATE_PLAYING;
+    } else {
+        stopSound(SOUND_MUSIC);
+        gameState = STATE_GAME_WON;
+    }
+}
+
+static void removeDeathMarks()
+{
+    for (Item* it = itemList; it;) {
+        if (it->kind == ITEM_DEATH_MARK) {
+            removeItem(it);
+            it = itemList;
+        } else {
+            it = it->next;
+        }
+    }
+}
+
+static int32_t clampTo(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+void onLifeLostKey(int32_t key)
+{
+    if (key != VK_SPACE && key != VK_RETURN)
+        return;
+    if (lives <= 0) {
+        stopSound(SOUND_MUSIC);
+        gameState = STATE_GAME_OVER;
+        continueLevel = levelIndex;
+        return;
+    }
+    blastPower = 1;
+    bombCapacity = 1;
+    removeDeathMarks();
+    // Back on the cell under the centre of the player that was removed,
+    // whoever stands there; the new shield covers the first frames. The
+    // respawn point always lies on the grid in play; a stray one is kept
+    // on it rather than putting a player where no cell is.
+    int32_t column = clampTo((respawnX - 20) / TILE_SIZE, 0, MAP_COLUMNS - 1);
+    int32_t row = clampTo((respawnY - 20) / TILE_SIZE, 0, MAP_ROWS - 1);
+    createPlayer(column, row);
+    lives--;
+    gameState = STATE_PLAYING;
+}

@@ -1,0 +1,270 @@
+// Starting a game, losing lives, completing levels and the end of a game.
+#include "world_fixture.h"
+#include "world/player.h"
+#include "world/progress.h"
+
+namespace {
+
+class ProgressTest : public WorldTest {
+protected:
+    void TearDown() override
+    {
+        clearLevelTables();
+        WorldTest::TearDown();
+    }
+
+    // A level of the table: walls as '#' in the first rows, then objects.
+    static void makeLevel(int32_t index, std::initializer_list<const char*> rows,
+                          std::initializer_list<LevelObject> objects)
+    {
+        LevelRecord& rec = levelTable[index];
+        memset(&rec, 0, sizeof rec);
+        int32_t row = 0;
+        for (const char* text : rows) {
+            for (int32_t col = 0; text[col] && col < MAP_COLUMNS; col++)
+                rec.grid[row][col] = text[col] == '#' ? TILE_SOLID : TILE_FLOOR;
+            row++;
+        }
+        for (const LevelObject& o : objects)
+            rec.objects[rec.objectCount++] = o;
+    }
+};
+
+TEST_F(ProgressTest, StartGameResetsTheGameValues)
+{
+    makeLevel(2, {"", "#"}, {{4, 3, OBJ_PLAYER}, {9, 9, OBJ_MONSTER}});
+    score = 77;
+    lives = 0;
+    blastPower = 5;
+    bombCapacity = 9;
+    levelIndex = 30;
+    continueLevel = 2;
+    gameState = STATE_GAME_OVER;
+    startGame(2);
+    EXPECT_EQ(levelIndex, 2);
+    EXPECT_EQ(score, 0u);
+    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(blastPower, 1);
+    EXPECT_EQ(bombCapacity, 1);
+    EXPECT_EQ(continueLevel, 2);
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    ASSERT_NE(playerList, nullptr);
+    EXPECT_EQ(playerList->x, cellX(4));
+    EXPECT_EQ(playerList->y, cellY(3));
+    EXPECT_EQ(countMonsters(), 1);
+    EXPECT_EQ(map[1][0], TILE_SOLID);
+    EXPECT_LT(headlessCursorCount(), 0);
+    ASSERT_EQ(soundsStarted(), std::vector<int>{SOUND_MUSIC});
+    EXPECT_EQ(soundLog().back().op, HSOUND_LOOP);
+}
+
+TEST_F(ProgressTest, LevelDoneIgnoresOtherKeys)
+{
+    makeLevel(4, {}, {{1, 1, OBJ_PLAYER}});
+    levelIndex = 3;
+    gameState = STATE_LEVEL_DONE;
+    for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_UP}) {
+        onLevelDoneKey(key);
+        EXPECT_EQ(gameState, STATE_LEVEL_DONE);
+        EXPECT_EQ(levelIndex, 3);
+    }
+    EXPECT_TRUE(soundLog().empty());
+}
+
+TEST_F(ProgressTest, LevelDoneGoesOnToTheNextLevelKeepingTheGame)
+{
+    for (int32_t key : {VK_SPACE, VK_RETURN}) {
+        SCOPED_TRACE(key);
+        resetWorld();
+        soundLog().clear();
+        makeLevel(4, {"#"}, {{6, 2, OBJ_PLAYER}, {1, 1, OBJ_EXIT}});
+        drawWorld({"", ".PE"});  // the level just completed
+        levelIndex = 3;
+        score = 45;
+        lives = 2;
+        blastPower = 4;
+        bombCapacity = 3;
+        gameState = STATE_LEVEL_DONE;
+        onLevelDoneKey(key);
+        EXPECT_EQ(levelIndex, 4);
+        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(score, 45u);
+        EXPECT_EQ(lives, 2);
+        EXPECT_EQ(blastPower, 4);
+        EXPECT_EQ(bombCapacity, 3);
+        ASSERT_EQ(countPlayers(), 1);
+        EXPECT_EQ(playerList->x, cellX(6));
+        EXPECT_EQ(map[0][0], TILE_SOLID);
+        EXPECT_EQ(soundStops(SOUND_WIN), 1);
+        EXPECT_EQ(soundStops(SOUND_BLAST), 1);
+        EXPECT_EQ(soundStops(SOUND_MUSIC), 0);
+    }
+}
+
+TEST_F(ProgressTest, CompletingTheLastLevelWinsTheGame)
+{
+    drawWorld({"", ".PE"});
+    levelIndex = LEVEL_COUNT - 1;
+    continueLevel = 7;
+    score = 300;
+    gameState = STATE_LEVEL_DONE;
+    onLevelDoneKey(VK_SPACE);
+    EXPECT_EQ(gameState, STATE_GAME_WON);
+    EXPECT_EQ(continueLevel, 7);
+    EXPECT_EQ(score, 300u);
+    EXPECT_EQ(soundStops(SOUND_MUSIC), 1);
+    EXPECT_EQ(soundStops(SOUND_WIN), 1);
+    EXPECT_EQ(soundStops(SOUND_BLAST), 1);
+    EXPECT_EQ(countPlayers(), 1);  // no level is set up after the last
+}
+
+struct Respawn {
+    const char* what;
+    int32_t respawnX, respawnY;
+    int32_t wantCol, wantRow;
+};
+
+const Respawn respawns[] = {
+    {"centre of a player on cell 7, 5", 320, 240, 7, 5},
+    {"centre of a player off the lattice", 361, 259, 8, 5},
+    {"the program's start values", 0, 0, 0, 0},
+    {"bottom-right cell", 600, 440, 14, 10},
+    {"a point off the grid is kept on it", 5000, -300, 14, 0},
+};
+
+TEST_F(ProgressTest, LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved)
+{
+    for (const Respawn& r : respawns) {
+        SCOPED_TRACE(r.what);
+        resetWorld();
+        respawnX = r.respawnX;
+        respawnY = r.respawnY;
+        lives = 2;
+        blastPower = 6;
+        bombCapacity = 5;
+        score = 35;
+        gameState = STATE_LIFE_LOST;
+        onLifeLostKey(VK_SPACE);
+        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(lives, 1);
+        EXPECT_EQ(blastPower, 1);
+        EXPECT_EQ(bombCapacity, 1);
+        EXPECT_EQ(score, 35u);
+        ASSERT_EQ(countPlayers(), 1);
+        EXPECT_EQ(playerList->x, cellX(r.wantCol));
+        EXPECT_EQ(playerList->y, cellY(r.wantRow));
+        EXPECT_EQ(playerList->shield, 50);
+        EXPECT_EQ(playerList->sprite, 70);
+    }
+}
+
+TEST_F(ProgressTest, RespawnRemovesDeathMarksAndLeavesTheRestAlone)
+{
+    drawWorld({
+        "",
+        ".M.+..E",
+        "...@",
+        ".#.%",
+    });
+    createItemAtPixel(125, 77, ITEM_DEATH_MARK);
+    createItemInCell(8, 8, ITEM_EXTRA_LIFE);
+    createItemAtPixel(300, 301, ITEM_DEATH_MARK);
+    bombList->fuse = 12;
+    monsterList->x += 15;
+    monsterList->stepX = 5;
+    respawnX = 140;
+    respawnY = 100;
+    lives = 1;
+    onLifeLostKey(VK_RETURN);
+    EXPECT_EQ(countItems(ITEM_DEATH_MARK), 0);
+    EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 1);
+    EXPECT_EQ(countItems(ITEM_EXIT), 1);
+    EXPECT_EQ(countItems(ITEM_EXTRA_LIFE), 1);
+    EXPECT_EQ(bombsOnMap, 1);
+    EXPECT_EQ(bombList->fuse, 12);
+    EXPECT_EQ(monsterList->x, cellX(1) + 15);
+    EXPECT_EQ(monsterList->stepX, 5);
+    EXPECT_EQ(map[3][1], TILE_SOLID);
+    EXPECT_EQ(map[3][3], TILE_BREAKABLE);
+    EXPECT_EQ(lives, 0);
+    EXPECT_EQ(playerList->x, cellX(3));
+    EXPECT_EQ(playerList->y, cellY(2));
+}
+
+TEST_F(ProgressTest, RespawnedCapacityWaitsForTheOldBombs)
+{
+    createBomb(2, 2);
+    createBomb(4, 4);
+    bombCapacity = 3;
+    respawnX = 100;
+    respawnY = 100;
+    lives = 2;
+    onLifeLostKey(VK_SPACE);
+    onPlayKey(VK_SPACE);
+    EXPECT_EQ(bombsOnMap, 2);
+}
+
+TEST_F(ProgressTest, NoLifeLeftEndsTheGame)
+{
+    for (int32_t livesLeft : {0, -1}) {
+        SCOPED_TRACE(livesLeft);
+        resetWorld();
+        soundLog().clear();
+        lives = livesLeft;
+        levelIndex = 11;
+        continueLevel = 3;
+        gameState = STATE_LIFE_LOST;
+        onLifeLostKey(VK_SPACE);
+        EXPECT_EQ(gameState, STATE_GAME_OVER);
+        EXPECT_EQ(continueLevel, 11);
+        EXPECT_EQ(countPlayers(), 0);
+        EXPECT_EQ(lives, livesLeft);
+        EXPECT_EQ(soundStops(SOUND_MUSIC), 1);
+    }
+}
+
+TEST_F(ProgressTest, ContinueStartsAtTheLostLevelWithAFreshGame)
+{
+    makeLevel(11, {}, {{5, 5, OBJ_PLAYER}});
+    lives = 0;
+    levelIndex = 11;
+    score = 90;
+    onLifeLostKey(VK_SPACE);
+    ASSERT_EQ(continueLevel, 11);
+    startGame(continueLevel);
+    EXPECT_EQ(levelIndex, 11);
+    EXPECT_EQ(score, 0u);
+    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(countPlayers(), 1);
+}
+
+TEST_F(ProgressTest, LifeLostIgnoresOtherKeys)
+{
+    lives = 2;
+    gameState = STATE_LIFE_LOST;
+    for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_DOWN}) {
+        onLifeLostKey(key);
+        EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    }
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(countPlayers(), 0);
+}
+
+TEST_F(ProgressTest, FourLivesToAGame)
+{
+    makeLevel(0, {}, {{1, 1, OBJ_PLAYER}});
+    startGame(0);
+    int respawnsMade = 0;
+    for (int death = 0; death < 10 && gameState != STATE_GAME_OVER; death++) {
+        onPlayKey(VK_ESCAPE);
+        ASSERT_EQ(gameState, STATE_LIFE_LOST);
+        onLifeLostKey(VK_SPACE);
+        if (gameState == STATE_PLAYING)
+            respawnsMade++;
+    }
+    EXPECT_EQ(respawnsMade, 3);
+    EXPECT_EQ(gameState, STATE_GAME_OVER);
+}
+
+}  // namespace

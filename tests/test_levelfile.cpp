@@ -1,5 +1,6 @@
 // The level file: layout, short files and odd counts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,7 +48,8 @@ std::vector<uint8_t> levelFile(int blockLength, int levels, int8_t objectCount =
 
 std::string writeTemp(const std::vector<uint8_t>& bytes)
 {
-    std::string path = testing::TempDir() + "levels.dat";
+    // Tests run side by side in their own processes: one file each.
+    std::string path = testing::TempDir() + "levels_" + std::to_string(getpid()) + ".dat";
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);

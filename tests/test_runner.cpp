@@ -13,7 +13,7 @@ namespace {
 // A scratch folder holding links to the built game data.
 std::string gameFolder(const char* name)
 {
-    std::string dir = testing::TempDir() + "runner_" + name;
+    std::string dir = testing::TempDir() + "runner_" + name + "_" + std::to_string(getpid());
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     for (const char* f : {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"})
         cmd += std::string(" && ln -s '") + QUENZAR_DATA_DIR + "/" + f + "' '" + dir + "/" + f + "'";

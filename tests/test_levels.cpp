@@ -155,6 +155,12 @@ TEST_F(ShippedLevels, EveryLevelIsPlayableAndFair)
             EXPECT_GE(reach[o.row][o.column], 0) << "object " << i << " (kind " << o.kind << ") walled off";
             if (o.kind == 2) {
                 EXPECT_GT(abs(o.column - pc) + abs(o.row - pr), 3) << "monster " << i << " starts too close";
+                bool free = false;
+                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (auto& s : d)
+                    if (onGrid(o.column + s[0], o.row + s[1]) && level.grid[o.row + s[1]][o.column + s[0]] == 0)
+                        free = true;
+                EXPECT_TRUE(free) << "monster " << i << " is walled in";
             }
         }
     }
@@ -296,6 +302,7 @@ TEST(LevelCompiler, RefusesLevelsThatCannotBePlayed)
         {"two players", withGrid(good, 4, "......P........"), "second player"},
         {"boxed in", withGrid(withGrid(good, 0, "P+.+..........M"), 1, "+#.#.#.#.#.#.#."), "cannot get clear"},
         {"monster at the door", withGrid(good, 2, ".M.+.f........."), "within 3 cells"},
+        {"monster walled in", withGrid(withGrid(good, 0, "P..+.........+M"), 1, ".#.#.#.#.#.#.#+"), "walled in on all four sides"},
         {"exit walled in",
          withGrid(withGrid(good, 9, ".#.#.#.#.#.#.##"), 10, "M............#e"), "cut off"},
         // Only the middle cell of the start corridor touches the way on,

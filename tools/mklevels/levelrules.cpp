@@ -172,6 +172,21 @@ void checkLevel(const SourceLevel& level, std::vector<std::string>* problems)
             problem("monster at " + cellName(o.column, o.row) + " starts within "
                     + std::to_string(MONSTER_CLEARANCE) + " cells of the player");
 
+    // A monster boxed in on all four sides stands still until the player
+    // digs it out; every monster gets at least one cell to pace.
+    for (const SourceObject& o : level.objects) {
+        if (o.kind != 2 || !inside(o.column, o.row))
+            continue;
+        bool free = false;
+        for (int d = 0; d < 4; d++) {
+            int nx = o.column + dc[d], ny = o.row + dr[d];
+            if (inside(nx, ny) && level.grid[ny][nx] == 0)
+                free = true;
+        }
+        if (!free)
+            problem("monster at " + cellName(o.column, o.row) + " is walled in on all four sides");
+    }
+
     int reach[SOURCE_ROWS][SOURCE_COLUMNS];
     floorDistances(level.grid, pc, pr, true, reach);
     bool open[SOURCE_ROWS][SOURCE_COLUMNS];

@@ -1,5 +1,6 @@
 // The rules a level must keep to ship: one player with a way out of his
-// first bomb, monsters, one exit, and nothing walled off for good.
+// first bomb, monsters with room to move, one exit, and nothing walled off
+// for good.
 #pragma once
 #include <string>
 #include <vector>

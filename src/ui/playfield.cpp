@@ -1,10 +1,271 @@
 #include "ui/playfield.h"
+#include <cstdio>
+#include <cstdlib>
+#include "app/game.h"
 #include "display/blit.h"
-// placeholder until the playfield drawing lands
+#include "platform/platform.h"
+#include "world/levelfile.h"
+
 int32_t heartPhase[4] = {0, 1, 2, 0};
-int32_t drawPlayfield(PlatformSurface*) { return clearBackBuffer(); }
-int32_t drawPauseOverlay(PlatformSurface*) { return 0; }
-int32_t drawLifeLostOverlay(PlatformSurface*) { return 0; }
-int32_t drawLevelDoneOverlay(PlatformSurface*) { return 0; }
-int32_t drawGameOverScreen(PlatformSurface*) { return clearBackBuffer(); }
-int32_t drawGameWonScreen(PlatformSurface*) { return clearBackBuffer(); }
+std::vector<Flame> flamesDrawn;
+uint32_t flamesDrawnFrame = 0;
+
+constexpr AtlasRect BORDER_BLOCK = {180, 861, 200, 881};
+constexpr AtlasRect LEVEL_LABEL = {306, 861, 366, 879};
+constexpr AtlasRect LIFES_LABEL = {379, 861, 435, 879};
+constexpr AtlasRect SCORE_LABEL = {443, 861, 507, 879};
+constexpr AtlasRect BOMBS_LABEL = {555, 974, 628, 994};
+constexpr AtlasRect BLAST_POWER_LABEL = {487, 1600, 624, 1620};
+constexpr AtlasRect BOMB_ICON = {464, 1512, 477, 1526};
+constexpr AtlasRect POWER_BAR = {630, 1047, 634, 1057};
+constexpr AtlasRect PAUSE_PICTURE = {384, 886, 574, 955};
+constexpr AtlasRect LIFE_LOST_PICTURE = {5, 883, 364, 955};
+constexpr AtlasRect LEVEL_DONE_PICTURE = {0, 958, 536, 1036};
+constexpr AtlasRect GAME_OVER_PICTURE = {0, 1123, 332, 1192};
+constexpr AtlasRect GAME_WON_PICTURE = {0, 1041, 555, 1113};
+// Nothing but background, for characters that are no digit (a minus sign).
+constexpr AtlasRect BLANK_DIGIT = {600, 3, 607, 12};
+
+constexpr int32_t DIGIT_TOP = 1125, DIGIT_BOTTOM = 1143;
+static const int32_t digitBounds[10][2] = {
+    {333, 349}, {351, 362}, {365, 379}, {380, 395}, {396, 410},
+    {410, 425}, {426, 441}, {441, 456}, {456, 471}, {472, 487},
+};
+constexpr int32_t DIGIT_PITCH = 12;
+constexpr int32_t HEART_SPRITE = 60;
+constexpr int32_t HEART_PHASES = 5;
+constexpr int32_t SHIELD_SPRITE = 4;
+
+static int32_t drawSprite(PlatformSurface* atlas, int32_t n, int32_t x, int32_t y)
+{
+    return blitRect(x, y, atlas, spriteRect(n), KEYED_BLIT);
+}
+
+static void drawBorder(PlatformSurface* atlas)
+{
+    for (int32_t i = 0; i <= 31; i++) {
+        blitRect(20 * i, 0, atlas, BORDER_BLOCK, KEYED_BLIT);
+        blitRect(20 * i, 460, atlas, BORDER_BLOCK, KEYED_BLIT);
+    }
+    for (int32_t i = 1; i <= 23; i++) {
+        blitRect(0, 20 * i, atlas, BORDER_BLOCK, KEYED_BLIT);
+        blitRect(620, 20 * i, atlas, BORDER_BLOCK, KEYED_BLIT);
+    }
+}
+
+static void drawCell(PlatformSurface* atlas, int32_t col, int32_t row)
+{
+    int32_t& code = map[row][col];
+    // Unsigned, so that negative codes are cleared as well.
+    if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
+        code = TILE_FLOOR;
+    int32_t x = TILE_SIZE * col + 20, y = TILE_SIZE * row + 20;
+    if (code != TILE_FLOOR)
+        drawSprite(atlas, TILE_FLOOR, x, y);
+    drawSprite(atlas, code, x, y);
+}
+
+// Codes 6 to 9 are a wall crumbling away and 10 a last flash; each drawn
+// frame takes them one step nearer to floor.
+static void stepCell(int32_t& code)
+{
+    switch (code) {
+    case 6: code = 7; break;
+    case 7: code = 8; break;
+    case 8: code = 9; break;
+    case 9:
+    case 10: code = TILE_FLOOR; break;
+    default: break;
+    }
+}
+
+static bool isExit(int32_t kind)
+{
+    return kind == ITEM_EXIT || kind == 115 || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
+}
+
+// An item stays hidden while its cell holds a wall. A record whose box does
+// not start inside the grid (a death mark left at a pixel position, a bad
+// level file) has no cell to hide under and is drawn where it is.
+static bool hiddenUnderWall(const Item* item)
+{
+    uint32_t col = ((uint32_t)item->x - 20) / TILE_SIZE;
+    uint32_t row = ((uint32_t)item->y - 20) / TILE_SIZE;
+    if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
+        return false;
+    return map[row][col] != TILE_FLOOR;
+}
+
+static void drawItems(PlatformSurface* atlas)
+{
+    for (Item* item = itemList; item; item = item->next) {
+        if (hiddenUnderWall(item))
+            continue;
+        // The open exit turns through three pictures; 115 stands still.
+        if (isExit(item->kind) && !monsterList) {
+            if (item->kind == ITEM_EXIT)
+                item->kind = ITEM_EXIT_OPEN_1;
+            else if (item->kind == ITEM_EXIT_OPEN_1)
+                item->kind = ITEM_EXIT_OPEN_2;
+            else if (item->kind == ITEM_EXIT_OPEN_2)
+                item->kind = ITEM_EXIT;
+        }
+        drawSprite(atlas, item->kind, item->x, item->y);
+    }
+}
+
+static void drawBombs(PlatformSurface* atlas)
+{
+    for (Bomb* b = bombList; b; b = b->next)
+        drawSprite(atlas, b->sprite, b->x, b->y);
+}
+
+// The shield blinks through its last frames: these counts show no shield.
+static bool shieldBlinkedOff(int32_t shield)
+{
+    switch (shield) {
+    case 3: case 4: case 5:
+    case 9: case 10: case 11:
+    case 15: case 16: case 17: return true;
+    default: return false;
+    }
+}
+
+static void drawPlayers(PlatformSurface* atlas)
+{
+    for (Player* p = playerList; p; p = p->next) {
+        drawSprite(atlas, p->sprite, p->x, p->y);
+        if (p->shield > 0 && !shieldBlinkedOff(p->shield))
+            drawSprite(atlas, SHIELD_SPRITE, p->x, p->y);
+    }
+}
+
+static void drawMonsters(PlatformSurface* atlas)
+{
+    for (Monster* m = monsterList; m; m = m->next)
+        drawSprite(atlas, m->sprite, m->x, m->y);
+}
+
+// Flames live for one drawn frame: each is shown once and freed.
+static void drawFlames(PlatformSurface* atlas)
+{
+    flamesDrawn.clear();
+    flamesDrawnFrame = framesDone;
+    while (flameList) {
+        Flame* f = flameList;
+        drawSprite(atlas, f->sprite, f->x, f->y);
+        Flame shown = *f;
+        shown.next = nullptr;
+        flamesDrawn.push_back(shown);
+        flameList = f->next;
+        free(f);
+    }
+}
+
+static int32_t drawDigit(PlatformSurface* atlas, char ch, int32_t x, int32_t y)
+{
+    AtlasRect r = BLANK_DIGIT;
+    if (ch >= '0' && ch <= '9')
+        r = {digitBounds[ch - '0'][0], DIGIT_TOP, digitBounds[ch - '0'][1], DIGIT_BOTTOM};
+    return blitRect(x, y, atlas, r, KEYED_BLIT);
+}
+
+static int32_t drawNumber(PlatformSurface* atlas, int32_t value, int32_t x, int32_t y)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    for (int i = 0; text[i]; i++)
+        if (drawDigit(atlas, text[i], x + DIGIT_PITCH * i, y) != 0)
+            return PLATFORM_ERR_SURFACELOST;
+    return 0;
+}
+
+// Only four hearts have a phase of their own. A fifth and later heart
+// borrows the phase of heart i % 4 without stepping it; those lie wholly
+// past the right edge (x >= 650), so their blit fails and ends the row like
+// any failed heart.
+static int32_t drawHearts(PlatformSurface* atlas, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) {
+        int32_t& phase = heartPhase[i % 4];
+        if (drawSprite(atlas, HEART_SPRITE + phase, 570 + 20 * i, 1) != 0)
+            return PLATFORM_ERR_SURFACELOST;
+        if (i < 4)
+            phase = phase + 1 >= HEART_PHASES ? 0 : phase + 1;
+    }
+    return 0;
+}
+
+static int32_t drawStatusBar(PlatformSurface* atlas)
+{
+    if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    if (drawNumber(atlas, (int32_t)((uint32_t)levelIndex + 1u), 100, 2) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    drawHearts(atlas, lives);
+    if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    // The score is shown as the signed number its bits make.
+    if (drawNumber(atlas, (int32_t)score, 360, 2) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    if (blitRect(30, 459, atlas, BOMBS_LABEL, KEYED_BLIT) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    int64_t spare = (int64_t)bombCapacity - bombsOnMap;
+    for (int64_t i = 0; i < spare; i++)
+        if (blitRect((int32_t)(110 + 15 * i), 463, atlas, BOMB_ICON, KEYED_BLIT) != 0)
+            return PLATFORM_ERR_SURFACELOST;
+    if (blitRect(370, 459, atlas, BLAST_POWER_LABEL, KEYED_BLIT) != 0)
+        return PLATFORM_ERR_SURFACELOST;
+    for (int32_t i = 0; i < blastPower; i++)
+        if (blitRect(510 + 6 * i, 465, atlas, POWER_BAR, KEYED_BLIT) != 0)
+            return PLATFORM_ERR_SURFACELOST;
+    return 0;
+}
+
+int32_t drawPlayfield(PlatformSurface* atlas)
+{
+    clearBackBuffer();
+    drawBorder(atlas);
+    for (int32_t row = 0; row < MAP_ROWS; row++) {
+        for (int32_t col = 0; col < MAP_COLUMNS; col++) {
+            drawCell(atlas, col, row);
+            stepCell(map[row][col]);
+        }
+    }
+    drawItems(atlas);
+    drawBombs(atlas);
+    drawPlayers(atlas);
+    drawMonsters(atlas);
+    drawFlames(atlas);
+    return drawStatusBar(atlas);
+}
+
+int32_t drawPauseOverlay(PlatformSurface* atlas)
+{
+    return blitRect(211, 193, atlas, PAUSE_PICTURE, KEYED_BLIT);
+}
+
+int32_t drawLifeLostOverlay(PlatformSurface* atlas)
+{
+    return blitRect(118, 193, atlas, LIFE_LOST_PICTURE, KEYED_BLIT);
+}
+
+int32_t drawLevelDoneOverlay(PlatformSurface* atlas)
+{
+    return blitRect(60, 193, atlas, LEVEL_DONE_PICTURE, KEYED_BLIT);
+}
+
+int32_t drawGameOverScreen(PlatformSurface* atlas)
+{
+    clearBackBuffer();
+    return blitRect(140, 193, atlas, GAME_OVER_PICTURE, OPAQUE_BLIT);
+}
+
+int32_t drawGameWonScreen(PlatformSurface* atlas)
+{
+    clearBackBuffer();
+    drawText(200, 300, "To by continued", atlas);
+    return blitRect(20, 193, atlas, GAME_WON_PICTURE, OPAQUE_BLIT);
+}

@@ -1,0 +1,504 @@
+// The level in play on the screen: border, tiles, objects, status lines,
+// the overlays and the two end screens, checked pixel by pixel against the
+// atlas pictures that belong at each place.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include "app/game.h"
+#include "ui/playfield.h"
+#include "ui_fixture.h"
+#include "world/world.h"
+
+static const AtlasRect BORDER_BLOCK = {180, 861, 200, 881};
+static const AtlasRect LEVEL_LABEL = {306, 861, 366, 879};
+static const AtlasRect LIFES_LABEL = {379, 861, 435, 879};
+static const AtlasRect SCORE_LABEL = {443, 861, 507, 879};
+static const AtlasRect BOMBS_LABEL = {555, 974, 628, 994};
+static const AtlasRect BLAST_LABEL = {487, 1600, 624, 1620};
+static const AtlasRect BOMB_ICON = {464, 1512, 477, 1526};
+static const AtlasRect POWER_BAR = {630, 1047, 634, 1057};
+static const AtlasRect DIGIT_ZERO = {333, 1125, 349, 1143};
+static const AtlasRect DIGIT_ONE = {351, 1125, 362, 1143};
+
+static int cx(int col) { return 40 * col + 20; }
+static int cy(int row) { return 40 * row + 20; }
+static Region cellBox(int col, int row) { return {cx(col), cy(row), cx(col) + 40, cy(row) + 40}; }
+
+// A level with nothing in it: all floor, no records, no status pieces
+// beyond the labels.
+static void emptyField()
+{
+    startFresh();
+    resetWorld();
+    lives = 0;
+    bombCapacity = 0;
+    bombsOnMap = 0;
+    blastPower = 0;
+    gameState = STATE_PLAYING;
+}
+
+static void addItem(int x, int y, int kind)
+{
+    Item* it = (Item*)calloc(1, sizeof(Item));
+    it->x = x;
+    it->y = y;
+    it->kind = kind;
+    it->next = itemList;
+    itemList = it;
+}
+
+// Border and floor as an empty map shows them.
+static Canvas fieldCanvas()
+{
+    Canvas c;
+    for (int i = 0; i <= 31; i++) {
+        c.paint(20 * i, 0, BORDER_BLOCK, true);
+        c.paint(20 * i, 460, BORDER_BLOCK, true);
+    }
+    for (int i = 1; i <= 23; i++) {
+        c.paint(0, 20 * i, BORDER_BLOCK, true);
+        c.paint(620, 20 * i, BORDER_BLOCK, true);
+    }
+    for (int row = 0; row < 11; row++)
+        for (int col = 0; col < 15; col++)
+            c.sprite(0, cx(col), cy(row));
+    return c;
+}
+
+static void paintDigits(Canvas& c, const char* text, int x);
+
+// The status lines of an empty level at its start: level 1, score 0, and no
+// hearts, bomb icons or power bars.
+static void paintStartStatus(Canvas& c)
+{
+    c.paint(30, 1, LEVEL_LABEL, true);
+    paintDigits(c, "1", 100);
+    c.paint(500, 1, LIFES_LABEL, true);
+    c.paint(290, 1, SCORE_LABEL, true);
+    paintDigits(c, "0", 360);
+    c.paint(30, 459, BOMBS_LABEL, true);
+    c.paint(370, 459, BLAST_LABEL, true);
+}
+
+static Canvas statusCanvas()
+{
+    Canvas c = fieldCanvas();
+    paintStartStatus(c);
+    return c;
+}
+
+static void paintDigits(Canvas& c, const char* text, int x)
+{
+    static const int bounds[10][2] = {{333, 349}, {351, 362}, {365, 379}, {380, 395}, {396, 410},
+                                      {410, 425}, {426, 441}, {441, 456}, {456, 471}, {472, 487}};
+    for (int i = 0; text[i]; i++) {
+        AtlasRect r = {600, 3, 607, 12};
+        if (text[i] >= '0' && text[i] <= '9')
+            r = {bounds[text[i] - '0'][0], 1125, bounds[text[i] - '0'][1], 1143};
+        c.paint(x + 12 * i, 2, r, true);
+    }
+}
+
+// The status lines: each case's numbers as the player should read them.
+struct StatusCase {
+    int32_t levelIndex;
+    uint32_t score;
+    int32_t lives, bombCapacity, bombsOnMap, blastPower;
+    const char* levelText;
+    const char* scoreText;
+    int heartsDrawn;  // at x = 570, 590, ...
+    int bombIcons;    // at x = 110, 125, ...
+};
+
+TEST(StatusLine, NumbersHeartsIconsAndBarsAtTheirPlaces)
+{
+    emptyField();
+    SKIP_UNLESS_ART(DIGIT_ONE);
+    SKIP_UNLESS_ART(spriteRect(60));
+    const StatusCase cases[] = {
+        {9, 0, 3, 3, 1, 2, "10", "0", 3, 2},
+        {0, 12345, 1, 1, 1, 1, "1", "12345", 1, 0},
+        // The score's top bit set: read as a signed number, "-1".
+        {49, 0xFFFFFFFFu, 0, 1, 3, 16, "50", "-1", 0, 0},
+        {2, 2147483648u, -2, 16, 0, 0, "3", "-2147483648", 0, 16},
+    };
+    for (const StatusCase& c : cases) {
+        emptyField();
+        levelIndex = c.levelIndex;
+        score = c.score;
+        lives = c.lives;
+        bombCapacity = c.bombCapacity;
+        bombsOnMap = c.bombsOnMap;
+        blastPower = c.blastPower;
+        EXPECT_EQ(drawPlayfield(atlasSurface), 0) << c.scoreText;
+
+        Canvas want = fieldCanvas();
+        want.paint(30, 1, LEVEL_LABEL, true);
+        paintDigits(want, c.levelText, 100);
+        want.paint(500, 1, LIFES_LABEL, true);
+        const int phases[3] = {0, 1, 2};
+        for (int i = 0; i < c.heartsDrawn; i++)
+            want.sprite(60 + phases[i], 570 + 20 * i, 1);
+        want.paint(290, 1, SCORE_LABEL, true);
+        paintDigits(want, c.scoreText, 360);
+        want.paint(30, 459, BOMBS_LABEL, true);
+        for (int i = 0; i < c.bombIcons; i++)
+            want.paint(110 + 15 * i, 463, BOMB_ICON, true);
+        want.paint(370, 459, BLAST_LABEL, true);
+        for (int i = 0; i < c.blastPower; i++)
+            want.paint(510 + 6 * i, 465, POWER_BAR, true);
+        EXPECT_EQ(differences(presentFrame(), want), "") << "score " << c.scoreText;
+    }
+}
+
+TEST(StatusLine, LevelTenAndScoreZeroDigitPositions)
+{
+    emptyField();
+    SKIP_UNLESS_ART(DIGIT_ONE);
+    SKIP_UNLESS_ART(DIGIT_ZERO);
+    levelIndex = 9;
+    score = 0;
+    drawPlayfield(atlasSurface);
+    const uint8_t* frame = presentFrame();
+    Canvas one = fieldCanvas(), zero = fieldCanvas();
+    one.paint(100, 2, DIGIT_ONE, true);
+    zero.paint(112, 2, DIGIT_ZERO, true);
+    zero.paint(360, 2, DIGIT_ZERO, true);
+    EXPECT_EQ(differences(frame, one, {100, 2, 111, 20}), "") << "'1' at 100";
+    EXPECT_EQ(differences(frame, zero, {112, 2, 128, 20}), "") << "'0' at 112";
+    EXPECT_EQ(differences(frame, zero, {360, 2, 376, 20}), "") << "'0' at 360";
+    // Nothing follows the single score digit but the border.
+    EXPECT_EQ(differences(frame, fieldCanvas(), {376, 0, 440, 20}), "");
+}
+
+// Hearts run through their five pictures, one step per drawn frame, each
+// from its own phase; a heart that cannot be drawn is not stepped.
+TEST(StatusLine, HeartsAnimateFromTheirOwnPhases)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(60));
+    for (int n = 60; n <= 64; n++)
+        for (int m = n + 1; m <= 64; m++)
+            if (!picturesDiffer(spriteRect(n), spriteRect(m)))
+                GTEST_SKIP() << "hearts " << n << " and " << m << " look alike";
+    lives = 3;
+    const int want[3][3] = {{0, 1, 2}, {1, 2, 3}, {2, 3, 4}};
+    for (int frame = 0; frame < 3; frame++) {
+        drawPlayfield(atlasSurface);
+        Canvas c = fieldCanvas();
+        c.paint(30, 1, LEVEL_LABEL, true);
+        paintDigits(c, "1", 100);
+        c.paint(500, 1, LIFES_LABEL, true);
+        for (int i = 0; i < 3; i++)
+            c.sprite(60 + want[frame][i], 570 + 20 * i, 1);
+        c.paint(290, 1, SCORE_LABEL, true);
+        paintDigits(c, "0", 360);
+        EXPECT_EQ(differences(presentFrame(), c, {0, 0, 640, 20}), "") << "frame " << frame;
+    }
+    EXPECT_EQ(heartPhase[0], 3);
+    EXPECT_EQ(heartPhase[1], 4);
+    EXPECT_EQ(heartPhase[2], 0) << "after 4 comes 0";
+    EXPECT_EQ(heartPhase[3], 0) << "a fourth heart that was not drawn keeps its phase";
+}
+
+// More lives than hearts with phases: the row stops where a heart cannot be
+// drawn, nothing steps twice, and the status line still reports success.
+TEST(StatusLine, HeartsBeyondTheFourth)
+{
+    for (int32_t n : {4, 5, 9, 1000}) {
+        emptyField();
+        lives = n;
+        AtlasRect fourth = spriteRect(60 + heartPhase[3]);
+        bool fourthFits = 630 + (fourth.right - fourth.left) <= 640;
+        EXPECT_EQ(drawPlayfield(atlasSurface), 0) << n << " lives";
+        EXPECT_EQ(heartPhase[0], 1);
+        EXPECT_EQ(heartPhase[1], 2);
+        EXPECT_EQ(heartPhase[2], 3);
+        EXPECT_EQ(heartPhase[3], fourthFits ? 1 : 0) << n << " lives";
+    }
+}
+
+TEST(StatusLine, LostSurfaceFailsTheStatusLineOnly)
+{
+    emptyField();
+    EXPECT_EQ(drawPlayfield(atlasSurface), 0);
+    run("lose");
+    EXPECT_EQ(drawPlayfield(atlasSurface), PLATFORM_ERR_SURFACELOST);
+    EXPECT_EQ(drawPauseOverlay(atlasSurface), PLATFORM_ERR_SURFACELOST);
+    EXPECT_EQ(drawGameOverScreen(atlasSurface), PLATFORM_ERR_SURFACELOST);
+}
+
+// Cells: what each code shows and what it is left as.
+struct CellCase {
+    int32_t code;
+    int shownAs;   // sprite over the floor; 0 for floor alone
+    int32_t after; // the code once drawn
+};
+
+TEST(Cells, EachCodeShowsItsTileAndIsStepped)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(1));
+    const CellCase cases[] = {
+        {0, 0, 0},   {1, 1, 1},     {2, 2, 2},     {112, 112, 112}, {113, 113, 113},
+        {6, 6, 7},   {7, 7, 8},     {8, 8, 9},     {9, 9, 0},       {10, 10, 0},
+        {3, 3, 3},   {20, 0, 0},    {11, 0, 0},    {111, 0, 0},     {114, 0, 0},
+        {-5, 0, 0},  {500, 0, 0},
+    };
+    int n = 0;
+    for (const CellCase& c : cases) {
+        map[1 + n / 7 * 2][1 + n % 7 * 2] = c.code;
+        n++;
+    }
+    drawPlayfield(atlasSurface);
+    const uint8_t* frame = presentFrame();
+    n = 0;
+    for (const CellCase& c : cases) {
+        int col = 1 + n % 7 * 2, row = 1 + n / 7 * 2;
+        n++;
+        Canvas want = fieldCanvas();
+        want.sprite(c.shownAs, cx(col), cy(row));
+        EXPECT_EQ(differences(frame, want, cellBox(col, row)), "") << "code " << c.code;
+        EXPECT_EQ(map[row][col], c.after) << "code " << c.code;
+    }
+}
+
+TEST(Cells, CrumblingWallShowsFourPicturesThenFloor)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(6));
+    map[3][4] = 6;
+    const int shown[] = {6, 7, 8, 9, 0, 0};
+    for (int s : shown) {
+        drawPlayfield(atlasSurface);
+        Canvas want = fieldCanvas();
+        want.sprite(s, cx(4), cy(3));
+        EXPECT_EQ(differences(presentFrame(), want, cellBox(4, 3)), "") << "tile " << s;
+    }
+    EXPECT_EQ(map[3][4], 0);
+}
+
+TEST(Items, HiddenUnderAWallUntilItIsGone)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(ITEM_SHIELD));
+    map[2][5] = TILE_BREAKABLE;
+    addItem(cx(5), cy(2), ITEM_SHIELD);
+    drawPlayfield(atlasSurface);
+    Canvas wall = fieldCanvas();
+    wall.sprite(TILE_BREAKABLE, cx(5), cy(2));
+    EXPECT_EQ(differences(presentFrame(), wall, cellBox(5, 2)), "");
+
+    map[2][5] = TILE_FLOOR;
+    drawPlayfield(atlasSurface);
+    Canvas item = fieldCanvas();
+    item.sprite(ITEM_SHIELD, cx(5), cy(2));
+    EXPECT_EQ(differences(presentFrame(), item, cellBox(5, 2)), "");
+}
+
+// A record whose box starts outside the grid has no cell to hide under: it
+// is drawn, whatever lies in the map memory next to the row it would index.
+TEST(Items, OffTheGridIsNeverHidden)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(ITEM_DEATH_MARK));
+    map[0][0] = TILE_SOLID;
+    map[1][0] = TILE_SOLID;             // next to row 0's last cell in memory
+    addItem(620, 20, ITEM_DEATH_MARK);  // column 15: past the screen edge, not drawn
+    addItem(0, 0, ITEM_DEATH_MARK);     // (0 - 20) / 40 taken unsigned: no cell
+    drawPlayfield(atlasSurface);
+    Canvas want = fieldCanvas();
+    want.sprite(TILE_SOLID, cx(0), cy(0));
+    want.sprite(TILE_SOLID, cx(0), cy(1));
+    want.sprite(ITEM_DEATH_MARK, 0, 0);
+    paintStartStatus(want);
+    EXPECT_EQ(differences(presentFrame(), want, {0, 0, 640, 100}), "");
+}
+
+TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(ITEM_EXIT));
+    addItem(cx(7), cy(5), ITEM_EXIT);
+    addItem(cx(9), cy(5), 115);
+    createMonster(1, 9);
+    for (int frame = 0; frame < 3; frame++) {
+        drawPlayfield(atlasSurface);
+        Canvas want = fieldCanvas();
+        want.sprite(ITEM_EXIT, cx(7), cy(5));
+        EXPECT_EQ(differences(presentFrame(), want, cellBox(7, 5)), "") << "with a monster, frame " << frame;
+        EXPECT_EQ(itemList->next->kind, ITEM_EXIT);
+    }
+    removeMonster(monsterList);
+    const int shown[] = {116, 117, 3, 116, 117};
+    for (int kind : shown) {
+        drawPlayfield(atlasSurface);
+        Canvas want = fieldCanvas();
+        want.sprite(kind, cx(7), cy(5));
+        want.sprite(115, cx(9), cy(5));
+        const uint8_t* frame = presentFrame();
+        EXPECT_EQ(differences(frame, want, cellBox(7, 5)), "") << "exit " << kind;
+        EXPECT_EQ(differences(frame, want, cellBox(9, 5)), "") << "115 stands still";
+        EXPECT_EQ(itemList->next->kind, kind);
+        EXPECT_EQ(itemList->kind, 115);
+    }
+}
+
+TEST(Items, ExitTurnsUnderThePauseOverlay)
+{
+    emptyField();
+    runFrames(1);
+    addItem(cx(7), cy(5), ITEM_EXIT);
+    gameState = STATE_PAUSED;
+    const int kinds[] = {116, 117, 3};
+    for (int kind : kinds) {
+        runFrames(1);
+        EXPECT_EQ(itemList->kind, kind);
+    }
+}
+
+struct ShieldCase {
+    int32_t shield;
+    bool shown;
+};
+
+TEST(Players, ShieldBlinksInItsLastFrames)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(4));
+    createPlayer(6, 4);
+    if (!picturesDiffer(spriteRect(playerList->sprite), spriteRect(4)))
+        GTEST_SKIP() << "shield and player look alike";
+    const ShieldCase cases[] = {
+        {0, false},  {-1, false}, {1, true},   {2, true},   {3, false},  {4, false},
+        {5, false},  {6, true},   {8, true},   {9, false},  {10, false}, {11, false},
+        {12, true},  {14, true},  {15, false}, {16, false}, {17, false}, {18, true},
+        {100, true},
+    };
+    for (const ShieldCase& c : cases) {
+        playerList->shield = c.shield;
+        drawPlayfield(atlasSurface);
+        Canvas want = fieldCanvas();
+        want.sprite(playerList->sprite, cx(6), cy(4));
+        if (c.shown)
+            want.sprite(4, cx(6), cy(4));
+        EXPECT_EQ(differences(presentFrame(), want, cellBox(6, 4)), "") << "shield " << c.shield;
+    }
+}
+
+// Later lists cover earlier ones: items, bombs, players, monsters, flames.
+TEST(Objects, DrawnInListOrderEachAtItsOwnPosition)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(70));
+    map[8][3] = TILE_SOLID;
+    addItem(cx(2), cy(2), ITEM_EXTRA_BOMB);
+    createBomb(2, 2);
+    createPlayer(2, 2);
+    playerList->shield = 0;
+    playerList->x += 7;
+    createMonster(2, 2);
+    monsterList->y += 11;
+    createFlame(2, 2, 11);
+    createFlame(3, 2, 12);
+    drawPlayfield(atlasSurface);
+    Canvas want = fieldCanvas();
+    want.sprite(TILE_SOLID, cx(3), cy(8));
+    want.sprite(ITEM_EXTRA_BOMB, cx(2), cy(2));
+    want.sprite(bombList->sprite, cx(2), cy(2));
+    want.sprite(playerList->sprite, cx(2) + 7, cy(2));
+    want.sprite(monsterList->sprite, cx(2), cy(2) + 11);
+    want.sprite(12, cx(3), cy(2));
+    want.sprite(11, cx(2), cy(2));
+    EXPECT_EQ(differences(presentFrame(), want, {20, 20, 620, 459}), "");
+}
+
+TEST(Flames, EachShownInOneFrameThenFreed)
+{
+    emptyField();
+    SKIP_UNLESS_ART(spriteRect(10));
+    createFlame(4, 4, 10);
+    createFlame(5, 4, 13);
+    framesDone = 77;
+    drawPlayfield(atlasSurface);
+    EXPECT_EQ(flameList, nullptr);
+    ASSERT_EQ(flamesDrawn.size(), 2u);
+    EXPECT_EQ(flamesDrawn[0].x, cx(5));
+    EXPECT_EQ(flamesDrawn[0].sprite, 13);
+    EXPECT_EQ(flamesDrawn[1].x, cx(4));
+    EXPECT_EQ(flamesDrawnFrame, 77u);
+    Canvas with = fieldCanvas();
+    with.sprite(10, cx(4), cy(4));
+    with.sprite(13, cx(5), cy(4));
+    EXPECT_EQ(differences(presentFrame(), with, {cx(4), cy(4), cx(6), cy(5)}), "");
+
+    framesDone = 78;
+    drawPlayfield(atlasSurface);
+    EXPECT_TRUE(flamesDrawn.empty());
+    EXPECT_EQ(flamesDrawnFrame, 78u);
+    EXPECT_EQ(differences(presentFrame(), fieldCanvas(), {cx(4), cy(4), cx(6), cy(5)}), "");
+}
+
+// A flame made by the frame's world update shows in that frame and is gone
+// from the next, through the runner's dump as well.
+TEST(Flames, RunnerDumpShowsTheFlamesOfTheLastFrame)
+{
+    emptyField();
+    runFrames(1);
+    createFlame(6, 6, 9);
+    runFrames(1);
+    std::string dump = runnerDumpJson();
+    EXPECT_NE(dump.find("\"flamesDrawn\":[{\"x\":260,\"y\":260,\"sprite\":9}]"), std::string::npos)
+        << dump.substr(dump.find("flamesDrawn"), 80);
+    runFrames(1);
+    dump = runnerDumpJson();
+    EXPECT_NE(dump.find("\"flamesDrawn\":[]"), std::string::npos) << dump.substr(dump.find("flamesDrawn"), 80);
+}
+
+struct OverlayCase {
+    int32_t (*draw)(PlatformSurface*);
+    AtlasRect picture;
+    int x;
+    const char* name;
+};
+
+TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
+{
+    const OverlayCase cases[] = {
+        {drawPauseOverlay, {384, 886, 574, 955}, 211, "pause"},
+        {drawLifeLostOverlay, {5, 883, 364, 955}, 118, "life lost"},
+        {drawLevelDoneOverlay, {0, 958, 536, 1036}, 60, "level completed"},
+    };
+    for (const OverlayCase& c : cases) {
+        emptyField();
+        if (!hasArt(c.picture))
+            GTEST_SKIP() << "no " << c.name << " picture yet";
+        map[5][5] = TILE_SOLID;
+        EXPECT_EQ(drawPlayfield(atlasSurface), 0);
+        EXPECT_EQ(c.draw(atlasSurface), 0) << c.name;
+        Canvas want = statusCanvas();
+        want.sprite(TILE_SOLID, cx(5), cy(5));
+        want.paint(c.x, 193, c.picture, true);
+        EXPECT_EQ(differences(presentFrame(), want), "") << c.name;
+    }
+}
+
+TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
+{
+    emptyField();
+    const AtlasRect over = {0, 1123, 332, 1192}, won = {0, 1041, 555, 1113};
+    SKIP_UNLESS_ART(over);
+    SKIP_UNLESS_ART(won);
+    map[5][5] = TILE_SOLID;
+    drawPlayfield(atlasSurface);
+    EXPECT_EQ(drawGameOverScreen(atlasSurface), 0);
+    Canvas wantOver;
+    wantOver.paint(140, 193, over, false);
+    EXPECT_EQ(differences(presentFrame(), wantOver), "");
+
+    drawPlayfield(atlasSurface);
+    EXPECT_EQ(drawGameWonScreen(atlasSurface), 0);
+    Canvas wantWon;
+    wantWon.text(200, 300, "To by continued");
+    wantWon.paint(20, 193, won, false);
+    EXPECT_EQ(differences(presentFrame(), wantWon), "");
+}

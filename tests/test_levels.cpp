@@ -302,6 +302,7 @@ TEST(LevelCompiler, RefusesLevelsThatCannotBePlayed)
         {"two players", withGrid(good, 4, "......P........"), "second player"},
         {"boxed in", withGrid(withGrid(good, 0, "P+.+..........M"), 1, "+#.#.#.#.#.#.#."), "cannot get clear"},
         {"monster at the door", withGrid(good, 2, ".M.+.f........."), "within 3 cells"},
+        {"monster down an open corridor", withGrid(good, 0, "P.....M+.......")  , "before his shield runs out"},
         {"monster walled in", withGrid(withGrid(good, 0, "P..+.........+M"), 1, ".#.#.#.#.#.#.#+"), "walled in on all four sides"},
         {"exit walled in",
          withGrid(withGrid(good, 9, ".#.#.#.#.#.#.##"), 10, "M............#e"), "cut off"},

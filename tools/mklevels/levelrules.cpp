@@ -172,6 +172,14 @@ void checkLevel(const SourceLevel& level, std::vector<std::string>* problems)
             problem("monster at " + cellName(o.column, o.row) + " starts within "
                     + std::to_string(MONSTER_CLEARANCE) + " cells of the player");
 
+    int walk[SOURCE_ROWS][SOURCE_COLUMNS];
+    floorDistances(level.grid, pc, pr, false, walk);
+    for (const SourceObject& o : level.objects)
+        if (o.kind == 2 && inside(o.column, o.row) && walk[o.row][o.column] >= 0
+            && walk[o.row][o.column] < MONSTER_WALK_CLEARANCE)
+            problem("monster at " + cellName(o.column, o.row) + " can walk to the player in "
+                    + std::to_string(walk[o.row][o.column]) + " cells, before his shield runs out");
+
     // A monster boxed in on all four sides stands still until the player
     // digs it out; every monster gets at least one cell to pace.
     for (const SourceObject& o : level.objects) {

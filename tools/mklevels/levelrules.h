@@ -11,6 +11,9 @@
 constexpr int ESCAPE_STEPS = 5;
 // A monster may not start this close (in cells, along rows and columns) to the player.
 constexpr int MONSTER_CLEARANCE = 3;
+// A new player's shield lasts 50 frames, in which a monster walks 250 px:
+// no monster may have a floor walk to the start this short.
+constexpr int MONSTER_WALK_CLEARANCE = 7;
 constexpr int MAX_OBJECTS = 100;
 
 // Appends one message per broken rule; no messages means the level may ship.

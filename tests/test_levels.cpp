@@ -161,6 +161,9 @@ TEST_F(ShippedLevels, EveryLevelIsPlayableAndFair)
                     if (onGrid(o.column + s[0], o.row + s[1]) && level.grid[o.row + s[1]][o.column + s[0]] == 0)
                         free = true;
                 EXPECT_TRUE(free) << "monster " << i << " is walled in";
+                // It must not reach the start while the new player's 50-frame shield lasts.
+                int walk = floorDist[o.row][o.column];
+                EXPECT_TRUE(walk < 0 || walk * 40 > 50 * 5) << "monster " << i << " walks to the start in " << walk;
             }
         }
     }

@@ -55,6 +55,9 @@ void paintBomb(Layer& l, float cx, float cy, float r, float glow, int sparkPhase
         Rgb c = shadeSphere(body, x, y, cx, cy, r, 0.9f);
         // the glow of heat starts at the rim
         float rim = std::hypot(x - cx, y - cy) / r;
+        // a cold rim light on the lower right keeps it off a dark floor
+        float back = std::max(0.0f, ((x - cx) + (y - cy)) / (r * 1.414f));
+        c = mix(c, rgb(130, 150, 210), smoothstep(0.7f, 1.0f, rim) * back * 0.7f * (1 - glow));
         return mix(c, rgb(255, 230, 150), glow * glow * rim * rim);
     });
     fill(l, sdf::rotate(sdf::box(capX, capY, r * 0.26f, r * 0.2f, 0.6f), capX, capY, capA + PI / 2),
@@ -126,8 +129,19 @@ void drawBombs(Canvas& c)
             paintBomb(l, 20, 21, swell[i], 0.3f + 0.3f * i, -1);
             paintSpark(l, 20 + swell[i] * 0.7f, 21 - swell[i] * 0.7f, 6 + 2.0f * i, 3 + i);
         });
-    // the blast itself fills the cell so that arms read as one fire
-    putSprite(c, 9, [](Layer& l) { paintFire(l, 20, 20, 21.5f, 21.5f, 100, 3.5f); });
+    // the blast: hottest along the middle lines, so that neighbouring cells
+    // join into one arm of fire whichever way the arm runs
+    putSprite(c, 9, [](Layer& l) {
+        auto heat = [](float x, float y) {
+            float d = std::hypot(x - 20, y - 20) / 17.5f;
+            float band = std::max(std::exp(-std::pow((y - 20) / 6.5f, 2)), std::exp(-std::pow((x - 20) / 6.5f, 2)));
+            float turb = fractalNoise(x * 0.21f, y * 0.21f, 100, 3) - 0.5f;
+            float licks = fractalNoise(x * 0.5f, y * 0.5f, 101, 2) - 0.5f;
+            return 1.08f - d + 0.5f * band - turb * 1.1f - licks * 0.4f;
+        };
+        fill(l, [=](float x, float y) { return 0.1f - heat(x, y); },
+             [=](float x, float y) { return fireColour(heat(x, y) - 0.1f); });
+    });
     putSprite(c, 10, [](Layer& l) { paintThrown(l, -1, 0, 110, true); });
     putSprite(c, 11, [](Layer& l) { paintThrown(l, 1, 0, 111, false); });
     putSprite(c, 12, [](Layer& l) { paintThrown(l, 0, -1, 112, false); });

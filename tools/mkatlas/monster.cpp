@@ -42,7 +42,11 @@ void paintMonster(Layer& l, int frame, float dx, float dy)
         float belly = std::hypot((x - cx - dx * 3) / 7.5f, (y - 27) / 7.0f);
         if (belly < 1 && dy >= 0) c = mix(c, BELLY, 0.55f * (1 - belly * belly));
         // spots on its back
-        if (hashNoise(int(x / 4), int(y / 4), 141) > 0.86f) c = scale(c, 0.82f);
+        int sx = int(std::floor(x / 6)), sy = int(std::floor(y / 6));
+        if (hashNoise(sx, sy, 141) > 0.7f) {
+            float px = sx * 6 + 1.5f + 3 * hashNoise(sx, sy, 142), py = sy * 6 + 1.5f + 3 * hashNoise(sx, sy, 143);
+            if (std::hypot(x - px, y - py) < 1.4f) c = scale(c, 0.78f);
+        }
         return c;
     });
     // eyes look where it goes; seen from behind only their tops show

@@ -22,6 +22,7 @@ struct Layer {
     Layer(int w, int h, float designWidth, int subsamples = 4);
 };
 
+
 void fill(Layer& l, const ShapeFn& shape, const PaintFn& paint, float alpha = 1.0f);
 void fill(Layer& l, const ShapeFn& shape, Rgb colour, float alpha = 1.0f);
 // The layer averaged down to resolved pixels, premultiplied.

@@ -76,7 +76,7 @@ void drawStatusPieces(Canvas& c, Fonts& f)
 
     layout::Box icon = pictureBox("bomb_icon");
     Layer l(icon.width(), icon.height(), float(icon.width()) * 40 / 13);
-    paintBomb(l, 17, 25, 12, 0, 0);
+    paintBomb(l, 17, 27, 14, 0, 0);
     stamp(c, l, icon.left, icon.top, nullptr);
 
     // a segment of the blast power gauge: hot at the top, dark rim

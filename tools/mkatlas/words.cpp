@@ -110,8 +110,15 @@ void drawFont(Canvas& c, Fonts& f)
         float size = FONT_SIZE;
         if (g.ch == '$') size = 17.0f;  // its strokes reach past cap and baseline
         TextMask t = renderLine(f.sans, text, size);
-        int room = g.box.width() - 4;  // a pixel of margin and of rim each side
-        if (t.mask.width > room) t = renderLine(f.sans, text, size, float(room) / t.mask.width);
+        // a pixel of margin and of rim each side; narrow letters are widened
+        // a little so that the fixed boxes do not space a word out
+        int room = g.box.width() - 4;
+        float xs = std::min(1.22f, float(room) / t.mask.width);
+        if (std::fabs(xs - 1) > 0.02f) t = renderLine(f.sans, text, size, xs);
+        for (int i = 0; i < 4 && t.mask.width > room; i++) {
+            xs *= 0.96f;
+            t = renderLine(f.sans, text, size, xs);
+        }
         int dx = (g.box.width() - t.mask.width + 1) / 2;
         int dy = FONT_BASELINE - t.baseline;
         WordStyle st = fontStyle();

@@ -1,20 +1,252 @@
 #include "ui/menus.h"
+#include <cstring>
 #include "app/game.h"
+#include "app/input.h"
 #include "platform/platform.h"
-// placeholder until the menus land
+#include "sound/sound.h"
+#include "ui/hiscores.h"
+#include "world/progress.h"
+#include "world/world.h"
+
 Settings settings = {true, true, SPEED_LOW};
 MenuState menu = {};
 char keyNameText[5][TEXT_STORAGE];
 char optionText[3][TEXT_STORAGE];
 char textEntry[TEXT_ENTRY_STORAGE];
-void resetMenus() { settings = {true, true, SPEED_LOW}; menu = {}; }
-void onMainMenuKey(int32_t key) { if (key == 32 || key == 13) { if (menu.mainSel == 4) quitGame(); } }
-void onStartMenuKey(int32_t) {}
-void onOptionsKey(int32_t) {}
-void onRedefineKeysKey(int32_t) {}
-void onHiscoresKey(int32_t) {}
-void playMenuSound() {}
-const char* keyNameOf(int32_t) { return ""; }
-void typeKey(int32_t) {}
-void hidePointer() { while (platformShowCursor(false) >= 0) {} }
-void showPointer() { platformShowCursor(true); }
+
+constexpr int MAIN_LAST = 4, START_LAST = 1, OPTIONS_LAST = 3, REDEFINE_LAST = 5;
+enum MainItem { MAIN_PLAY, MAIN_HISCORES, MAIN_REDEFINE, MAIN_OPTIONS, MAIN_QUIT };
+enum OptionRow { OPTION_SOUND, OPTION_MUSIC, OPTION_SPEED, OPTION_RETURN };
+constexpr int REDEFINE_RETURN = 5;
+
+// The redefine-keys rows run up, down, left, right, bomb; the bindings
+// keep the bomb first.
+static const int rowSlot[5] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_BOMB};
+
+static const char* const speedNames[3] = {"Low", "Medium", "High"};
+static const int32_t speedPeriods[3] = {60, 50, 40};
+
+void resetMenus()
+{
+    settings = {true, true, SPEED_LOW};
+    menu = {};
+    memset(keyNameText, 0, sizeof keyNameText);
+    memset(optionText, 0, sizeof optionText);
+    memset(textEntry, 0, sizeof textEntry);
+}
+
+static void setText(char (&storage)[TEXT_STORAGE], const char* text)
+{
+    memset(storage, 0, sizeof storage);
+    strncpy(storage, text, sizeof storage - 1);
+}
+
+void playMenuSound()
+{
+    playSound(SOUND_TADA);
+}
+
+// The bound up and down keys move the highlight, without wrapping; the
+// sound marks a real move only. True when the key also activates.
+static bool moveSelection(int32_t* sel, int32_t last, int32_t key)
+{
+    if (key == keyBindings[KEY_UP]) {
+        if (--*sel < 0)
+            *sel = 0;
+        else
+            playMenuSound();
+    }
+    if (key == keyBindings[KEY_DOWN]) {
+        if (++*sel > last)
+            *sel = last;
+        else
+            playMenuSound();
+    }
+    return key == VK_SPACE || key == VK_RETURN;
+}
+
+static void fillKeyNames()
+{
+    for (int row = 0; row < 5; row++)
+        setText(keyNameText[row], keyNameOf(keyBindings[rowSlot[row]]));
+}
+
+static int32_t speedIndex()
+{
+    return settings.speed >= SPEED_LOW && settings.speed <= SPEED_HIGH ? settings.speed : SPEED_LOW;
+}
+
+static void fillOptionTexts()
+{
+    setText(optionText[OPTION_SOUND], settings.soundOn ? "On" : "Off");
+    setText(optionText[OPTION_MUSIC], settings.musicOn ? "On" : "Off");
+    setText(optionText[OPTION_SPEED], speedNames[speedIndex()]);
+}
+
+void onMainMenuKey(int32_t key)
+{
+    if (!moveSelection(&menu.mainSel, MAIN_LAST, key))
+        return;
+    switch (menu.mainSel) {
+    case MAIN_PLAY:
+        if (continueLevel <= 0)
+            startGame(0);
+        else
+            gameState = STATE_START_MENU;
+        break;
+    case MAIN_HISCORES:
+        loadHiscores();
+        gameState = STATE_HISCORES;
+        break;
+    case MAIN_REDEFINE:
+        fillKeyNames();
+        gameState = STATE_REDEFINE_KEYS;
+        break;
+    case MAIN_OPTIONS:
+        fillOptionTexts();
+        gameState = STATE_OPTIONS;
+        break;
+    case MAIN_QUIT:
+        hidePointer();
+        quitGame();
+        break;
+    default: break;
+    }
+}
+
+// Both are whole new games; only the first level differs.
+void onStartMenuKey(int32_t key)
+{
+    if (!moveSelection(&menu.startSel, START_LAST, key))
+        return;
+    if (menu.startSel == 0)
+        startGame(0);
+    else if (menu.startSel == 1)
+        startGame(continueLevel);
+}
+
+// Music is only started by the next game; nothing changes what plays now.
+void onOptionsKey(int32_t key)
+{
+    if (!moveSelection(&menu.optionsSel, OPTIONS_LAST, key))
+        return;
+    switch (menu.optionsSel) {
+    case OPTION_SOUND:
+        setText(optionText[OPTION_SOUND], settings.soundOn ? "Off" : "On");
+        settings.soundOn = !settings.soundOn;
+        break;
+    case OPTION_MUSIC:
+        setText(optionText[OPTION_MUSIC], settings.musicOn ? "Off" : "On");
+        settings.musicOn = !settings.musicOn;
+        break;
+    case OPTION_SPEED:
+        settings.speed = speedIndex() == SPEED_HIGH ? SPEED_LOW : speedIndex() + 1;
+        setText(optionText[OPTION_SPEED], speedNames[settings.speed]);
+        playFramePeriodMs = speedPeriods[settings.speed];
+        break;
+    case OPTION_RETURN:
+        gameState = STATE_MAIN_MENU;
+        showPointer();
+        break;
+    default: break;
+    }
+}
+
+// A key is taken for a row when it has a name and no other action holds it.
+static bool keyFreeFor(int row, int32_t key)
+{
+    if (keyNameOf(key)[0] == 0)
+        return false;
+    for (int slot = 0; slot < KEY_SLOTS; slot++)
+        if (slot != rowSlot[row] && keyBindings[slot] == key)
+            return false;
+    return true;
+}
+
+void onRedefineKeysKey(int32_t key)
+{
+    if (menu.redefineWaiting) {
+        int row = menu.redefineSel;
+        if (row < 0 || row >= 5) {
+            menu.redefineWaiting = false;
+            return;
+        }
+        if (!keyFreeFor(row, key))
+            return;
+        setText(keyNameText[row], keyNameOf(key));
+        keyBindings[rowSlot[row]] = key;
+        menu.redefineWaiting = false;
+        return;
+    }
+    if (!moveSelection(&menu.redefineSel, REDEFINE_LAST, key))
+        return;
+    if (menu.redefineSel == REDEFINE_RETURN) {
+        showPointer();
+        gameState = STATE_MAIN_MENU;
+    } else if (menu.redefineSel >= 0 && menu.redefineSel < 5) {
+        menu.redefineWaiting = true;
+        setText(keyNameText[menu.redefineSel], "");
+    }
+}
+
+void onHiscoresKey(int32_t key)
+{
+    if (key != VK_SPACE && key != VK_RETURN)
+        return;
+    showPointer();
+    gameState = STATE_MAIN_MENU;
+}
+
+// One-character names of the digit and letter keys, indexed by key code.
+struct SingleKeyNames {
+    char name[91][2];
+    constexpr SingleKeyNames() : name{}
+    {
+        for (int k = '0'; k <= '9'; k++)
+            name[k][0] = (char)k;
+        for (int k = 'A'; k <= 'Z'; k++)
+            name[k][0] = (char)k;
+    }
+};
+static constexpr SingleKeyNames singleKeyNames;
+
+const char* keyNameOf(int32_t key)
+{
+    switch (key) {
+    case VK_SPACE: return "SPACE";
+    case VK_LEFT: return "LEFT";
+    case VK_UP: return "UP";
+    case VK_RIGHT: return "RIGHT";
+    case VK_DOWN: return "DOWN";
+    default: break;
+    }
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return singleKeyNames.name[key];
+    return "";
+}
+
+void typeKey(int32_t key)
+{
+    size_t len = strnlen(textEntry, TEXT_ENTRY_MAX);
+    if (key == VK_BACK) {
+        if (len > 0)
+            textEntry[len - 1] = 0;
+        return;
+    }
+    bool typed = key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
+    if (!typed || len >= (size_t)TEXT_ENTRY_MAX)
+        return;
+    textEntry[len] = (char)key;
+    textEntry[len + 1] = 0;
+}
+
+void hidePointer()
+{
+    while (platformShowCursor(false) >= 0) {
+    }
+}
+
+void showPointer()
+{
+    platformShowCursor(true);
+}

@@ -20,6 +20,12 @@ struct Colour {
 
 int channel(uint32_t key, int axis) { return (key >> (16 - 8 * axis)) & 255; }
 
+// Colours are grouped on a curve that spreads the dark end, where glows
+// fade out and where the eye sees small steps best.
+const float WORK_GAMMA = 0.55f;
+int toWork(float v) { return int(std::lround(255 * std::pow(clamp01(v), WORK_GAMMA))); }
+int fromWork(int w) { return int(std::lround(255 * std::pow(w / 255.0f, 1 / WORK_GAMMA))); }
+
 long distance(int r, int g, int b, const Entry& e)
 {
     long dr = r - e.r, dg = g - e.g, db = b - e.b;
@@ -119,8 +125,7 @@ IndexedAtlas quantise(const Canvas& cv)
             keys[i] = BACK;
             continue;
         }
-        uint32_t r = uint32_t(std::lround(clamp01(p.r) * 255)), g = uint32_t(std::lround(clamp01(p.g) * 255)),
-                 b = uint32_t(std::lround(clamp01(p.b) * 255));
+        uint32_t r = uint32_t(toWork(p.r)), g = uint32_t(toWork(p.g)), b = uint32_t(toWork(p.b));
         keys[i] = r << 16 | g << 8 | b;
     }
     std::vector<uint32_t> sorted;
@@ -160,7 +165,8 @@ IndexedAtlas quantise(const Canvas& cv)
     full.push_back({255, 255, 255});
     std::set<uint32_t> taken{0xffffff, 0x000000};
     auto key = [](const Entry& e) { return uint32_t(e.r << 16 | e.g << 8 | e.b); };
-    for (Entry e : pal) {
+    for (Entry w : pal) {
+        Entry e{fromWork(w.r), fromWork(w.g), fromWork(w.b)};
         int m = std::max({e.r, e.g, e.b});
         if (m < 8) e = {8, 8, 16};
         while (taken.count(key(e))) e.b = e.b < 255 ? e.b + 1 : 0;
@@ -181,7 +187,9 @@ IndexedAtlas quantise(const Canvas& cv)
         out.palette[i][1] = uint8_t(full[i].g);
         out.palette[i][2] = uint8_t(full[i].b);
     }
-    std::vector<Entry> choices(full.begin(), full.begin() + 255);
+    std::vector<Entry> choices;
+    for (int i = 0; i < 255; i++)
+        choices.push_back({toWork(full[i].r / 255.0f), toWork(full[i].g / 255.0f), toWork(full[i].b / 255.0f)});
     std::vector<uint8_t> index(colours.size());
     for (size_t i = 0; i < colours.size(); i++) {
         uint32_t k = colours[i].key;

@@ -86,10 +86,11 @@ void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, in
     float cap = capHeight(face, size), desc = descender(face, size);
     for (int i = 0; i < count; i++) {
         TextMask t = renderLine(face, jobs[i].text, size, xScale);
-        int w = room[i].width(), h = room[i].height();
+        int h = room[i].height();
         int base = int(std::lround((h + cap - desc) / 2));
         int dy = base - t.baseline + jobs[i].nudgeY;
-        int dx = (w - t.mask.width) / 2;
+        // the screens put a column of words at one x, so they start flush left
+        int dx = mx;
         WordStyle st = jobs[i].hot ? hotWordStyle() : normalWordStyle();
         st.gradFrom = float(base) - cap + jobs[i].nudgeY;
         st.gradTo = float(base) + jobs[i].nudgeY;

@@ -1,9 +1,173 @@
 #include "ui/hiscores.h"
-// placeholder until the table lands
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "app/game.h"
+#include "app/input.h"
+#include "ui/menus.h"
+#include "world/world.h"
+
 HiscoreEntry hiscoreTable[HISCORE_ROWS];
 int32_t hiscoreRow = 0;
-void clearHiscores() {}
-void loadHiscores() {}
-void saveHiscores() {}
-void onGameEndKey(int32_t) {}
-void onEnterNameKey(int32_t) {}
+
+static const char HISCORE_FILE[] = "hiscores.dat";
+static const char HISCORE_NEW_FILE[] = "hiscores.dat.new";
+constexpr size_t PADDED_NAME = 8;
+
+void clearHiscores()
+{
+    memset(hiscoreTable, 0, sizeof hiscoreTable);
+    hiscoreRow = 0;
+}
+
+// The name is what comes before the first NUL of its 20 bytes; everything
+// after it is kept zero so that a saved record carries nothing stale.
+static void tidyName(HiscoreEntry& e)
+{
+    size_t len = strnlen(e.name, HISCORE_NAME_BYTES);
+    memset(e.name + len, 0, sizeof e.name - len);
+    while (len < PADDED_NAME)
+        e.name[len++] = ' ';
+}
+
+// A directory or device by the file's name opens, but is no table.
+static FILE* openTableFile()
+{
+    FILE* f = fopen(HISCORE_FILE, "rb");
+    if (!f)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+void loadHiscores()
+{
+    FILE* f = openTableFile();
+    if (!f)
+        return;
+    for (HiscoreEntry& e : hiscoreTable) {
+        // Whatever lies past the end of the file keeps its earlier value.
+        size_t got = fread(e.name, 1, HISCORE_NAME_BYTES, f);
+        (void)got;
+        uint8_t bytes[4];
+        size_t n = fread(bytes, 1, sizeof bytes, f);
+        for (size_t i = 0; i < n; i++)
+            e.score = (e.score & ~(0xFFu << (8 * i))) | ((uint32_t)bytes[i] << (8 * i));
+        tidyName(e);
+    }
+    fclose(f);
+}
+
+static bool writeRecords(FILE* f)
+{
+    for (const HiscoreEntry& e : hiscoreTable) {
+        uint8_t bytes[4] = {(uint8_t)e.score, (uint8_t)(e.score >> 8), (uint8_t)(e.score >> 16),
+                            (uint8_t)(e.score >> 24)};
+        if (fwrite(e.name, 1, HISCORE_NAME_BYTES, f) != (size_t)HISCORE_NAME_BYTES)
+            return false;
+        if (fwrite(bytes, 1, sizeof bytes, f) != sizeof bytes)
+            return false;
+    }
+    return true;
+}
+
+// The old file is overwritten from its start and never shortened, so what
+// it held beyond the ten records stays behind them.
+static bool copyOldTail(FILE* out)
+{
+    FILE* old = openTableFile();
+    if (!old)
+        return true;
+    bool ok = fseek(old, HISCORE_FILE_BYTES, SEEK_SET) == 0;
+    char buf[4096];
+    while (ok) {
+        size_t n = fread(buf, 1, sizeof buf, old);
+        if (n == 0) {
+            ok = !ferror(old);
+            break;
+        }
+        ok = fwrite(buf, 1, n, out) == n;
+    }
+    fclose(old);
+    return ok;
+}
+
+static void syncDirectory()
+{
+    int dir = open(".", O_RDONLY | O_DIRECTORY);
+    if (dir < 0)
+        return;
+    fsync(dir);
+    close(dir);
+}
+
+// The table is written beside the old file and swapped in whole, so a
+// crash halfway leaves the old table or the new one, never a torn one.
+// When the new file cannot be written nothing is saved, silently.
+void saveHiscores()
+{
+    FILE* f = fopen(HISCORE_NEW_FILE, "wb");
+    if (!f)
+        return;
+    bool ok = writeRecords(f) && copyOldTail(f);
+    ok = fflush(f) == 0 && ok;
+    ok = ok && fsync(fileno(f)) == 0;
+    ok = fclose(f) == 0 && ok;
+    if (!ok || rename(HISCORE_NEW_FILE, HISCORE_FILE) != 0) {
+        remove(HISCORE_NEW_FILE);
+        return;
+    }
+    syncDirectory();
+}
+
+void onGameEndKey(int32_t key)
+{
+    if (key != VK_SPACE && key != VK_RETURN)
+        return;
+    if (score < hiscoreTable[HISCORE_ROWS - 1].score) {
+        showPointer();
+        gameState = STATE_MAIN_MENU;
+        return;
+    }
+    // The new score walks down the table, swapping with every row it
+    // equals or beats; it stops in the first such row and pushes the rest
+    // down, and whatever is carried past row 9 falls off.
+    HiscoreEntry carried = {};
+    carried.score = score;
+    int32_t first = -1;
+    for (int32_t k = 0; k < HISCORE_ROWS; k++) {
+        if (hiscoreTable[k].score <= carried.score) {
+            HiscoreEntry t = hiscoreTable[k];
+            hiscoreTable[k] = carried;
+            carried = t;
+            if (first < 0)
+                first = k;
+        }
+    }
+    hiscoreRow = first < 0 ? HISCORE_ROWS - 1 : first;
+    memset(textEntry, 0, sizeof textEntry);
+    gameState = STATE_ENTER_NAME;
+}
+
+void onEnterNameKey(int32_t key)
+{
+    if (key == VK_RETURN) {
+        saveHiscores();
+        memset(textEntry, 0, sizeof textEntry);
+        showPointer();
+        gameState = STATE_HISCORES;
+        return;
+    }
+    typeKey(key);
+    if (hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
+        return;
+    HiscoreEntry& e = hiscoreTable[hiscoreRow];
+    memset(e.name, 0, sizeof e.name);
+    memcpy(e.name, textEntry, strnlen(textEntry, TEXT_ENTRY_MAX));
+}

@@ -1,0 +1,391 @@
+// The high-score table: its file, qualification and insertion, name entry
+// and a save that never leaves a torn file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "app/game.h"
+#include "app/input.h"
+#include "headless_fixture.h"
+#include "ui/hiscores.h"
+#include "ui/menus.h"
+#include "world/world.h"
+
+typedef std::vector<uint8_t> Bytes;
+
+// Every test runs a fresh game in a directory of its own.
+class Hiscores : public testing::Test {
+protected:
+    std::string oldDir, dir;
+
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldDir = cwd;
+        char tmpl[] = "/tmp/quenzar-hiscores-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        startFresh();
+    }
+    void TearDown() override
+    {
+        (void)!chdir(oldDir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+static void writeFile(const char* path, const Bytes& bytes)
+{
+    FILE* f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    fclose(f);
+}
+
+static Bytes readFile(const char* path)
+{
+    Bytes b;
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return b;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        b.push_back((uint8_t)c);
+    fclose(f);
+    return b;
+}
+
+// One record as it lies in the file: 20 name bytes, then the score.
+static Bytes record(const char* name20, size_t nameLen, uint32_t score)
+{
+    Bytes r(24, 0);
+    memcpy(r.data(), name20, nameLen);
+    for (int i = 0; i < 4; i++)
+        r[20 + i] = (uint8_t)(score >> (8 * i));
+    return r;
+}
+
+static void setRow(int k, const char* name, uint32_t score)
+{
+    memset(hiscoreTable[k].name, 0, sizeof hiscoreTable[k].name);
+    strcpy(hiscoreTable[k].name, name);
+    hiscoreTable[k].score = score;
+}
+
+TEST_F(Hiscores, SavedFileIsTenRecordsOfNameAndLittleEndianScore)
+{
+    setRow(0, "ABCDEFGHIJKLMNOPQRST", 0x01020304);
+    setRow(1, "BOB", 4000000000u);
+    setRow(2, "", 5);
+    saveHiscores();
+    Bytes want;
+    for (const Bytes& r : {record("ABCDEFGHIJKLMNOPQRST", 20, 0x01020304), record("BOB", 3, 4000000000u),
+                           record("", 0, 5)})
+        want.insert(want.end(), r.begin(), r.end());
+    for (int k = 3; k < 10; k++) {
+        Bytes r = record("", 0, 0);
+        want.insert(want.end(), r.begin(), r.end());
+    }
+    EXPECT_EQ(readFile("hiscores.dat"), want);
+    EXPECT_FALSE(std::filesystem::exists("hiscores.dat.new")) << "nothing left beside it";
+}
+
+TEST_F(Hiscores, LoadPadsShortNamesToEightAndIgnoresBytesAfterTheEnd)
+{
+    struct Row {
+        const char* bytes;
+        size_t length;
+        uint32_t score;
+        const char* name;  // as loaded
+    };
+    const Row rows[10] = {
+        {"ABCDEFGHIJKLMNOPQRST", 20, 900, "ABCDEFGHIJKLMNOPQRST"},  // no terminator
+        {"AL\0XYZXYZXYZ", 12, 0x80000001u, "AL      "},             // stale bytes after the end
+        {"ABCDEFGH", 8, 7, "ABCDEFGH"},
+        {"ABCDEFG", 7, 6, "ABCDEFG "},
+        {"", 0, 0, "        "},
+        {"NINE CHRS", 9, 5, "NINE CHRS"},
+        {" ", 1, 4, "        "},
+        {"Z", 1, 3, "Z       "},
+        {"", 0, 2, "        "},
+        {"LAST", 4, 1, "LAST    "},
+    };
+    Bytes file;
+    for (const Row& r : rows) {
+        Bytes rec = record(r.bytes, r.length, r.score);
+        file.insert(file.end(), rec.begin(), rec.end());
+    }
+    file.insert(file.end(), {0xEE, 0xEE, 0xEE});  // beyond the table: not read
+    writeFile("hiscores.dat", file);
+    loadHiscores();
+    for (int k = 0; k < 10; k++) {
+        EXPECT_EQ(std::string(hiscoreTable[k].name), rows[k].name) << "row " << k;
+        EXPECT_EQ(hiscoreTable[k].score, rows[k].score) << "row " << k;
+    }
+}
+
+TEST_F(Hiscores, TwentyCharacterNameComesBackWhole)
+{
+    setRow(4, "ABCDEFGHIJ0123456789", 77);
+    saveHiscores();
+    clearHiscores();
+    loadHiscores();
+    EXPECT_STREQ(hiscoreTable[4].name, "ABCDEFGHIJ0123456789");
+    EXPECT_EQ(hiscoreTable[4].score, 77u);
+    EXPECT_STREQ(hiscoreTable[5].name, "        ") << "an empty name comes back as eight spaces";
+}
+
+// What the file does not reach keeps its earlier value, still padded.
+TEST_F(Hiscores, ShortFileKeepsTheRestOfTheTable)
+{
+    for (int k = 0; k < 10; k++)
+        setRow(k, "OLDNAMEXYZ", 0xAABBCCDD);
+    setRow(2, "OLD", 0xAABBCCDD);
+    setRow(3, "AB", 0xAABBCCDD);
+    Bytes file = record("NEW", 3, 10);
+    Bytes r1 = record("NEWER", 5, 20);
+    file.insert(file.end(), r1.begin(), r1.end());
+    // Row 2: all 20 name bytes and the score's two low bytes.
+    Bytes r2 = record("ROW2", 4, 0x1234);
+    file.insert(file.end(), r2.begin(), r2.begin() + 22);
+    writeFile("hiscores.dat", file);
+    loadHiscores();
+    EXPECT_STREQ(hiscoreTable[0].name, "NEW     ");
+    EXPECT_EQ(hiscoreTable[1].score, 20u);
+    EXPECT_STREQ(hiscoreTable[2].name, "ROW2    ");
+    EXPECT_EQ(hiscoreTable[2].score, 0xAABB1234u);
+    EXPECT_STREQ(hiscoreTable[3].name, "AB      ");
+    EXPECT_EQ(hiscoreTable[3].score, 0xAABBCCDDu);
+    EXPECT_STREQ(hiscoreTable[9].name, "OLDNAMEXYZ");
+
+    // A name cut short by the end of the file keeps the old bytes after it.
+    setRow(0, "QRSTUVWXYZ", 1);
+    writeFile("hiscores.dat", {'A', 'B'});
+    loadHiscores();
+    EXPECT_STREQ(hiscoreTable[0].name, "ABSTUVWXYZ");
+    EXPECT_EQ(hiscoreTable[0].score, 1u);
+}
+
+TEST_F(Hiscores, MissingFileLeavesTheTableAsItWas)
+{
+    setRow(0, "AB", 5);
+    loadHiscores();
+    EXPECT_STREQ(hiscoreTable[0].name, "AB") << "not even padded";
+    EXPECT_EQ(hiscoreTable[0].score, 5u);
+    clearHiscores();
+    loadHiscores();
+    for (const HiscoreEntry& e : hiscoreTable) {
+        EXPECT_STREQ(e.name, "");
+        EXPECT_EQ(e.score, 0u);
+    }
+}
+
+struct PlaceCase {
+    const char* what;
+    uint32_t table[10];
+    uint32_t final;
+    int32_t row;  // -1: does not qualify
+    uint32_t after[10];
+};
+
+TEST_F(Hiscores, QualificationAndPlace)
+{
+    const PlaceCase cases[] = {
+        {"first run: all zero, zero qualifies",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"tie with row 9, below row 8",
+         {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}, 10, 9, {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
+        {"tie with row 3, below row 2",
+         {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}, 70, 3, {100, 90, 80, 70, 70, 60, 50, 40, 30, 20}},
+        {"above all",
+         {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}, 500, 0, {500, 100, 90, 80, 70, 60, 50, 40, 30, 20}},
+        {"equal to several goes above them all",
+         {100, 50, 50, 50, 10, 10, 10, 10, 10, 10}, 50, 1, {100, 50, 50, 50, 50, 10, 10, 10, 10, 10}},
+        {"below row 9",
+         {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}, 9, -1, {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
+        {"unsigned: the top bit set is a high score",
+         {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}, 0x80000000u, 0,
+         {0x80000000u, 100, 90, 80, 70, 60, 50, 40, 30, 20}},
+    };
+    for (const PlaceCase& c : cases) {
+        startFresh();
+        for (int k = 0; k < 10; k++)
+            setRow(k, ("ROW" + std::to_string(k)).c_str(), c.table[k]);
+        strcpy(textEntry, "LEFTOVER");
+        score = c.final;
+        gameState = STATE_GAME_OVER;
+        int cursorBefore = headlessCursorCount();
+        onGameEndKey(VK_SPACE);
+        if (c.row < 0) {
+            EXPECT_EQ(gameState, STATE_MAIN_MENU) << c.what;
+            EXPECT_EQ(headlessCursorCount(), cursorBefore + 1) << c.what;
+        } else {
+            EXPECT_EQ(gameState, STATE_ENTER_NAME) << c.what;
+            EXPECT_EQ(hiscoreRow, c.row) << c.what;
+            EXPECT_STREQ(hiscoreTable[c.row].name, "") << c.what;
+            EXPECT_STREQ(textEntry, "") << c.what;
+            EXPECT_EQ(headlessCursorCount(), cursorBefore) << c.what << ": the pointer stays hidden";
+        }
+        for (int k = 0; k < 10; k++) {
+            EXPECT_EQ(hiscoreTable[k].score, c.after[k]) << c.what << ", row " << k;
+            // The names travel with their scores.
+            int from = c.row < 0 || k < c.row ? k : k - 1;
+            if (k == c.row)
+                continue;
+            EXPECT_EQ(std::string(hiscoreTable[k].name), "ROW" + std::to_string(from)) << c.what;
+        }
+    }
+}
+
+TEST_F(Hiscores, GameEndAnswersSpaceOrEnterOnly)
+{
+    for (int32_t state : {STATE_GAME_WON, STATE_GAME_OVER}) {
+        for (int32_t key : {VK_SPACE, VK_RETURN}) {
+            clearHiscores();
+            score = 3;
+            gameState = state;
+            for (int32_t other : {VK_ESCAPE, (int32_t)'A', VK_UP, VK_BACK})
+                onGameEndKey(other);
+            EXPECT_EQ(gameState, state);
+            onGameEndKey(key);
+            EXPECT_EQ(gameState, STATE_ENTER_NAME);
+            EXPECT_EQ(hiscoreRow, 0);
+            EXPECT_EQ(hiscoreTable[0].score, 3u);
+        }
+    }
+}
+
+// The typed name grows in its row; only Enter commits it.
+TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
+{
+    for (int k = 0; k < 10; k++)
+        setRow(k, "X", 100 - 10 * k);
+    score = 75;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_RETURN);
+    ASSERT_EQ(hiscoreRow, 3);
+    const struct {
+        int32_t key;
+        const char* row;
+    } steps[] = {{'A', "A"}, {'N', "AN"}, {VK_SPACE, "AN "}, {'7', "AN 7"}, {VK_BACK, "AN "},
+                 {VK_ESCAPE, "AN "}, {'Q', "AN Q"}};
+    for (const auto& s : steps) {
+        onEnterNameKey(s.key);
+        EXPECT_STREQ(hiscoreTable[3].name, s.row);
+        EXPECT_STREQ(hiscoreTable[2].name, "X");
+        EXPECT_STREQ(hiscoreTable[4].name, "X");
+        EXPECT_EQ(gameState, STATE_ENTER_NAME);
+    }
+    EXPECT_FALSE(std::filesystem::exists("hiscores.dat")) << "nothing saved before Enter";
+    int cursorBefore = headlessCursorCount();
+    onEnterNameKey(VK_RETURN);
+    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_STREQ(textEntry, "");
+    EXPECT_EQ(headlessCursorCount(), cursorBefore + 1);
+    Bytes file = readFile("hiscores.dat");
+    ASSERT_EQ(file.size(), 240u);
+    Bytes want = record("AN Q", 4, 75);
+    EXPECT_EQ(Bytes(file.begin() + 72, file.begin() + 96), want);
+}
+
+TEST_F(Hiscores, EnterAtOnceCommitsAnEmptyName)
+{
+    score = 0;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_SPACE);
+    onEnterNameKey(VK_RETURN);
+    Bytes file = readFile("hiscores.dat");
+    ASSERT_EQ(file.size(), 240u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 24), record("", 0, 0));
+    loadHiscores();
+    EXPECT_STREQ(hiscoreTable[0].name, "        ");
+}
+
+// Through the routers: a click on Return types a space, F12 quits unsaved.
+TEST_F(Hiscores, F12DuringNameEntryQuitsWithoutSaving)
+{
+    Bytes old = record("KEEP", 4, 9);
+    old.resize(240, 0);
+    writeFile("hiscores.dat", old);
+    loadHiscores();
+    runFrames(1);
+    score = 50;
+    gameState = STATE_GAME_OVER;
+    run("key 32");
+    run("key 65");
+    run("click 300 450");
+    runFrames(1);
+    EXPECT_EQ(gameState, STATE_ENTER_NAME);
+    EXPECT_STREQ(hiscoreTable[0].name, "A ");
+    run("key 123");
+    runFrames(1);
+    EXPECT_TRUE(runnerEnded());
+    EXPECT_EQ(readFile("hiscores.dat"), old);
+}
+
+// The old file is written over from its start and never shortened: what
+// it held after the ten records is still there after them.
+TEST_F(Hiscores, SaveKeepsTheOldFilesBytesAfterTheTable)
+{
+    Bytes old(300);
+    for (size_t i = 0; i < old.size(); i++)
+        old[i] = (uint8_t)(i * 7 + 1);
+    writeFile("hiscores.dat", old);
+    setRow(0, "NEW", 1);
+    saveHiscores();
+    Bytes now = readFile("hiscores.dat");
+    ASSERT_EQ(now.size(), 300u);
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + 24), record("NEW", 3, 1));
+    EXPECT_EQ(Bytes(now.begin() + 240, now.end()), Bytes(old.begin() + 240, old.end()));
+
+    writeFile("hiscores.dat", Bytes(100, 0x55));
+    saveHiscores();
+    EXPECT_EQ(readFile("hiscores.dat").size(), 240u);
+}
+
+// When the new file cannot be made, the old one stays exactly as it was and
+// the table stays in memory.
+TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
+{
+    Bytes old = record("OLD", 3, 42);
+    old.resize(250, 0x11);
+    writeFile("hiscores.dat", old);
+    ASSERT_EQ(mkdir("hiscores.dat.new", 0755), 0);
+    setRow(0, "NEW", 100);
+    saveHiscores();
+    EXPECT_EQ(readFile("hiscores.dat"), old);
+    EXPECT_STREQ(hiscoreTable[0].name, "NEW");
+    EXPECT_TRUE(std::filesystem::is_directory("hiscores.dat.new"));
+
+    // A table file that is really a directory cannot be replaced either.
+    ASSERT_EQ(rmdir("hiscores.dat.new"), 0);
+    ASSERT_EQ(remove("hiscores.dat"), 0);
+    ASSERT_EQ(mkdir("hiscores.dat", 0755), 0);
+    saveHiscores();
+    EXPECT_TRUE(std::filesystem::is_directory("hiscores.dat"));
+    EXPECT_FALSE(std::filesystem::exists("hiscores.dat.new")) << "the half-made file is cleared away";
+    loadHiscores();
+    EXPECT_STREQ(hiscoreTable[0].name, "NEW") << "an unreadable table file changes nothing";
+}
+
+// Opening the high-score view reads the file again.
+TEST_F(Hiscores, HiScoresItemReloadsTheTable)
+{
+    Bytes file = record("FROMFILE", 8, 321);
+    file.resize(240, 0);
+    writeFile("hiscores.dat", file);
+    setRow(0, "MEMORY", 5);
+    gameState = STATE_MAIN_MENU;
+    menu.mainSel = 1;
+    onMainMenuKey(VK_SPACE);
+    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_STREQ(hiscoreTable[0].name, "FROMFILE");
+    EXPECT_EQ(hiscoreTable[0].score, 321u);
+}

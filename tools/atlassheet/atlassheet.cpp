@@ -160,8 +160,9 @@ void playScreen(Picture& p, const Atlas& a, int ox, int oy, int overlay)
         for (int c = 0; c < 15; c++) {
             int x = ox + 20 + 40 * c, y = oy + 20 + 40 * r;
             char ch = map[r][c];
-            int tile = ch == '1' ? ((r == 0 || r == 10 || c == 0 || c == 14) ? 1 : (c % 4 == 1 ? 112 : (c % 4 == 3 ? 113 : 1)))
-                                 : ch == '2' ? 2 : 0;
+            const int pillars[3] = {1, 112, 113};
+            bool edge = r == 0 || r == 10 || c == 0 || c == 14;
+            int tile = ch == '1' ? (edge ? 1 : pillars[(r / 2 + c / 2) % 3]) : ch == '2' ? 2 : 0;
             drawSprite(p, a, 0, x, y);
             if (tile) drawSprite(p, a, tile, x, y);
             int obj = -1;

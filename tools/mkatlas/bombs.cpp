@@ -38,8 +38,8 @@ void paintBomb(Layer& l, float cx, float cy, float r, float glow, int sparkPhase
         for (int i = 0; i < 6; i++) {
             float t0 = i / 6.0f, t1 = (i + 1) / 6.0f;
             auto at = [&](float t, float& x, float& y) {
-                x = capX + r * 0.55f * t + std::sin(t * PI) * r * 0.25f;
-                y = capY - r * 0.55f * t - std::sin(t * PI) * r * 0.1f;
+                x = capX + r * 0.35f * t + std::sin(t * PI) * r * 0.35f;
+                y = capY - r * 0.75f * t;
             };
             float x0, y0, x1, y1;
             at(t0, x0, y0);
@@ -62,7 +62,7 @@ void paintBomb(Layer& l, float cx, float cy, float r, float glow, int sparkPhase
     });
     fill(l, sdf::rotate(sdf::box(capX, capY, r * 0.26f, r * 0.2f, 0.6f), capX, capY, capA + PI / 2),
          [=](float x, float y) { return shadeSphere(rgb(150, 156, 176), x, y, capX - 1, capY - 1, r * 0.35f, 0.6f); });
-    if (sparkPhase >= 0) paintSpark(l, fx, fy, r * 0.55f, sparkPhase);
+    if (sparkPhase >= 0) paintSpark(l, fx, fy, r * 0.45f, sparkPhase);
 }
 
 namespace {
@@ -121,7 +121,7 @@ void drawBombs(Canvas& c)
 {
     // burning: the spark flickers and the bomb breathes a little
     for (int i = 0; i < 6; i++)
-        putSprite(c, 14 + i, [i](Layer& l) { paintBomb(l, 19, 22, 12.5f + 0.4f * std::sin(i * PI / 3), 0, i); });
+        putSprite(c, 14 + i, [i](Layer& l) { paintBomb(l, 18, 24, 12.2f + 0.4f * std::sin(i * PI / 3), 0, i); });
     // about to blow: swelling and glowing, the fuse gone
     const float swell[3] = {13.5f, 14.8f, 16.2f};
     for (int i = 0; i < 3; i++)

@@ -28,7 +28,9 @@ PaintFn ball(Rgb base, float cx, float cy, float r, float shine = 0.5f)
 
 void paintHeart(Layer& l, float cx, float cy, float size)
 {
-    fill(l, heart(cx, cy, size), ball(rgb(236, 30, 60), cx - size * 0.2f, cy - size * 0.25f, size * 0.75f, 0.9f));
+    fill(l, heart(cx, cy, size), [=](float x, float y) {
+        return shadeSoft(rgb(255, 44, 72), x, y, cx - size * 0.18f, cy - size * 0.22f, size * 0.8f, 0.8f);
+    });
 }
 
 // A rounded gem-like plate that every bonus sits on.

@@ -34,7 +34,7 @@ void putSprite(Canvas& c, int n, const std::function<void(Layer&)>& paint, bool 
 std::vector<uint8_t> drawIcon()
 {
     Layer l(64, 64, 40, 6);
-    paintBomb(l, 19, 23, 13.5f, 0, 1);
+    paintBomb(l, 18, 25, 13.0f, 0, 1);
     std::vector<Rgba> px = resolve(l);
     std::vector<uint8_t> out;
     for (const Rgba& p : px) {

@@ -124,13 +124,14 @@ static void paintSteel(Layer& l)
 void drawTiles(Canvas& c)
 {
     putSprite(c, 0, paintFloor, false);
-    putSprite(c, 1, [](Layer& l) { paintStoneBlock(l, 0, 0, 40, 40, rgb(128, 132, 146), 21); }, false);
+    putSprite(c, 1, [](Layer& l) { paintStoneBlock(l, 0, 0, 40, 40, rgb(134, 138, 150), 21); }, false);
     putSprite(c, 2, paintCrate, false);
     putSprite(c, 112, paintBricks, false);
     putSprite(c, 113, paintSteel, false);
 
     layout::Box b = pictureBox("border_block");
     Layer l(b.width(), b.height(), float(b.width()));
-    paintStoneBlock(l, 0, 0, 20, 20, rgb(112, 116, 132), 23);
+    // the frame is a darker stone than the walls, so the field stands out in it
+    paintStoneBlock(l, 0, 0, 20, 20, rgb(92, 96, 118), 23);
     stamp(c, l, b.left, b.top, nullptr);
 }

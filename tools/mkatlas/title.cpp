@@ -43,7 +43,7 @@ void drawSplash(Canvas& c, Fonts& f)
     drawLettering(c, logo, t, dx, base - t.baseline, st);
 
     Layer bomb(84, 84, 40);
-    paintBomb(bomb, 19, 23, 14, 0.0f, 0);
+    paintBomb(bomb, 17, 26, 13, 0.0f, 0);
     stamp(c, bomb, all.left + 536, all.top + 26, &OUTLINE);
 
     // the mirror image: the logo upside down below its foot, fading out

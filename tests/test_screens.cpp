@@ -1,0 +1,234 @@
+// The title, the menus with their highlighted items and texts, the
+// high-score table and the name entry, pixel for pixel.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "app/game.h"
+#include "app/input.h"
+#include "ui/hiscores.h"
+#include "ui/menus.h"
+#include "ui/screens.h"
+#include "ui_fixture.h"
+#include "world/world.h"
+
+struct Word {
+    int x, y;
+    AtlasRect normal, lit;
+};
+
+static const AtlasRect BANNER = {12, 223, 604, 331};
+static const AtlasRect RETURN_NORMAL = {331, 1250, 453, 1293};
+static const AtlasRect RETURN_LIT = {368, 1306, 488, 1351};
+
+static const Word mainWords[5] = {
+    {220, 120, {480, 338, 587, 399}, {483, 407, 590, 468}},
+    {220, 180, {7, 348, 216, 400}, {7, 419, 216, 471}},
+    {220, 240, {207, 485, 510, 546}, {208, 546, 511, 607}},
+    {220, 300, {36, 485, 207, 546}, {37, 546, 208, 607}},
+    {220, 360, {509, 485, 608, 546}, {510, 546, 609, 607}},
+};
+
+static void paintWords(Canvas& c, const Word* words, int n, int sel)
+{
+    for (int i = 0; i < n; i++)
+        c.paint(words[i].x, words[i].y, i == sel ? words[i].lit : words[i].normal, false);
+}
+
+static void skipUnlessWords(const Word* words, int n)
+{
+    for (int i = 0; i < n; i++) {
+        if (!hasArt(words[i].normal) || !hasArt(words[i].lit))
+            GTEST_SKIP() << "menu word " << i << " not in the atlas yet";
+    }
+}
+
+TEST(TitleScreen, SplashOnBlack)
+{
+    startFresh();
+    const AtlasRect splash = {0, 0, 629, 229};
+    SKIP_UNLESS_ART(splash);
+    drawTitleScreen();
+    Canvas want;
+    want.paint(10, 125, splash, false);
+    EXPECT_EQ(differences(presentFrame(), want), "");
+}
+
+// Presented by the main loop in the main menu, each item lit in its turn.
+TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
+{
+    startFresh();
+    SKIP_UNLESS_ART(BANNER);
+    skipUnlessWords(mainWords, 5);
+    runFrames(1);
+    gameState = STATE_MAIN_MENU;
+    for (int sel = 0; sel < 5; sel++) {
+        menu.mainSel = sel;
+        runFrames(1);
+        Canvas want;
+        want.paint(25, 20, BANNER, false);
+        paintWords(want, mainWords, 5, sel);
+        EXPECT_EQ(differences(headlessFrame(), want), "") << "item " << sel;
+    }
+}
+
+TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
+{
+    static const Word rows[6] = {
+        {180, 180, {117, 1196, 173, 1241}, {117, 1361, 173, 1407}},
+        {180, 230, {3, 1196, 105, 1241}, {3, 1361, 105, 1407}},
+        {180, 280, {186, 1196, 262, 1241}, {186, 1361, 262, 1407}},
+        {180, 330, {274, 1196, 370, 1241}, {274, 1361, 370, 1407}},
+        {180, 380, {385, 1198, 486, 1235}, {384, 1360, 485, 1397}},
+        {240, 430, RETURN_NORMAL, RETURN_LIT},
+    };
+    startFresh();
+    SKIP_UNLESS_ART(BANNER);
+    skipUnlessWords(rows, 6);
+    gameState = STATE_REDEFINE_KEYS;
+    const char* names[5] = {"UP", "DOWN", "J", "RIGHT", "SPACE"};
+    for (int sel = 0; sel < 6; sel++) {
+        for (int i = 0; i < 5; i++)
+            strcpy(keyNameText[i], names[i]);
+        // A row waiting for its key has no name to show.
+        if (sel < 5)
+            keyNameText[sel][0] = 0;
+        menu.redefineSel = sel;
+        drawMenuScreen();
+        Canvas want;
+        want.paint(25, 20, BANNER, false);
+        want.paint(200, 120, mainWords[2].normal, false);
+        for (int i = 0; i < 6; i++) {
+            want.paint(rows[i].x, rows[i].y, i == sel ? rows[i].lit : rows[i].normal, false);
+            if (i < 5 && i != sel)
+                want.text(400, 190 + 50 * i, names[i]);
+        }
+        EXPECT_EQ(differences(presentFrame(), want), "") << "row " << sel;
+    }
+}
+
+TEST(MenuScreens, OptionsShowTheValuesInForce)
+{
+    static const Word rows[4] = {
+        {180, 230, {2, 1250, 113, 1293}, {4, 1306, 113, 1351}},
+        {180, 280, {113, 1250, 220, 1293}, {127, 1306, 232, 1351}},
+        {180, 330, {220, 1250, 331, 1293}, {245, 1306, 354, 1351}},
+        {280, 420, RETURN_NORMAL, RETURN_LIT},
+    };
+    startFresh();
+    SKIP_UNLESS_ART(BANNER);
+    skipUnlessWords(rows, 4);
+    gameState = STATE_MAIN_MENU;
+    menu.mainSel = 3;
+    settings.musicOn = false;
+    onMainMenuKey(VK_SPACE);
+    menu.optionsSel = 2;
+    onOptionsKey(VK_SPACE);  // speed to Medium
+    const char* texts[3] = {"On", "Off", "Medium"};
+    for (int sel = 0; sel < 4; sel++) {
+        menu.optionsSel = sel;
+        drawMenuScreen();
+        const uint8_t* frame = presentFrame();
+        Canvas want;
+        want.paint(25, 20, BANNER, false);
+        want.paint(240, 160, mainWords[3].normal, false);
+        for (int i = 0; i < 4; i++) {
+            int y = rows[i].y + (i == 1 && sel != 1 ? 1 : 0);  // the green Music sits a pixel lower
+            want.paint(rows[i].x, y, i == sel ? rows[i].lit : rows[i].normal, false);
+            if (i < 3)
+                want.text(400, 240 + 50 * i, texts[i]);
+        }
+        EXPECT_EQ(differences(frame, want), "") << "row " << sel;
+        if (sel != 1) {
+            Canvas unshifted = want;
+            unshifted.paint(180, 280, rows[1].normal, false);
+            EXPECT_NE(differences(frame, unshifted), "") << "the offset shows";
+        }
+    }
+}
+
+TEST(MenuScreens, StartMenuHighlightsNewGameOrContinue)
+{
+    static const Word items[2] = {
+        {220, 200, {397, 1636, 616, 1686}, {396, 1692, 616, 1743}},
+        {220, 300, {6, 1658, 191, 1702}, {198, 1662, 383, 1706}},
+    };
+    startFresh();
+    SKIP_UNLESS_ART(BANNER);
+    skipUnlessWords(items, 2);
+    gameState = STATE_START_MENU;
+    for (int sel = 0; sel < 2; sel++) {
+        menu.startSel = sel;
+        drawMenuScreen();
+        Canvas want;
+        want.paint(25, 20, BANNER, false);
+        paintWords(want, items, 2, sel);
+        EXPECT_EQ(differences(presentFrame(), want), "") << "item " << sel;
+    }
+}
+
+static Canvas scoreTable(const AtlasRect& heading, int hx, int hy, bool returnLit)
+{
+    Canvas c;
+    c.paint(hx, hy, heading, false);
+    for (int i = 0; i < 10; i++) {
+        char number[16];
+        snprintf(number, sizeof number, "%u", hiscoreTable[i].score);
+        c.text(50, 80 + 35 * i, hiscoreTable[i].name);
+        c.text(500, 80 + 35 * i, number);
+    }
+    c.paint(280, 434, returnLit ? RETURN_LIT : RETURN_NORMAL, false);
+    return c;
+}
+
+TEST(ScoreScreens, HiscoresTableRowsAndReturnButton)
+{
+    startFresh();
+    SKIP_UNLESS_ART(mainWords[1].normal);
+    SKIP_UNLESS_ART(RETURN_LIT);
+    // First start without a file: empty names, every score "0".
+    clearHiscores();
+    drawHiscoresScreen();
+    const uint8_t* frame = presentFrame();
+    EXPECT_EQ(differences(frame, scoreTable(mainWords[1].normal, 230, 20, false)), "");
+    Canvas zeros;
+    for (int i = 0; i < 10; i++)
+        zeros.text(500, 80 + 35 * i, "0");
+    EXPECT_EQ(differences(frame, zeros, {500, 80, 520, 420}), "") << "a 0 on every row";
+
+    strcpy(hiscoreTable[0].name, "ABCDEFGHIJKLMNOPQRST");
+    hiscoreTable[0].score = 4000000000u;
+    strcpy(hiscoreTable[3].name, "ANN     ");
+    hiscoreTable[3].score = 1205;
+    for (bool hot : {false, true}) {
+        menu.hiscoresReturnHot = hot;
+        drawHiscoresScreen();
+        EXPECT_EQ(differences(presentFrame(), scoreTable(mainWords[1].normal, 230, 20, hot)), "") << hot;
+    }
+}
+
+// The typed name shows in its row at once; the other rows stay.
+TEST(ScoreScreens, NameEntryShowsTheTypedNameInItsRow)
+{
+    const AtlasRect heading = {0, 1540, 343, 1595};
+    startFresh();
+    SKIP_UNLESS_ART(heading);
+    clearHiscores();
+    for (int i = 0; i < 10; i++) {
+        snprintf(hiscoreTable[i].name, sizeof hiscoreTable[i].name, "P%d", i);
+        hiscoreTable[i].score = 1000 - 100 * i;
+    }
+    score = 650;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_SPACE);
+    ASSERT_EQ(hiscoreRow, 4);
+    onEnterNameKey('J');
+    onEnterNameKey('O');
+    menu.enterNameReturnHot = true;
+    drawEnterNameScreen();
+    const uint8_t* frame = presentFrame();
+    Canvas want = scoreTable(heading, 150, 10, true);
+    EXPECT_EQ(differences(frame, want), "");
+    Canvas jo;
+    jo.text(50, 80 + 35 * 4, "JO");
+    EXPECT_EQ(differences(frame, jo, {50, 220, 90, 241}), "") << "JO in row 4";
+}

@@ -126,7 +126,7 @@ void drawBombs(Canvas& c)
     const float swell[3] = {13.5f, 14.8f, 16.2f};
     for (int i = 0; i < 3; i++)
         putSprite(c, 6 + i, [&, i](Layer& l) {
-            paintBomb(l, 20, 21, swell[i], 0.3f + 0.3f * i, -1);
+            paintBomb(l, 20, 21, swell[i], 0.42f + 0.26f * i, -1);
             paintSpark(l, 20 + swell[i] * 0.7f, 21 - swell[i] * 0.7f, 6 + 2.0f * i, 3 + i);
         });
     // the blast: hottest along the middle lines, so that neighbouring cells

@@ -76,7 +76,9 @@ void paintSide(Layer& l, int frame)
     float hy = 11.5f + bob;
     fill(l, sdf::circle(21, hy, 8), ball(SKIN, 19, hy - 1, 8, 0.25f));
     fill(l, sdf::circle(27.8f, hy + 1.2f, 1.7f), ball(SKIN, 27.5f, hy + 0.8f, 1.7f, 0.3f));
-    ShapeFn helmet = sdf::intersect(sdf::circle(20.2f, hy - 0.5f, 9.2f), sdf::box(20, hy - 6, 12, 6.2f));
+    // the helmet comes down over the back of the head in profile
+    ShapeFn helmet = sdf::unite(sdf::intersect(sdf::circle(20.2f, hy - 0.5f, 9.2f), sdf::box(20, hy - 6, 12, 6.2f)),
+                                sdf::intersect(sdf::circle(20.6f, hy, 8.8f), sdf::box(14.5f, hy + 0.5f, 4.6f, 4.6f, 1.5f)));
     fill(l, helmet, ball(HELMET, 17, hy - 5, 10));
     fill(l, sdf::intersect(helmet, sdf::box(20, hy - 3.5f, 12, 1.2f)), STRIPE);
     fill(l, sdf::ellipse(24.6f, hy + 1, 1.2f, 1.8f), EYE);

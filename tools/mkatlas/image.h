@@ -13,7 +13,6 @@ constexpr Rgb rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255
 
 Rgb mix(Rgb a, Rgb b, float t);
 Rgb scale(Rgb a, float k);
-Rgb add(Rgb a, Rgb b);
 float clamp01(float v);
 float smoothstep(float a, float b, float v);
 

@@ -147,11 +147,6 @@ ShapeFn intersect(ShapeFn a, ShapeFn b)
     return [=](float x, float y) { return std::max(a(x, y), b(x, y)); };
 }
 
-ShapeFn subtract(ShapeFn a, ShapeFn b)
-{
-    return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
-}
-
 ShapeFn grow(ShapeFn a, float w)
 {
     return [=](float x, float y) { return a(x, y) - w; };
@@ -169,11 +164,6 @@ ShapeFn rotate(ShapeFn a, float cx, float cy, float angle)
         float dx = x - cx, dy = y - cy;
         return a(cx + dx * c - dy * s, cy + dx * s + dy * c);
     };
-}
-
-ShapeFn mirrorX(ShapeFn a, float width)
-{
-    return [=](float x, float y) { return a(width - x, y); };
 }
 
 } // namespace sdf
@@ -205,9 +195,4 @@ Rgb shadeSoft(Rgb base, float x, float y, float cx, float cy, float r, float shi
     float spec = std::pow(std::max(0.0f, rz), 16.0f) * shine;
     Rgb c = scale(base, 0.58f + 0.5f * diff);
     return {std::min(1.0f, c.r + spec), std::min(1.0f, c.g + spec), std::min(1.0f, c.b + spec)};
-}
-
-PaintFn vertical(Rgb top, Rgb bottom, float y0, float y1)
-{
-    return [=](float, float y) { return mix(top, bottom, clamp01((y - y0) / (y1 - y0))); };
 }

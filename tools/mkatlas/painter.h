@@ -41,16 +41,12 @@ ShapeFn capsule(float ax, float ay, float bx, float by, float r);
 ShapeFn polygon(std::vector<float> xy);
 ShapeFn unite(ShapeFn a, ShapeFn b);
 ShapeFn intersect(ShapeFn a, ShapeFn b);
-ShapeFn subtract(ShapeFn a, ShapeFn b);
 ShapeFn grow(ShapeFn a, float w);
 ShapeFn ring(ShapeFn a, float w);  // a band of width w around a's edge
 ShapeFn rotate(ShapeFn a, float cx, float cy, float angle);
-ShapeFn mirrorX(ShapeFn a, float width);
 } // namespace sdf
 
 // Lit like a ball under a light from the upper left.
 Rgb shadeSphere(Rgb base, float x, float y, float cx, float cy, float r, float shine = 0.6f);
 // The same with a softer light, for figures whose faces turn from it.
 Rgb shadeSoft(Rgb base, float x, float y, float cx, float cy, float r, float shine = 0.4f);
-// Vertical gradient helper.
-PaintFn vertical(Rgb top, Rgb bottom, float y0, float y1);

@@ -19,7 +19,5 @@ struct WordJob {
     int nudgeY;  // extra rows down, to match where the screen puts it
 };
 
-struct Fonts;
-struct Canvas;
 void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, int marginX, int marginY,
                    float xScale = 1.0f);

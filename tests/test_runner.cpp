@@ -133,3 +133,32 @@ TEST(Runner, ScriptFromStandardInput)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
+
+TEST(Runner, WholeGameFromTitleToTheTableAndBackNextRun)
+{
+    std::string dir = gameFolder("wholegame");
+    std::string script = "frames 1\nkey 32\nframes 1\n"   // title to the main menu
+                         "key 32\nframes 1\n";            // Play: a new game
+    for (int life = 0; life < 4; life++)
+        script += "key 32\nframes 41\nframes 50\nkey 32\nframes 1\n";  // bomb, blast, countdown, Space
+    script += "dump over.json\n"
+              "key 32\nframes 1\n"  // the score enters the table
+              "key 65\nkey 66\nkey 49\nkey 32\nkey 88\nkey 8\nkey 67\nframes 1\n"
+              "dump typing.json\n"
+              "key 13\nframes 1\ndump end.json\n";
+    ASSERT_EQ(runScript(dir, script), 0);
+    std::string over = readText(dir + "/over.json");
+    EXPECT_NE(over.find("\"gameState\":\"STATE_GAME_OVER\""), std::string::npos) << over.substr(0, 200);
+    std::string typing = readText(dir + "/typing.json");
+    EXPECT_NE(typing.find("\"gameState\":\"STATE_ENTER_NAME\""), std::string::npos);
+    EXPECT_NE(typing.find("\"textEntry\":\"AB1 C\""), std::string::npos);
+    EXPECT_NE(typing.find("\"hiscores\":[{\"name\":\"AB1 C\""), std::string::npos) << "the row shows the name as typed";
+    std::string end = readText(dir + "/end.json");
+    EXPECT_NE(end.find("\"gameState\":\"STATE_HISCORES\""), std::string::npos);
+
+    // A second run in the same folder loads the name from the file.
+    ASSERT_EQ(runScript(dir, "frames 1\ndump again.json\n"), 0);
+    std::string again = readText(dir + "/again.json");
+    EXPECT_NE(again.find("\"hiscores\":[{\"name\":\"AB1 C   \""), std::string::npos) << "padded to eight on load";
+    EXPECT_NE(again.find("{\"name\":\"        \",\"score\":0}"), std::string::npos) << "the empty rows come back as spaces";
+}

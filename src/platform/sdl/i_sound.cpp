@@ -150,6 +150,10 @@ void platformUnlockSound(PlatformSound* sound)
     }
     sound->mixed = cvt.buf;
     sound->chunk = Mix_QuickLoad_RAW(sound->mixed, (Uint32)mixedLength);
+    // Each sound is made near full scale; a blast over a death over the
+    // music would clip, so every voice plays at five eighths.
+    if (sound->chunk)
+        Mix_VolumeChunk(sound->chunk, MIX_MAX_VOLUME * 5 / 8);
     if (!sound->chunk) {
         SDL_free(sound->mixed);
         sound->mixed = nullptr;

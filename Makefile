@@ -9,7 +9,7 @@ ARGS ?=
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
             libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
 
-.PHONY: run test build deps clean bench
+.PHONY: run test build deps clean bench sheet
 
 run: build
 	@cd $(BUILD) && ./quenzar $(ARGS); status=$$?; \
@@ -30,3 +30,9 @@ deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# The atlas as PNG pictures, a contact sheet of every sprite and mock-ups of
+# the screens, for looking at the artwork: build/sheet/*.png
+sheet: build
+	mkdir -p $(BUILD)/sheet
+	$(BUILD)/tools/atlassheet $(BUILD)/generated/atlas.dib $(BUILD)/generated/sprites.bin $(BUILD)/sheet

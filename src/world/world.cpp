@@ -143,7 +143,9 @@ void removeItem(Item* item)
     free(item);
 }
 
-void setUpLevel(int32_t level)
+// Players first, head by head, so the respawn point ends at the oldest.
+// Bombs go without exploding. Flames are left to the next drawing.
+static void emptyLists()
 {
     while (playerList)
         removePlayer(playerList);
@@ -153,6 +155,11 @@ void setUpLevel(int32_t level)
         removeBomb(bombList);
     while (itemList)
         removeItem(itemList);
+}
+
+void setUpLevel(int32_t level)
+{
+    emptyLists();
 
     if (level < 0 || level >= LEVEL_COUNT) {
         memset(map, 0, sizeof map);
@@ -187,14 +194,7 @@ void setUpLevel(int32_t level)
 
 void resetWorld()
 {
-    while (playerList)
-        removePlayer(playerList);
-    while (monsterList)
-        removeMonster(monsterList);
-    while (bombList)
-        removeBomb(bombList);
-    while (itemList)
-        removeItem(itemList);
+    emptyLists();
     while (flameList) {
         Flame* f = flameList;
         flameList = f->next;

@@ -1,6 +1,9 @@
 // Whole games played through the runner, as the acceptance checks play them.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "app/game.h"
 #include "app/input.h"
 #include "headless_fixture.h"
@@ -70,4 +73,40 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
     EXPECT_NE(dump.find("\"op\":\"loop\",\"id\":\"SOUND_MUSIC\""), std::string::npos);
     EXPECT_NE(dump.find("\"op\":\"stop\",\"id\":\"SOUND_MUSIC\""), std::string::npos);
     EXPECT_GE(count(dump, "\"id\":\"SOUND_BLAST\""), 4);
+}
+
+// The same script gives the same frames and the same state, run after run.
+static std::string playRecorded(std::vector<uint64_t>* frameHashes)
+{
+    startFresh();
+    const char* script[] = {"frames 1", "key 32", "frames 1", "key 32", "frames 1", "hold 40", "frames 7",
+                            "release 40", "hold 39", "frames 9", "release 39", "key 32", "frames 60",
+                            "hold 38", "frames 5", "release 38", "frames 120"};
+    for (const char* line : script) {
+        if (strncmp(line, "frames ", 7) == 0) {
+            for (int i = atoi(line + 7); i > 0; i--) {
+                runFrames(1);
+                uint64_t h = 1469598103934665603ull;
+                for (int p = 0; p < 640 * 480; p++)
+                    h = (h ^ headlessFrame()[p]) * 1099511628211ull;
+                frameHashes->push_back(h);
+            }
+        } else {
+            run(line);
+        }
+    }
+    return runnerDumpJson();
+}
+
+TEST(GameScript, SameInputSameFramesAndState)
+{
+    std::vector<uint64_t> first, second;
+    std::string a = playRecorded(&first);
+    std::string b = playRecorded(&second);
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); i++)
+        ASSERT_EQ(first[i], second[i]) << "frame " << i;
+    EXPECT_NE(a.find("\"levelIndex\":0"), std::string::npos);
+    EXPECT_EQ(a.find("\"gameState\":\"STATE_MAIN_MENU\""), std::string::npos) << "the script reached play";
 }

@@ -178,6 +178,45 @@ TEST_F(MonsterTest, FieldEdgeStopsLikeAWall)
     }
 }
 
+// The edge is passed only beyond the last cell: a step onto 580, 20 or 420
+// stands. Corridors keep side openings out of the way.
+struct EdgeReach {
+    const char* what;
+    std::initializer_list<const char*> rows;
+    int32_t x, y, stepX, stepY;
+    int32_t wantX, wantY;
+};
+
+const std::initializer_list<const char*> ROW_5 = {
+    "", "", "", "", "###############", "...............", "###############"};
+const std::initializer_list<const char*> COLUMN_7 = {
+    "......#.#", "......#.#", "......#.#", "......#.#", "......#.#", "......#.#",
+    "......#.#", "......#.#", "......#.#", "......#.#", "......#.#"};
+
+const EdgeReach edgeReaches[] = {
+    {"onto x 580", ROW_5, 575, 220, 5, 0, 580, 220},
+    {"onto x 20", ROW_5, 25, 220, -5, 0, 20, 220},
+    {"onto y 420", COLUMN_7, 300, 415, 0, 5, 300, 420},
+    {"onto y 20", COLUMN_7, 300, 25, 0, -5, 300, 20},
+};
+
+TEST_F(MonsterTest, StepOntoTheLastCellStands)
+{
+    for (const EdgeReach& e : edgeReaches) {
+        SCOPED_TRACE(e.what);
+        resetWorld();
+        seedRandom(10);
+        drawWorld(e.rows);
+        Monster* m = monsterAt(e.x, e.y, e.stepX, e.stepY);
+        updateMonsters();
+        EXPECT_EQ(m->x, e.wantX);
+        EXPECT_EQ(m->y, e.wantY);
+        EXPECT_EQ(m->stepX, e.stepX);
+        EXPECT_EQ(m->stepY, e.stepY);
+        EXPECT_EQ(drawsSinceSeed10(), 0);
+    }
+}
+
 TEST_F(MonsterTest, WalksThroughBombsAndItems)
 {
     drawWorld({"", "", "", "", "###############", "..@E+..........", "###############"});

@@ -74,6 +74,9 @@ const Move moves[] = {
     {"down from 414 reaches 420", 300, 414, 0, 6, 300, 420},
     // A stale vertical step rides along in the frame of the turn.
     {"right with a stale up step", 300, 300, 6, -6, 306, 294},
+    // An undo takes back both steps, the stale one too.
+    {"right into the wall with a stale up step", 60, 100, 6, -6, 60, 100},
+    {"right from 580 with a stale down step", 580, 300, 6, 6, 580, 300},
 };
 
 TEST_F(PlayerTest, MovesAndRoundsCorners)
@@ -89,15 +92,24 @@ TEST_F(PlayerTest, MovesAndRoundsCorners)
     }
 }
 
-TEST_F(PlayerTest, WalksOnTheSpotAgainstAWall)
+TEST_F(PlayerTest, WalksOnTheSpotAgainstAWallAndTheFieldEdge)
 {
-    drawWorld(ONE_WALL);
-    Player* p = place(60, 100, 6, 0);
+    struct Spot { const char* what; int32_t x, y; };
+    const Spot spots[] = {
+        {"against the wall", 60, 100},
+        {"at the right edge", 580, 300},
+    };
     const int32_t want[] = {71, 72, 73, 74, 75, 76, 77, 70, 71};
-    for (int32_t sprite : want) {
-        updatePlayers();
-        EXPECT_EQ(p->x, 60);
-        EXPECT_EQ(p->sprite, sprite);
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.what);
+        resetWorld();
+        drawWorld(ONE_WALL);
+        Player* p = place(s.x, s.y, 6, 0);
+        for (int32_t sprite : want) {
+            updatePlayers();
+            EXPECT_EQ(p->x, s.x);
+            EXPECT_EQ(p->sprite, sprite);
+        }
     }
 }
 

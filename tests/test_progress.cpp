@@ -32,7 +32,9 @@ protected:
 
 TEST_F(ProgressTest, StartGameResetsTheGameValues)
 {
-    makeLevel(2, {"", "#"}, {{4, 3, OBJ_PLAYER}, {9, 9, OBJ_MONSTER}});
+    // The lives are back at 3 before the level is set up, so its extra
+    // life is not laid out.
+    makeLevel(2, {"", "#"}, {{4, 3, OBJ_PLAYER}, {9, 9, OBJ_MONSTER}, {5, 5, OBJ_EXTRA_LIFE}});
     score = 77;
     lives = 0;
     blastPower = 5;
@@ -53,6 +55,7 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     EXPECT_EQ(playerList->y, cellY(3));
     EXPECT_EQ(countMonsters(), 1);
     EXPECT_EQ(map[1][0], TILE_SOLID);
+    EXPECT_EQ(countItems(ITEM_EXTRA_LIFE), 0);
     EXPECT_LT(headlessCursorCount(), 0);
     ASSERT_EQ(soundsStarted(), std::vector<int>{SOUND_MUSIC});
     EXPECT_EQ(soundLog().back().op, HSOUND_LOOP);

@@ -71,6 +71,31 @@ TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
     }
 }
 
+// Pictures are copied whole, black included: the Play word's dark surround
+// covers the foot of the banner it overlaps.
+TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
+{
+    startFresh();
+    const AtlasRect& play = mainWords[0].normal;
+    bool playHasBlack = false;
+    for (int y = play.top; y < play.top + 8; y++)
+        for (int x = play.left; x < play.right; x++)
+            playHasBlack |= atlasSurface->pixels[(size_t)y * ATLAS_WIDTH + x] == TRANSPARENT_INDEX;
+    if (!playHasBlack)
+        GTEST_SKIP() << "the Play word has no black where it overlaps the banner";
+    // A banner of solid colour shows wherever a keyed copy would leave it.
+    for (int y = BANNER.top; y < BANNER.bottom; y++)
+        for (int x = BANNER.left; x < BANNER.right; x++)
+            atlasSurface->pixels[(size_t)y * ATLAS_WIDTH + x] = 7;
+    gameState = STATE_MAIN_MENU;
+    menu.mainSel = 1;
+    drawMenuScreen();
+    Canvas want;
+    want.paint(25, 20, BANNER, false);
+    paintWords(want, mainWords, 5, 1);
+    EXPECT_EQ(differences(presentFrame(), want, {220, 120, 330, 128}), "");
+}
+
 TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
 {
     static const Word rows[6] = {

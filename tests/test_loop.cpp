@@ -185,3 +185,35 @@ TEST(Title, OnlySpaceEnterAndClickLeaveIt)
         EXPECT_EQ(gameState, c.want) << c.input;
     }
 }
+
+TEST(DeathCountdown, EscapeCutsItShortAndTheNextDeathWaitsInFull)
+{
+    startFresh();
+    runFrames(1);
+    run("start 0");
+    runFrames(1);
+    ASSERT_NE(playerList, nullptr);
+    while (playerList)
+        removePlayer(playerList);
+    runFrames(20);
+    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 20);
+    run("key 27");
+    runFrames(1);
+    EXPECT_EQ(gameState, STATE_LIFE_LOST) << "Escape shows the overlay at once";
+    EXPECT_FALSE(deathPending);
+    EXPECT_EQ(deathCountdown, DEATH_FRAMES);
+    run("key 32");  // respawn
+    runFrames(1);
+    ASSERT_EQ(gameState, STATE_PLAYING);
+    while (playerList)
+        removePlayer(playerList);
+    runFrames(DEATH_FRAMES - 1);
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    runFrames(1);
+    EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    std::string dump = runnerDumpJson();
+    int kills = 0;
+    for (size_t at = dump.find("SOUND_KILL"); at != std::string::npos; at = dump.find("SOUND_KILL", at + 1))
+        kills++;
+    EXPECT_EQ(kills, 3) << "the first death, the Escape, and the second death each sound once";
+}

@@ -92,6 +92,21 @@ std::string boundedText(const char* s, size_t storage)
     return std::string(s, n);
 }
 
+// One list, head first, each record an object of its fields.
+template <typename T, typename Fields>
+void records(Json& j, const char* name, const T* head, Fields fields)
+{
+    j.key(name);
+    j.open('[');
+    for (const T* r = head; r; r = r->next) {
+        j.item();
+        j.open('{');
+        fields(*r);
+        j.close('}');
+    }
+    j.close(']');
+}
+
 }  // namespace
 
 std::string runnerDumpJson()
@@ -128,64 +143,37 @@ std::string runnerDumpJson()
     }
     j.close(']');
 
-    j.key("players");
-    j.open('[');
-    for (Player* p = playerList; p; p = p->next) {
-        j.item();
-        j.open('{');
-        j.field("x", p->x);
-        j.field("y", p->y);
-        j.field("sprite", p->sprite);
-        j.field("stepY", p->stepY);
-        j.field("stepX", p->stepX);
-        j.field("shield", p->shield);
-        j.close('}');
-    }
-    j.close(']');
-
-    j.key("monsters");
-    j.open('[');
-    for (Monster* m = monsterList; m; m = m->next) {
-        j.item();
-        j.open('{');
-        j.field("x", m->x);
-        j.field("y", m->y);
-        j.field("sprite", m->sprite);
-        j.field("stepY", m->stepY);
-        j.field("stepX", m->stepX);
-        j.field("targetCol", m->targetCol);
-        j.field("targetRow", m->targetRow);
-        j.field("width", m->width);
-        j.field("height", m->height);
-        j.field("turnDelay", m->turnDelay);
-        j.close('}');
-    }
-    j.close(']');
-
-    j.key("bombs");
-    j.open('[');
-    for (Bomb* b = bombList; b; b = b->next) {
-        j.item();
-        j.open('{');
-        j.field("x", b->x);
-        j.field("y", b->y);
-        j.field("sprite", b->sprite);
-        j.field("fuse", b->fuse);
-        j.close('}');
-    }
-    j.close(']');
-
-    j.key("items");
-    j.open('[');
-    for (Item* it = itemList; it; it = it->next) {
-        j.item();
-        j.open('{');
-        j.field("x", it->x);
-        j.field("y", it->y);
-        j.field("kind", it->kind);
-        j.close('}');
-    }
-    j.close(']');
+    records(j, "players", playerList, [&](const Player& p) {
+        j.field("x", p.x);
+        j.field("y", p.y);
+        j.field("sprite", p.sprite);
+        j.field("stepY", p.stepY);
+        j.field("stepX", p.stepX);
+        j.field("shield", p.shield);
+    });
+    records(j, "monsters", monsterList, [&](const Monster& m) {
+        j.field("x", m.x);
+        j.field("y", m.y);
+        j.field("sprite", m.sprite);
+        j.field("stepY", m.stepY);
+        j.field("stepX", m.stepX);
+        j.field("targetCol", m.targetCol);
+        j.field("targetRow", m.targetRow);
+        j.field("width", m.width);
+        j.field("height", m.height);
+        j.field("turnDelay", m.turnDelay);
+    });
+    records(j, "bombs", bombList, [&](const Bomb& b) {
+        j.field("x", b.x);
+        j.field("y", b.y);
+        j.field("sprite", b.sprite);
+        j.field("fuse", b.fuse);
+    });
+    records(j, "items", itemList, [&](const Item& it) {
+        j.field("x", it.x);
+        j.field("y", it.y);
+        j.field("kind", it.kind);
+    });
 
     j.key("flamesDrawn");
     j.open('[');

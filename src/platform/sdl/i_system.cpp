@@ -30,7 +30,17 @@ void platformInit(int argc, char** argv)
 
 bool platformRegisterWindowClass(const char*)
 {
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return false;
+    // With no screen SDL falls back to drawing nowhere; a game nobody can
+    // see has not started. Asked for by name, those drivers are fine.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_Quit();
+        return false;
+    }
+    return true;
 }
 
 static void setIcon(int iconResourceId)

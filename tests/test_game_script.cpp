@@ -110,3 +110,21 @@ TEST(GameScript, SameInputSameFramesAndState)
     EXPECT_NE(a.find("\"levelIndex\":0"), std::string::npos);
     EXPECT_EQ(a.find("\"gameState\":\"STATE_MAIN_MENU\""), std::string::npos) << "the script reached play";
 }
+
+// A fresh start is a new process: the flames a blast drew in the last run
+// are not reported as drawn by the new run's frame of the same number.
+TEST(GameScript, FreshStartForgetsTheFlamesOfTheLastRun)
+{
+    startFresh();
+    runFrames(1);
+    run("start 0");
+    runFrames(1);
+    dieInOwnBlast();
+    ASSERT_EQ(runnerDumpJson().find("\"flamesDrawn\":[]"), std::string::npos) << "the blast frame drew flames";
+    uint32_t blastFrame = framesDone;
+
+    startFresh();
+    runFrames((int)blastFrame);
+    ASSERT_EQ(gameState, STATE_TITLE);
+    EXPECT_NE(runnerDumpJson().find("\"flamesDrawn\":[]"), std::string::npos);
+}

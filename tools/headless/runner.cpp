@@ -77,6 +77,8 @@ bool runnerStart(const char* fail)
     heartPhase[1] = 1;
     heartPhase[2] = 2;
     heartPhase[3] = 0;
+    flamesDrawn.clear();
+    flamesDrawnFrame = 0;
     gameState = STATE_TITLE;
     frameDue = false;
     lastFrameTime = 0;

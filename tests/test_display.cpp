@@ -175,6 +175,29 @@ TEST(AtlasCopy, AtlasBlackIsTheColourKey)
             ASSERT_EQ(pixel(atlasSurface, x, y), 0) << x << "," << y;
 }
 
+// Through the palette and the copy, every atlas pixel shows on the display
+// in the colour the built-in picture gives it, rows counted from the top.
+TEST(AtlasCopy, EveryPixelKeepsItsColourOnTheDisplay)
+{
+    startFresh();
+    size_t size = 0;
+    const uint8_t* dib = platformFindResource(ATLAS_RESOURCE_ID, &size);
+    ASSERT_EQ(size, 1127464u);
+    ASSERT_NE(displayPalette, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < ATLAS_HEIGHT && wrong < 5; y++) {
+        for (int x = 0; x < ATLAS_WIDTH && wrong < 5; x++) {
+            uint8_t index = dib[1064 + (size_t)(ATLAS_HEIGHT - 1 - y) * ATLAS_WIDTH + x];
+            const uint8_t* bgr = dib + 40 + 4 * index;
+            const PaletteEntry& shown = displayPalette->entries[pixel(atlasSurface, x, y)];
+            if (shown.red != bgr[2] || shown.green != bgr[1] || shown.blue != bgr[0]) {
+                ADD_FAILURE() << "atlas pixel " << x << "," << y << " index " << (int)index;
+                wrong++;
+            }
+        }
+    }
+}
+
 struct GlyphCase {
     char c;
     AtlasRect rect;

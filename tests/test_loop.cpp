@@ -1,7 +1,10 @@
 // The main loop: frame timer, death countdown, quitting, activation.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include "app/game.h"
 #include "app/input.h"
+#include "display/display.h"
 #include "headless_fixture.h"
 #include "ui/menus.h"
 #include "world/world.h"
@@ -216,4 +219,33 @@ TEST(DeathCountdown, EscapeCutsItShortAndTheNextDeathWaitsInFull)
     for (size_t at = dump.find("SOUND_KILL"); at != std::string::npos; at = dump.find("SOUND_KILL", at + 1))
         kills++;
     EXPECT_EQ(kills, 3) << "the first death, the Escape, and the second death each sound once";
+}
+
+// Surfaces lost while the game was switched out come back within the frame
+// that finds them lost: that frame is still shown, and the next one is
+// whole again, atlas pictures included.
+TEST(LostSurfaces, EveryStateRecoversWithinOneFrame)
+{
+    for (int32_t state : {STATE_TITLE, STATE_MAIN_MENU, STATE_OPTIONS, STATE_HISCORES, STATE_ENTER_NAME,
+                          STATE_GAME_WON, STATE_GAME_OVER, STATE_PAUSED, STATE_LIFE_LOST, STATE_LEVEL_DONE,
+                          STATE_PLAYING}) {
+        startFresh();
+        runFrames(1);
+        run("start 0");
+        gameState = state;
+        runFrames(1);
+        std::vector<uint8_t> whole(headlessFrame(), headlessFrame() + 640 * 480);
+        bool still = state != STATE_PLAYING && state != STATE_PAUSED && state != STATE_LIFE_LOST
+                     && state != STATE_LEVEL_DONE;  // the playfield animates
+        uint32_t flips = headlessFlipCount();
+        run("lose");
+        runFrames(1);
+        EXPECT_EQ(headlessFlipCount(), flips + 1) << gameStateName(state) << ": the frame is restored before the flip";
+        EXPECT_FALSE(platformIsLost(primarySurface) || platformIsLost(backBuffer) || platformIsLost(atlasSurface))
+            << gameStateName(state);
+        runFrames(1);
+        if (still) {
+            EXPECT_TRUE(std::equal(whole.begin(), whole.end(), headlessFrame())) << gameStateName(state);
+        }
+    }
 }

@@ -502,3 +502,61 @@ TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
     wantWon.paint(20, 193, won, false);
     EXPECT_EQ(differences(presentFrame(), wantWon), "");
 }
+
+// A status piece that cannot be copied ends the status lines there and
+// fails the frame, except a heart: the hearts stop, unstepped from the failed
+// one on, and the line goes on after them. The atlas is cut short so that
+// the pieces past the cut fail while those before it still work.
+struct StatusFailCase {
+    const char* what;
+    int atlasWidth, atlasHeight;
+    int piecesShown;           // of the pieces below, in drawing order
+    int32_t heartPhaseAfter[4];
+};
+
+TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
+{
+    emptyField();
+    SKIP_UNLESS_ART(LIFES_LABEL);
+    SKIP_UNLESS_ART(SCORE_LABEL);
+    SKIP_UNLESS_ART(POWER_BAR);
+    SKIP_UNLESS_ART(spriteRect(60));
+    // Level 1, score 0, three hearts, two bomb icons, three power bars.
+    struct Piece {
+        int x, y;
+        AtlasRect rect;
+    };
+    const Piece pieces[] = {
+        {30, 1, LEVEL_LABEL}, {100, 2, DIGIT_ONE},  {500, 1, LIFES_LABEL}, {290, 1, SCORE_LABEL},
+        {360, 2, DIGIT_ZERO}, {30, 459, BOMBS_LABEL}, {110, 463, BOMB_ICON}, {125, 463, BOMB_ICON},
+        {370, 459, BLAST_LABEL}, {510, 465, POWER_BAR}, {516, 465, POWER_BAR}, {522, 465, POWER_BAR},
+    };
+    const int HEARTS_AFTER = 3;  // the hearts come after the Lifes label
+    const StatusFailCase cases[] = {
+        {"the level digit fails: nothing after it", 640, 1100, 1, {0, 1, 2, 0}},
+        {"the Blast power label fails: no bars", 640, 1530, 9, {1, 2, 3, 0}},
+        // Width 510: heart 60 fits, heart 61 does not, and nor does the
+        // Bombs label; the Score label and its digit still do.
+        {"the second heart fails: the score still shows", 510, 1760, 5, {1, 1, 2, 0}},
+    };
+    for (const StatusFailCase& c : cases) {
+        emptyField();
+        lives = 3;
+        bombCapacity = 2;
+        blastPower = 3;
+        cutAtlas(c.atlasWidth, c.atlasHeight);
+        EXPECT_EQ(drawPlayfield(atlasSurface), PLATFORM_ERR_SURFACELOST) << c.what;
+        Canvas want = fieldCanvas();
+        for (int i = 0; i < c.piecesShown; i++) {
+            want.paint(pieces[i].x, pieces[i].y, pieces[i].rect, true);
+            if (i + 1 == HEARTS_AFTER) {
+                const int startPhase[3] = {0, 1, 2};
+                for (int h = 0; h < 3; h++)
+                    want.sprite(60 + startPhase[h], 570 + 20 * h, 1);  // nothing where it fails
+            }
+        }
+        EXPECT_EQ(differences(presentFrame(), want), "") << c.what;
+        for (int h = 0; h < 4; h++)
+            EXPECT_EQ(heartPhase[h], c.heartPhaseAfter[h]) << c.what << ", heart " << h;
+    }
+}

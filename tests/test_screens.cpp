@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "app/game.h"
 #include "app/input.h"
 #include "ui/hiscores.h"
@@ -256,4 +257,101 @@ TEST(ScoreScreens, NameEntryShowsTheTypedNameInItsRow)
     Canvas jo;
     jo.text(50, 80 + 35 * 4, "JO");
     EXPECT_EQ(differences(frame, jo, {50, 220, 90, 241}), "") << "JO in row 4";
+}
+
+// Copies that fail, made by cutting the atlas short: the banner ends the
+// frame, the main menu stops at its first failed word, and every other
+// screen goes on and draws what it can.
+struct Shown {
+    int x, y;
+    AtlasRect picture;
+};
+struct ShownText {
+    int x, y;
+    const char* text;
+};
+struct FailedCopyCase {
+    const char* what;
+    int32_t state;
+    int32_t* sel;
+    int32_t selValue;
+    int atlasWidth, atlasHeight;
+    std::vector<Shown> shown;  // besides these and the texts, the screen is black
+    std::vector<ShownText> texts;
+    AtlasRect mustHaveArt;     // what a wrong drawing would have put up
+};
+
+TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
+{
+    const AtlasRect redefineHeading = mainWords[2].normal, optionsHeading = mainWords[3].normal;
+    const std::vector<ShownText> keyNames = {
+        {400, 190, "UP"}, {400, 240, "DOWN"}, {400, 290, "LEFT"}, {400, 340, "RIGHT"}, {400, 390, "SPACE"}};
+    const std::vector<ShownText> optionTexts = {{400, 240, "On"}, {400, 290, "On"}, {400, 340, "Low"}};
+    const FailedCopyCase cases[] = {
+        {"banner too wide for the atlas: main menu", STATE_MAIN_MENU, &menu.mainSel, 1, 600, 1760,
+         {}, {}, mainWords[0].normal},
+        {"banner too wide for the atlas: options", STATE_OPTIONS, &menu.optionsSel, 0, 600, 1760,
+         {}, {}, optionsHeading},
+        {"the lit Play fails: no item below it", STATE_MAIN_MENU, &menu.mainSel, 0, 640, 420,
+         {{25, 20, BANNER}}, {}, mainWords[1].normal},
+        {"the lit Up fails: the rows below and the key names still show", STATE_REDEFINE_KEYS,
+         &menu.redefineSel, 0, 640, 1300,
+         {{25, 20, BANNER}, {200, 120, redefineHeading}, {180, 230, {3, 1196, 105, 1241}},
+          {180, 280, {186, 1196, 262, 1241}}, {180, 330, {274, 1196, 370, 1241}},
+          {180, 380, {385, 1198, 486, 1235}}, {240, 430, RETURN_NORMAL}},
+         keyNames, {3, 1196, 105, 1241}},
+        {"the lit Sound fails: the rows below and the values still show", STATE_OPTIONS,
+         &menu.optionsSel, 0, 640, 1300,
+         {{25, 20, BANNER}, {240, 160, optionsHeading}, {180, 281, {113, 1250, 220, 1293}},
+          {180, 330, {220, 1250, 331, 1293}}, {280, 420, RETURN_NORMAL}},
+         optionTexts, {113, 1250, 220, 1293}},
+        {"the lit New game fails: Continue still shows", STATE_START_MENU, &menu.startSel, 0, 640, 1720,
+         {{25, 20, BANNER}, {220, 300, {6, 1658, 191, 1702}}}, {}, {6, 1658, 191, 1702}},
+    };
+    for (const FailedCopyCase& c : cases) {
+        startFresh();
+        SKIP_UNLESS_ART(BANNER);
+        SKIP_UNLESS_ART(c.mustHaveArt);
+        strcpy(keyNameText[0], "UP");
+        strcpy(keyNameText[1], "DOWN");
+        strcpy(keyNameText[2], "LEFT");
+        strcpy(keyNameText[3], "RIGHT");
+        strcpy(keyNameText[4], "SPACE");
+        strcpy(optionText[0], "On");
+        strcpy(optionText[1], "On");
+        strcpy(optionText[2], "Low");
+        gameState = c.state;
+        *c.sel = c.selValue;
+        cutAtlas(c.atlasWidth, c.atlasHeight);
+        drawMenuScreen();
+        Canvas want;
+        for (const Shown& s : c.shown)
+            want.paint(s.x, s.y, s.picture, false);
+        for (const ShownText& t : c.texts)
+            want.text(t.x, t.y, t.text);
+        EXPECT_EQ(differences(presentFrame(), want), "") << c.what;
+    }
+}
+
+// The name-entry heading cannot be copied; the rows and the button still show.
+TEST(ScoreScreens, AFailedHeadingLeavesTheRestOfTheTable)
+{
+    const AtlasRect heading = {0, 1540, 343, 1595};
+    startFresh();
+    SKIP_UNLESS_ART(heading);
+    SKIP_UNLESS_ART(RETURN_NORMAL);
+    clearHiscores();
+    for (int i = 0; i < 10; i++) {
+        snprintf(hiscoreTable[i].name, sizeof hiscoreTable[i].name, "ROW%d", i);
+        hiscoreTable[i].score = 90 - 10 * i;
+    }
+    menu.enterNameReturnHot = false;
+    cutAtlas(640, 1500);
+    drawEnterNameScreen();
+    const uint8_t* frame = presentFrame();
+    Canvas want = scoreTable(heading, 150, 10, false);  // the heading paints nothing: it lies past the cut
+    EXPECT_EQ(differences(frame, want), "");
+    Canvas row0;
+    row0.text(50, 80, "ROW0");
+    EXPECT_EQ(differences(frame, row0, {50, 80, 110, 101}), "") << "the rows are drawn";
 }

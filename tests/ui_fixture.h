@@ -17,17 +17,18 @@ struct Canvas {
 
     uint8_t at(int x, int y) const { return px[(size_t)y * SCREEN_WIDTH + x]; }
 
-    // As a blit: nothing at all unless the whole copy lies on the screen.
+    // As a blit: nothing at all unless the whole copy lies on the screen
+    // and inside the atlas.
     void paint(int x, int y, const AtlasRect& r, bool keyed)
     {
         int w = r.right - r.left, h = r.bottom - r.top;
         if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > SCREEN_WIDTH || y + h > SCREEN_HEIGHT)
             return;
-        if (r.left < 0 || r.top < 0 || r.right > ATLAS_WIDTH || r.bottom > ATLAS_HEIGHT)
+        if (r.left < 0 || r.top < 0 || r.right > atlasSurface->width || r.bottom > atlasSurface->height)
             return;
         for (int j = 0; j < h; j++) {
             for (int i = 0; i < w; i++) {
-                uint8_t s = atlasSurface->pixels[(size_t)(r.top + j) * ATLAS_WIDTH + r.left + i];
+                uint8_t s = atlasSurface->pixels[(size_t)(r.top + j) * atlasSurface->width + r.left + i];
                 if (keyed && s == TRANSPARENT_INDEX)
                     continue;
                 px[(size_t)(y + j) * SCREEN_WIDTH + x + i] = s;
@@ -85,7 +86,7 @@ inline bool hasArt(const AtlasRect& r)
 {
     for (int y = r.top; y < r.bottom; y++)
         for (int x = r.left; x < r.right; x++)
-            if (atlasSurface->pixels[(size_t)y * ATLAS_WIDTH + x] != TRANSPARENT_INDEX)
+            if (atlasSurface->pixels[(size_t)y * atlasSurface->width + x] != TRANSPARENT_INDEX)
                 return true;
     return false;
 }
@@ -98,6 +99,19 @@ inline bool picturesDiffer(const AtlasRect& a, const AtlasRect& b)
     ca.paint(0, 0, a, true);
     cb.paint(0, 0, b, true);
     return ca.px != cb.px;
+}
+
+// Cuts the atlas down to its top-left width x height, so that every copy
+// from beyond the cut fails the way a copy from a broken surface does while
+// the copies above it still work. The next fresh start brings it back whole.
+inline void cutAtlas(int width, int height)
+{
+    std::vector<uint8_t> kept((size_t)width * height);
+    for (int y = 0; y < height; y++)
+        memcpy(&kept[(size_t)y * width], &atlasSurface->pixels[(size_t)y * atlasSurface->width], width);
+    atlasSurface->pixels = kept;
+    atlasSurface->width = width;
+    atlasSurface->height = height;
 }
 
 #define SKIP_UNLESS_ART(rect)                                                              \

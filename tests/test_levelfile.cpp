@@ -152,6 +152,16 @@ TEST(LevelFile, MissingFileChangesNothing)
     EXPECT_EQ(spriteRectTable[5].left, 123);
 }
 
+// A folder opens but every read of it fails: an error, not a short file.
+TEST(LevelFile, ReadErrorInTheHeaderFailsTheLoad)
+{
+    clearLevelTables();
+    spriteRectTable[5].left = 123;
+    EXPECT_EQ(loadLevelFile(testing::TempDir().c_str()), 0);
+    EXPECT_EQ(spriteRectTable[5].left, 123);
+    EXPECT_EQ(levelTable[0].grid[0][0], 0);
+}
+
 TEST(LevelSetup, ObjectCountIsSignedAndCapped)
 {
     struct Case {

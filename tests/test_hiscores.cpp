@@ -1,11 +1,13 @@
 // The high-score table: its file, qualification and insertion, name entry
 // and a save that never leaves a torn file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 #include "app/game.h"
@@ -373,6 +375,26 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE(std::filesystem::exists("hiscores.dat.new")) << "the half-made file is cleared away";
     loadHiscores();
     EXPECT_STREQ(hiscoreTable[0].name, "NEW") << "an unreadable table file changes nothing";
+}
+
+// A pipe by the table's name is no table: loading and saving go straight
+// on, without waiting for something to write into it.
+TEST_F(Hiscores, APipeByTheFilesNameIsNoTable)
+{
+    ASSERT_EQ(mkfifo("hiscores.dat", 0644), 0);
+    setRow(0, "KEPT", 12);
+    for (void (*step)() : {loadHiscores, saveHiscores}) {
+        std::future<void> done = std::async(std::launch::async, step);
+        if (done.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            ADD_FAILURE() << "stuck on the pipe";
+            int w = open("hiscores.dat", O_WRONLY | O_NONBLOCK);  // lets the reader see its end
+            if (w >= 0)
+                close(w);
+        }
+        done.wait();
+    }
+    EXPECT_STREQ(hiscoreTable[0].name, "KEPT");
+    EXPECT_EQ(hiscoreTable[0].score, 12u);
 }
 
 // Opening the high-score view reads the file again.

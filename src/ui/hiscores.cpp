@@ -32,17 +32,21 @@ static void tidyName(HiscoreEntry& e)
         e.name[len++] = ' ';
 }
 
-// A directory or device by the file's name opens, but is no table.
+// A directory, pipe or device by the file's name is no table. The open
+// does not wait: a pipe with nobody writing would otherwise hold it forever.
 static FILE* openTableFile()
 {
-    FILE* f = fopen(HISCORE_FILE, "rb");
-    if (!f)
+    int fd = open(HISCORE_FILE, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
         return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
         return nullptr;
     }
+    FILE* f = fdopen(fd, "rb");
+    if (!f)
+        close(fd);
     return f;
 }
 

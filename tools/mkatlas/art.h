@@ -12,6 +12,7 @@
 struct Fonts {
     Typeface* sans;   // the font named on the command line
     Typeface* serif;  // for the title; the sans face when no serif is found
+    Typeface* mono;   // slab forms of the narrow letters; the sans face when missing
 };
 
 // The dark rim around sprites: never pure black, which is background.

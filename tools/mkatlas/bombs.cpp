@@ -115,6 +115,108 @@ void paintThrown(Layer& l, float dx, float dy, int seed, bool debris)
         }
 }
 
+// Value noise that repeats every 40 units both ways, so that a picture
+// painted with it meets its own copy seamlessly in the next cell.
+float tiledNoise(float x, float y, int seed)
+{
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int cells = 4; cells <= 16; cells *= 2) {
+        float gx = x / 40 * cells, gy = y / 40 * cells;
+        int ix = int(std::floor(gx)), iy = int(std::floor(gy));
+        float fx = gx - ix, fy = gy - iy;
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        auto at = [&](int i, int j) { return hashNoise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed + cells); };
+        float v00 = at(ix, iy), v10 = at(ix + 1, iy), v01 = at(ix, iy + 1), v11 = at(ix + 1, iy + 1);
+        sum += amp * (v00 + (v10 - v00) * fx + (v01 - v00) * fy + (v00 - v10 - v01 + v11) * fx * fy);
+        norm += amp;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+// Heat of the blast in one cell: a fireball in the middle and a beam of
+// even width along both middle lines. The beam's profile does not change
+// along it and its ragged edge repeats from cell to cell, so a row of these
+// is one unbroken arm of fire, white along its axis.
+float blastHeat(float x, float y)
+{
+    const float ARM = 15.0f;  // half the beam's width
+    float ny = std::fabs(y - 20) / ARM, nx = std::fabs(x - 20) / ARM;
+    float beam = 1 - std::min(nx, ny);
+    float ball = 1.2f - std::hypot(x - 20, y - 20) / 17.0f;
+    float turb = tiledNoise(x, y, 100) - 0.5f;
+    return std::max(beam, ball) - turb * 0.75f;
+}
+
+void paintBlast(Layer& l)
+{
+    fill(l, [](float x, float y) { return 0.06f - blastHeat(x, y); }, [](float x, float y) {
+        // flickering tongues inside the fire, darker than its edges are hot
+        float flicker = tiledNoise(x * 2, y * 2, 101) - 0.5f;
+        return fireColour(blastHeat(x, y) * 0.92f - flicker * 0.3f);
+    });
+}
+
+// A crate the blast breaks: its frame bursts apart at the corners, boards
+// fly out and fire fills the cell. The same picture is the spark thrown to
+// the left of a bomb, so a jet of sparks streams out of the right edge,
+// where the bomb is.
+void paintBurstingCrate(Layer& l)
+{
+    auto heat = [](float x, float y) {
+        float dx = std::fabs(x - 21) / 19, dy = std::fabs(y - 20) / 18;
+        float d = std::pow(std::pow(dx, 3.0f) + std::pow(dy, 3.0f), 1 / 3.0f);
+        float turb = fractalNoise(x * 0.2f, y * 0.2f, 120, 3) - 0.5f;
+        float jet = std::exp(-std::pow((y - 20) / 6.0f, 2)) * smoothstep(16, 40, x) * 0.4f;
+        return 1.1f - d + jet - turb * 0.8f;
+    };
+    fill(l, [=](float x, float y) { return 0.1f - heat(x, y); }, [=](float x, float y) {
+        float flicker = fractalNoise(x * 0.5f, y * 0.5f, 122, 2) - 0.5f;
+        return fireColour(heat(x, y) * 0.85f - flicker * 0.35f);
+    });
+
+    const Rgb WOOD = rgb(176, 112, 52), LIT = rgb(224, 168, 100), DARK = rgb(70, 38, 16);
+    // a piece of board: grain along it, lit on one side, glowing where it broke
+    auto board = [&](float cx, float cy, float hl, float hw, float angle, float glowEnd) {
+        float c = std::cos(angle), s = std::sin(angle);
+        fill(l, sdf::rotate(sdf::box(cx, cy, hl, hw), cx, cy, angle), [=](float x, float y) {
+            float u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
+            float grain = std::sin(u * 0.8f + 3 * fractalNoise(u * 0.1f, v * 0.6f, 131, 2));
+            Rgb col = mix(WOOD, LIT, 0.4f + 0.25f * grain);
+            if (v < -hw + 0.9f) col = mix(col, rgb(255, 226, 170), 0.45f);
+            if (v > hw - 0.9f) col = DARK;
+            float end = glowEnd * u / hl;
+            return mix(col, rgb(255, 150, 40), smoothstep(0.55f, 1.0f, end));
+        });
+    };
+    // the four corners of the frame, pushed out and twisted, glowing at the
+    // broken ends that point into the cell
+    for (int i = 0; i < 4; i++) {
+        float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+        float cx = 20 + sx * 15.5f, cy = 20 + sy * 15.5f;
+        float twist = 0.3f * sx * sy * (hashNoise(i, 0, 132) + 0.6f);
+        board(cx - sx * 3.8f, cy + sy * 0.8f, 5.0f, 2.2f, twist, -sx);
+        board(cx + sx * 0.8f, cy - sy * 3.8f, 2.2f, 5.0f, twist, -sy);
+        fill(l, sdf::circle(cx + sx * 0.8f, cy + sy * 0.8f, 1.1f), rgb(200, 200, 190));
+    }
+    // boards torn out of the sides, spinning away
+    board(20, 4.5f, 4.5f, 1.5f, 0.7f, 1);
+    board(4.5f, 20, 1.5f, 4.5f, 0.6f, -1);
+    board(21, 35.5f, 4.5f, 1.5f, -0.6f, -1);
+    // charred splinters across the fire, sparks streaming left from the
+    // bomb's side
+    for (int i = 0; i < 12; i++) {
+        float y = 9 + 22 * hashNoise(i, 6, 130);
+        float x = 7 + 26 * hashNoise(i, 7, 130);
+        float len = 2 + 3 * hashNoise(i, 8, 130);
+        if (i % 2 == 0)
+            fill(l, sdf::rotate(sdf::box(x, y, 2.0f, 0.65f), x, y, hashNoise(i, 9, 130) * PI), rgb(96, 52, 22));
+        else
+            fill(l, sdf::capsule(x, y, x + len, y + (y - 20) * 0.08f, 0.7f), rgb(255, 250, 210));
+    }
+}
+
 } // namespace
 
 void drawBombs(Canvas& c)
@@ -129,20 +231,8 @@ void drawBombs(Canvas& c)
             paintBomb(l, 20, 21, swell[i], 0.42f + 0.26f * i, -1);
             paintSpark(l, 20 + swell[i] * 0.7f, 21 - swell[i] * 0.7f, 6 + 2.0f * i, 3 + i);
         });
-    // the blast: hottest along the middle lines, so that neighbouring cells
-    // join into one arm of fire whichever way the arm runs
-    putSprite(c, 9, [](Layer& l) {
-        auto heat = [](float x, float y) {
-            float d = std::hypot(x - 20, y - 20) / 17.5f;
-            float band = std::max(std::exp(-std::pow((y - 20) / 6.5f, 2)), std::exp(-std::pow((x - 20) / 6.5f, 2)));
-            float turb = fractalNoise(x * 0.21f, y * 0.21f, 100, 3) - 0.5f;
-            float licks = fractalNoise(x * 0.5f, y * 0.5f, 101, 2) - 0.5f;
-            return 1.08f - d + 0.5f * band - turb * 1.1f - licks * 0.4f;
-        };
-        fill(l, [=](float x, float y) { return 0.1f - heat(x, y); },
-             [=](float x, float y) { return fireColour(heat(x, y) - 0.1f); });
-    });
-    putSprite(c, 10, [](Layer& l) { paintThrown(l, -1, 0, 110, true); });
+    putSprite(c, 9, paintBlast, false);
+    putSprite(c, 10, paintBurstingCrate, false);
     putSprite(c, 11, [](Layer& l) { paintThrown(l, 1, 0, 111, false); });
     putSprite(c, 12, [](Layer& l) { paintThrown(l, 0, -1, 112, false); });
     putSprite(c, 13, [](Layer& l) { paintThrown(l, 0, 1, 113, false); });

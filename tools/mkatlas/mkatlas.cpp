@@ -70,12 +70,13 @@ static bool save(const std::string& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
-// The title face sits beside the given one when the font family is installed.
-static std::string serifBeside(const std::string& font)
+// The title face and the slab letters sit beside the given face when the
+// font family is installed.
+static std::string beside(const std::string& font, const char* name)
 {
     size_t slash = font.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : font.substr(0, slash + 1);
-    return dir + "DejaVuSerif-Bold.ttf";
+    return dir + name;
 }
 
 int main(int argc, char** argv)
@@ -91,8 +92,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkatlas: cannot open font %s\n", argv[2]);
         return 1;
     }
-    fonts.serif = openTypeface(serifBeside(argv[2]).c_str());
+    fonts.serif = openTypeface(beside(argv[2], "DejaVuSerif-Bold.ttf").c_str());
     if (!fonts.serif) fonts.serif = fonts.sans;
+    fonts.mono = openTypeface(beside(argv[2], "DejaVuSansMono-Bold.ttf").c_str());
+    if (!fonts.mono) fonts.mono = fonts.sans;
 
     Canvas c(layout::ATLAS_WIDTH, layout::ATLAS_HEIGHT);
     drawSplash(c, fonts);
@@ -130,6 +133,7 @@ int main(int argc, char** argv)
     ok = save(dir + "/sprites.bin", spriteTable()) && ok;
     ok = save(dir + "/icon.rgba", drawIcon()) && ok;
     if (fonts.serif != fonts.sans) closeTypeface(fonts.serif);
+    if (fonts.mono != fonts.sans) closeTypeface(fonts.mono);
     closeTypeface(fonts.sans);
     return ok ? 0 : 1;
 }

@@ -5,25 +5,31 @@
 #include "mkatlas/art.h"
 #include "mkatlas/styles.h"
 
-// One styled word centred in its picture; baseline is the row it stands on.
-static void drawSingle(Canvas& c, Typeface* face, const char* picture, const char* text, WordStyle st, int mx, int my,
-                       float maxSize = 1e9f)
+// One styled word in its picture, which the game copies with its left edge
+// at screen column screenX: the word is centred on the screen, not in the
+// picture, and fits the room that leaves it.
+static void drawSingle(Canvas& c, Typeface* face, const char* picture, int screenX, const char* text, WordStyle st,
+                       int mx, int my)
 {
+    constexpr int SCREEN_WIDTH = 640;
     layout::Box b = pictureBox(picture);
-    float size = std::min(maxSize, fitSize(face, text, b.width() - 2 * mx, b.height() - 2 * my));
+    float centre = SCREEN_WIDTH / 2.0f - screenX;
+    float room = 2 * std::min(centre, b.width() - centre) - 2 * mx;
+    float size = fitSize(face, text, room, b.height() - 2 * my);
     TextMask t = renderLine(face, text, size);
     float cap = capHeight(face, size), desc = descender(face, size);
     int base = int(std::lround((b.height() + cap - desc) / 2));
     st.gradFrom = base - cap;
     st.gradTo = base;
-    drawLettering(c, b, t, (b.width() - t.mask.width) / 2, base - t.baseline, st);
+    int dx = int(std::lround(centre - t.mask.width / 2.0f));
+    drawLettering(c, b, t, dx, base - t.baseline, st);
 }
 
 void drawOverlays(Canvas& c, Fonts& f)
 {
-    drawSingle(c, f.sans, "pause", "Pause", overlayStyle(), 8, 6);
-    drawSingle(c, f.sans, "life_lost", "You lost life", overlayStyle(), 8, 6);
-    drawSingle(c, f.sans, "level_done", "Level completed", overlayStyle(), 8, 6);
+    drawSingle(c, f.sans, "pause", 211, "Pause", overlayStyle(), 8, 6);
+    drawSingle(c, f.sans, "life_lost", 118, "You lost life", overlayStyle(), 8, 6);
+    drawSingle(c, f.sans, "level_done", 60, "Level completed", overlayStyle(), 8, 6);
 
     WordStyle over = overlayStyle();
     over.fillTop = rgb(255, 226, 210);
@@ -34,7 +40,7 @@ void drawOverlays(Canvas& c, Fonts& f)
     over.glowSigma = 4.0f;
     over.glowStrength = 1.3f;
     over.glowSpread = 1.0f;
-    drawSingle(c, f.sans, "game_over", "Game over", over, 12, 8);
+    drawSingle(c, f.sans, "game_over", 140, "Game over", over, 12, 8);
 
     WordStyle won = overlayStyle();
     won.shadowOffset = 0;
@@ -42,7 +48,7 @@ void drawOverlays(Canvas& c, Fonts& f)
     won.glowSigma = 4.0f;
     won.glowStrength = 1.2f;
     won.glowSpread = 1.0f;
-    drawSingle(c, f.sans, "game_won", "You win this game", won, 12, 8);
+    drawSingle(c, f.sans, "game_won", 20, "You win this game", won, 12, 8);
 }
 
 // Labels stand on the border blocks with their baseline on the row of the

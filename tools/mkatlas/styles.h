@@ -17,6 +17,11 @@ struct WordJob {
     const char* text;
     bool hot;
     int nudgeY;  // extra rows down, to match where the screen puts it
+    // Lines the word up with its neighbours on the screen: stands on the row
+    // a picture this many rows high would give it (0: its own height)...
+    int slotRows = 0;
+    // ...or on this row of its picture, to share a line with text beside it
+    int baseline = 0;
 };
 
 void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, int marginX, int marginY,

@@ -64,6 +64,16 @@ WordStyle labelStyle()
     return s;
 }
 
+// Every glyph hangs from the top of its box with the baseline on one row, so
+// capitals, small letters and digits line up in a text. Capitals and digits
+// fill rows 1 to 16: the digit boxes are only 18 rows high.
+constexpr int FONT_CAP = 16;
+constexpr int FONT_BASELINE = 17;
+
+// The screens write key names and option values this many rows below the
+// top of the word they belong to.
+constexpr int TEXT_DROP = 10;
+
 void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, int mx, int my, float xScale)
 {
     std::vector<layout::Box> room(count);
@@ -86,8 +96,9 @@ void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, in
     float cap = capHeight(face, size), desc = descender(face, size);
     for (int i = 0; i < count; i++) {
         TextMask t = renderLine(face, jobs[i].text, size, xScale);
-        int h = room[i].height();
+        int h = jobs[i].slotRows ? jobs[i].slotRows : room[i].height();
         int base = int(std::lround((h + cap - desc) / 2));
+        if (jobs[i].baseline) base = jobs[i].baseline;
         int dy = base - t.baseline + jobs[i].nudgeY;
         // the screens put a column of words at one x, so they start flush left
         int dx = mx;
@@ -98,32 +109,90 @@ void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, in
     }
 }
 
-// Every glyph hangs from the top of its box with the baseline on one row, so
-// capitals, small letters and digits line up in a text.
-constexpr float FONT_SIZE = 19.0f;
-constexpr int FONT_BASELINE = 16;
+
+// Rows [from, mask bottom) resampled into n rows, by area.
+static TextMask squeezeBelow(const TextMask& t, int from, int n)
+{
+    int rows = t.mask.height - from;
+    if (rows <= n || n < 1) return t;
+    TextMask out;
+    out.mask = Mask(t.mask.width, from + n);
+    out.baseline = t.baseline;
+    for (int y = 0; y < from; y++)
+        for (int x = 0; x < t.mask.width; x++) out.mask.at(x, y) = t.mask.get(x, y);
+    float k = float(rows) / n;
+    for (int y = 0; y < n; y++) {
+        float a = from + y * k, b = a + k;
+        for (int x = 0; x < t.mask.width; x++) {
+            float sum = 0;
+            for (int sy = int(a); sy < int(std::ceil(b)); sy++) {
+                float w = std::min(b, sy + 1.0f) - std::max(a, float(sy));
+                sum += w * t.mask.get(x, sy);
+            }
+            out.mask.at(x, from + y) = clamp01(sum / k * 1.15f);
+        }
+    }
+    return out;
+}
+
+// One column wider to the right: the slab face is lighter than the bold one.
+static TextMask thicken(const TextMask& t)
+{
+    TextMask out;
+    out.baseline = t.baseline;
+    out.mask = Mask(t.mask.width + 1, t.mask.height);
+    for (int y = 0; y < t.mask.height; y++)
+        for (int x = 0; x <= t.mask.width; x++) out.mask.at(x, y) = std::max(t.mask.get(x, y), t.mask.get(x - 1, y));
+    return out;
+}
 
 void drawFont(Canvas& c, Fonts& f)
 {
-    float cap = capHeight(f.sans, FONT_SIZE);
     for (const layout::GlyphBox& g : layout::GLYPHS) {
         char text[2] = {g.ch, 0};
-        float size = FONT_SIZE;
-        if (g.ch == '$') size = 17.0f;  // its strokes reach past cap and baseline
-        TextMask t = renderLine(f.sans, text, size);
-        // a pixel of margin and of rim each side; narrow letters are widened
-        // a little so that the fixed boxes do not space a word out
-        int room = g.box.width() - 4;
-        float xs = std::min(1.22f, float(room) / t.mask.width);
-        if (std::fabs(xs - 1) > 0.02f) t = renderLine(f.sans, text, size, xs);
-        for (int i = 0; i < 4 && t.mask.width > room; i++) {
-            xs *= 0.96f;
-            t = renderLine(f.sans, text, size, xs);
+        // bare strokes stretched to a wide box turn into bars: these take
+        // their slab forms, which fill the width by themselves
+        Typeface* face = std::strchr("IJijl", g.ch) ? f.mono : f.sans;
+        float faceSize = FONT_CAP / (capHeight(face, 100) / 100);
+        // the ink spans all but a black column each side: glyphs are set
+        // edge to edge, so any slack reads as letter spacing; the rim is
+        // left out at the sides, where it would only widen the gap
+        int room = g.box.width() - 2;
+        bool slab = face != f.sans;
+        auto render = [&](float xs) {
+            TextMask r = renderLine(face, text, faceSize, xs);
+            return slab ? thicken(r) : r;
+        };
+        TextMask t = render(1.0f);
+        float xs = float(room) / t.mask.width;
+        for (int i = 0; i < 6; i++) {
+            t = render(xs);
+            if (t.mask.width == room) break;
+            xs *= float(room) / t.mask.width;
         }
-        int dx = (g.box.width() - t.mask.width + 1) / 2;
+        // tails below the line are shortened to what the box has under it,
+        // leaving its last row for the rim
+        int below = g.box.height() - 1 - FONT_BASELINE;
         int dy = FONT_BASELINE - t.baseline;
+        if (g.ch == '-') {
+            // squeezed to its box the rule would read as a dot: a flat
+            // bar two rows thick, on the middle of the small letters
+            t.mask = Mask(room, 2);
+            for (float& v : t.mask.v) v = 1;
+            dy = FONT_BASELINE - 7;
+        } else if (g.ch == '$') {
+            // its strokes reach past cap and baseline: the whole sign is
+            // squeezed between the top line and the last row but one
+            t = squeezeBelow(t, 0, g.box.height() - 2);
+            dy = 1;
+        } else {
+            t = squeezeBelow(t, t.baseline, below);
+        }
+        // firmer edges than the outline gives, to stay crisp at one pixel
+        for (float& v : t.mask.v) v = smoothstep(0.12f, 0.88f, v);
+        int dx = (g.box.width() - t.mask.width + 1) / 2;
         WordStyle st = fontStyle();
-        st.gradFrom = FONT_BASELINE - cap;
+        st.gradFrom = FONT_BASELINE - FONT_CAP;
         st.gradTo = FONT_BASELINE;
         st.rimRows = false;
         drawLettering(c, g.box, t, dx, dy, st);
@@ -132,27 +201,33 @@ void drawFont(Canvas& c, Fonts& f)
 
 void drawWords(Canvas& c, Fonts& f)
 {
+    // Hi scores has a lower picture than the other items but is copied at
+    // the same offset in its row, so it is laid out as if it were as high.
+    const int MENU_ROWS = pictureBox("play").height();
     const WordJob menu[] = {
         {"play", "Play", false, 0},         {"play_hot", "Play", true, 0},
-        {"hiscores", "Hi scores", false, 0}, {"hiscores_hot", "Hi scores", true, 0},
+        {"hiscores", "Hi scores", false, 0, MENU_ROWS}, {"hiscores_hot", "Hi scores", true, 0, MENU_ROWS},
         {"redefine", "Redefine keys", false, 0}, {"redefine_hot", "Redefine keys", true, 0},
         {"options", "Options", false, 0},   {"options_hot", "Options", true, 0},
         {"quit", "Quit", false, 0},         {"quit_hot", "Quit", true, 0},
     };
     drawWordGroup(c, f.sans, menu, int(std::size(menu)), 8, 7);
 
-    // The resting Music word is copied one row lower than the lit one, so
-    // its lettering sits one row higher to stay put when it lights up.
+    // Key and option words stand on the line of the key name or value the
+    // screen writes beside them. The resting Music word is copied one row
+    // lower than the lit one, so its lettering sits one row higher to stay
+    // put when it lights up.
+    const int LINE = TEXT_DROP + FONT_BASELINE;
     const WordJob keys[] = {
-        {"key_up", "Up", false, 0},         {"key_up_hot", "Up", true, 0},
-        {"key_down", "Down", false, 0},     {"key_down_hot", "Down", true, 0},
-        {"key_left", "Left", false, 0},     {"key_left_hot", "Left", true, 0},
-        {"key_right", "Right", false, 0},   {"key_right_hot", "Right", true, 0},
-        {"key_bomb", "Bomb", false, 0},     {"key_bomb_hot", "Bomb", true, 0},
-        {"return", "Return", false, 0},     {"return_hot", "Return", true, 0},
-        {"sound", "Sound", false, 0},       {"sound_hot", "Sound", true, 0},
-        {"music", "Music", false, -1},      {"music_hot", "Music", true, 0},
-        {"speed", "Speed", false, 0},       {"speed_hot", "Speed", true, 0},
+        {"key_up", "Up", false, 0, 0, LINE},       {"key_up_hot", "Up", true, 0, 0, LINE},
+        {"key_down", "Down", false, 0, 0, LINE},   {"key_down_hot", "Down", true, 0, 0, LINE},
+        {"key_left", "Left", false, 0, 0, LINE},   {"key_left_hot", "Left", true, 0, 0, LINE},
+        {"key_right", "Right", false, 0, 0, LINE}, {"key_right_hot", "Right", true, 0, 0, LINE},
+        {"key_bomb", "Bomb", false, 0, 0, LINE},   {"key_bomb_hot", "Bomb", true, 0, 0, LINE},
+        {"return", "Return", false, 0},            {"return_hot", "Return", true, 0},
+        {"sound", "Sound", false, 0, 0, LINE},     {"sound_hot", "Sound", true, 0, 0, LINE},
+        {"music", "Music", false, -1, 0, LINE},    {"music_hot", "Music", true, 0, 0, LINE},
+        {"speed", "Speed", false, 0, 0, LINE},     {"speed_hot", "Speed", true, 0, 0, LINE},
     };
     drawWordGroup(c, f.sans, keys, int(std::size(keys)), 6, 5);
 

@@ -1,6 +1,7 @@
 // The WAV reader, the sound gates and the sound device's life, over the
 // headless backend.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,9 @@ TEST_F(SoundTest, MissingFileAndClosedDeviceGiveNoBuffer)
     ASSERT_TRUE(initSound());
     EXPECT_EQ(loadWave((dir.path + "/absent.wav").c_str()), nullptr);
     EXPECT_EQ(loadWave(dir.path.c_str()), nullptr);  // a folder, not a file
+    std::string pipe = dir.path + "/pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(loadWave(pipe.c_str()), nullptr) << "a pipe with no writer neither loads nor waits";
     PlatformSound* sound = loadWave(good.c_str());
     EXPECT_NE(sound, nullptr);
     platformReleaseSound(sound);

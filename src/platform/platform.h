@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- Window and messages --------------------------------------------------
 
@@ -57,6 +58,20 @@ uint32_t platformTimeMs();
 uint32_t platformTimerMinPeriod();
 void platformTimerBeginPeriod(uint32_t periodMs);
 void platformTimerEndPeriod(uint32_t periodMs);
+
+// ---- Files --------------------------------------------------------------------
+
+// An existing regular file opened for reading, or null. A folder, a pipe or
+// a device by that name is no file to the game, and the open never waits.
+FILE* platformOpenRead(const char* path);
+// A new file that is to take the place of `path` whole, opened for writing
+// beside it; null when it cannot be made.
+FILE* platformBeginReplace(const char* path);
+// Closes the file from platformBeginReplace and swaps it in for `path`, so
+// that after a crash at any moment either the old file or the new one is
+// there, never a torn one. With `keep` false, or on any failure, the new
+// file is thrown away and the old one stays. True when it was swapped in.
+bool platformFinishReplace(FILE* file, const char* path, bool keep);
 
 // ---- Built-in resources -----------------------------------------------------
 

@@ -146,7 +146,7 @@ static PlatformSound* fillBuffer(FILE* file, const WaveInfo* info)
 
 PlatformSound* loadWave(const char* fileName)
 {
-    FILE* file = fopen(fileName, "rb");
+    FILE* file = platformOpenRead(fileName);
     if (!file)
         return nullptr;
     PlatformSound* sound = nullptr;

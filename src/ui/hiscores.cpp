@@ -1,11 +1,9 @@
 #include "ui/hiscores.h"
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include "app/game.h"
 #include "app/input.h"
+#include "platform/platform.h"
 #include "ui/menus.h"
 #include "world/world.h"
 
@@ -13,7 +11,6 @@ HiscoreEntry hiscoreTable[HISCORE_ROWS];
 int32_t hiscoreRow = 0;
 
 static const char HISCORE_FILE[] = "hiscores.dat";
-static const char HISCORE_NEW_FILE[] = "hiscores.dat.new";
 constexpr size_t PADDED_NAME = 8;
 
 void clearHiscores()
@@ -32,27 +29,9 @@ static void tidyName(HiscoreEntry& e)
         e.name[len++] = ' ';
 }
 
-// A directory, pipe or device by the file's name is no table. The open
-// does not wait: a pipe with nobody writing would otherwise hold it forever.
-static FILE* openTableFile()
-{
-    int fd = open(HISCORE_FILE, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* f = fdopen(fd, "rb");
-    if (!f)
-        close(fd);
-    return f;
-}
-
 void loadHiscores()
 {
-    FILE* f = openTableFile();
+    FILE* f = platformOpenRead(HISCORE_FILE);
     if (!f)
         return;
     for (HiscoreEntry& e : hiscoreTable) {
@@ -85,7 +64,7 @@ static bool writeRecords(FILE* f)
 // it held beyond the ten records stays behind them.
 static bool copyOldTail(FILE* out)
 {
-    FILE* old = openTableFile();
+    FILE* old = platformOpenRead(HISCORE_FILE);
     if (!old)
         return true;
     bool ok = fseek(old, HISCORE_FILE_BYTES, SEEK_SET) == 0;
@@ -102,32 +81,16 @@ static bool copyOldTail(FILE* out)
     return ok;
 }
 
-static void syncDirectory()
-{
-    int dir = open(".", O_RDONLY | O_DIRECTORY);
-    if (dir < 0)
-        return;
-    fsync(dir);
-    close(dir);
-}
-
 // The table is written beside the old file and swapped in whole, so a
 // crash halfway leaves the old table or the new one, never a torn one.
 // When the new file cannot be written nothing is saved, silently.
 void saveHiscores()
 {
-    FILE* f = fopen(HISCORE_NEW_FILE, "wb");
+    FILE* f = platformBeginReplace(HISCORE_FILE);
     if (!f)
         return;
     bool ok = writeRecords(f) && copyOldTail(f);
-    ok = fflush(f) == 0 && ok;
-    ok = ok && fsync(fileno(f)) == 0;
-    ok = fclose(f) == 0 && ok;
-    if (!ok || rename(HISCORE_NEW_FILE, HISCORE_FILE) != 0) {
-        remove(HISCORE_NEW_FILE);
-        return;
-    }
-    syncDirectory();
+    platformFinishReplace(f, HISCORE_FILE, ok);
 }
 
 void onGameEndKey(int32_t key)

@@ -1,6 +1,7 @@
 // The built atlas, its sprite table and the tool that makes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,46 @@ struct AtlasFixture : ::testing::Test {
             for (int x = b.left; x < b.right; x++)
                 if (at(x, y) == BACKGROUND) return true;
         return false;
+    }
+    struct Colour { int r, g, b; };
+    static Colour colourAt(int x, int y)
+    {
+        size_t e = 40 + 4 * size_t(at(x, y));
+        return {dib[e + 2], dib[e + 1], dib[e]};
+    }
+    // The bright body of lettering, not its glow, rim or shadow: the fills
+    // are light in both red and green, glows and rims are dark in one.
+    static bool isLetter(int x, int y)
+    {
+        Colour c = colourAt(x, y);
+        return std::min(c.r, c.g) >= 90;
+    }
+    // First and last row of b holding lettering, relative to b; {-1, -1}
+    // when there is none. A pixel or two is the soft edge of round letters
+    // reaching past the line, not a row of the word.
+    static std::pair<int, int> letterRows(layout::Box b)
+    {
+        int first = -1, last = -1;
+        for (int y = b.top; y < b.bottom; y++) {
+            int n = 0;
+            for (int x = b.left; x < b.right; x++) n += isLetter(x, y);
+            if (n < 3) continue;
+            if (first < 0) first = y - b.top;
+            last = y - b.top;
+        }
+        return {first, last};
+    }
+    static std::pair<int, int> inkColumns(layout::Box b)
+    {
+        int first = -1, last = -1;
+        for (int x = b.left; x < b.right; x++)
+            for (int y = b.top; y < b.bottom; y++)
+                if (at(x, y) != BACKGROUND) {
+                    if (first < 0) first = x - b.left;
+                    last = x - b.left;
+                    break;
+                }
+        return {first, last};
     }
     static layout::Box spriteBox(int n)
     {
@@ -167,6 +208,129 @@ TEST_F(AtlasFixture, GlyphsKeepABlankColumnEachSide)
         EXPECT_TRUE(allBackground({g.box.left, g.box.top, g.box.left + 1, g.box.bottom})) << g.ch;
         EXPECT_TRUE(allBackground({g.box.right - 1, g.box.top, g.box.right, g.box.bottom})) << g.ch;
     }
+}
+
+const layout::GlyphBox& glyph(char ch)
+{
+    for (const layout::GlyphBox& g : layout::GLYPHS)
+        if (g.ch == ch) return g;
+    return layout::GLYPHS[0];
+}
+
+TEST_F(AtlasFixture, GlyphsFillTheirBoxes)
+{
+    // ink in the first and last column inside the black ones: no slack
+    // that would read as spacing between letters set edge to edge
+    for (const layout::GlyphBox& g : layout::GLYPHS) {
+        EXPECT_FALSE(allBackground({g.box.left + 1, g.box.top, g.box.left + 2, g.box.bottom})) << g.ch;
+        EXPECT_FALSE(allBackground({g.box.right - 2, g.box.top, g.box.right - 1, g.box.bottom})) << g.ch;
+    }
+}
+
+TEST_F(AtlasFixture, GlyphsShareTheTopLineAndTheBaseline)
+{
+    // capitals and digits hang from one line and stand on one, so a text
+    // mixing them lines up at both ends; small letters stand on it too
+    std::pair<int, int> cap = letterRows(glyph('H').box);
+    EXPECT_GE(cap.second - cap.first + 1, 15) << "capitals use most of the 21 rows";
+    EXPECT_LE(cap.second, layout::DIGIT_BOTTOM - layout::DIGIT_TOP - 1) << "digits must have room for the same height";
+    for (const char* c = "ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789"; *c; c++) {
+        std::pair<int, int> rows = letterRows(glyph(*c).box);
+        EXPECT_EQ(rows.first, cap.first) << *c;
+        EXPECT_EQ(rows.second, cap.second) << *c;
+    }
+    for (const char* c = "abcdefhiklmnorstuvwxz.!"; *c; c++) EXPECT_EQ(letterRows(glyph(*c).box).second, cap.second) << *c;
+    for (const char* c = "gjpqy,Q"; *c; c++) {
+        layout::Box b = glyph(*c).box;
+        int foot = letterRows(b).second;
+        EXPECT_GT(foot, cap.second) << *c << " hangs below the line";
+        EXPECT_LT(foot, b.height() - 1) << *c << " has its tail cut off by the box";
+    }
+}
+
+TEST_F(AtlasFixture, MenuWordsStandAtOneHeightInTheirRows)
+{
+    // the main menu copies every item at the same offset in a row of 60,
+    // so the lettering must start at the same row of each picture
+    const char* items[] = {"play", "hiscores", "redefine", "options", "quit",
+                           "play_hot", "hiscores_hot", "redefine_hot", "options_hot", "quit_hot"};
+    int top = letterRows(layout::findPicture("play")->box).first;
+    ASSERT_GT(top, 0);
+    for (const char* name : items) EXPECT_NEAR(letterRows(layout::findPicture(name)->box).first, top, 1) << name;
+}
+
+TEST_F(AtlasFixture, KeyAndOptionWordsStandOnTheLineOfTheTextBesideThem)
+{
+    // the screens write the key name or value with the font 10 rows below
+    // where they copy the word (9 for the resting Music word, copied a row
+    // lower): words without tails must stand where the capitals stand
+    struct Row { const char* picture; int textDrop; };
+    const Row rows[] = {
+        {"key_down", 10}, {"key_down_hot", 10}, {"key_left", 10}, {"key_left_hot", 10},
+        {"key_bomb", 10}, {"key_bomb_hot", 10}, {"sound", 10},    {"sound_hot", 10},
+        {"music", 9},     {"music_hot", 10},
+    };
+    int foot = letterRows(glyph('E').box).second;
+    for (const Row& r : rows)
+        EXPECT_EQ(letterRows(layout::findPicture(r.picture)->box).second, r.textDrop + foot) << r.picture;
+}
+
+TEST_F(AtlasFixture, BigWordsAreCentredOnTheScreen)
+{
+    // copied at fixed places that are not centred, so the lettering is
+    // placed off the middle of its picture to come out in the middle of
+    // the 640-pixel screen
+    struct Place { const char* picture; int screenX; };
+    const Place places[] = {
+        {"pause", 211}, {"life_lost", 118}, {"level_done", 60}, {"game_over", 140}, {"game_won", 20},
+    };
+    for (const Place& p : places) {
+        std::pair<int, int> cols = inkColumns(layout::findPicture(p.picture)->box);
+        ASSERT_GE(cols.first, 0) << p.picture;
+        EXPECT_NEAR(p.screenX + (cols.first + cols.second + 1) / 2.0, 320, 3) << p.picture;
+    }
+}
+
+TEST_F(AtlasFixture, BlastCellsJoinIntoOneBeam)
+{
+    // every reached cell shows the same flame, so its arms must meet each
+    // cell edge at full width, in fire colours, and the same on opposite
+    // edges, or an arm reads as a chain of beads
+    layout::Box f = spriteBox(9);
+    auto opaqueRun = [&](int x0, int y0, int dx, int dy) {
+        int first = -1, last = -1;
+        for (int i = 0; i < 40; i++)
+            if (at(x0 + dx * i, y0 + dy * i) != BACKGROUND) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        return std::make_pair(first, last);
+    };
+    struct Edge { const char* name; int x0, y0, dx, dy; };
+    const Edge edges[] = {
+        {"left", f.left, f.top, 0, 1}, {"right", f.right - 1, f.top, 0, 1},
+        {"top", f.left, f.top, 1, 0},  {"bottom", f.left, f.bottom - 1, 1, 0},
+    };
+    for (const Edge& e : edges)
+        for (int i = 10; i < 30; i++) {
+            int x = e.x0 + e.dx * i, y = e.y0 + e.dy * i;
+            ASSERT_NE(at(x, y), BACKGROUND) << e.name << " edge, pixel " << i;
+            if (i >= 12 && i < 28) {
+                EXPECT_GE(colourAt(x, y).r, 200) << e.name << " edge, pixel " << i << " is dark";
+            }
+        }
+    for (int pair = 0; pair < 2; pair++) {
+        const Edge &a = edges[2 * pair], &b = edges[2 * pair + 1];
+        std::pair<int, int> ra = opaqueRun(a.x0, a.y0, a.dx, a.dy), rb = opaqueRun(b.x0, b.y0, b.dx, b.dy);
+        EXPECT_NEAR(ra.first, rb.first, 1) << a.name << " and " << b.name;
+        EXPECT_NEAR(ra.second, rb.second, 1) << a.name << " and " << b.name;
+    }
+    // the breaking crate fills its cell
+    layout::Box w = spriteBox(10);
+    int covered = 0;
+    for (int y = w.top; y < w.bottom; y++)
+        for (int x = w.left; x < w.right; x++) covered += at(x, y) != BACKGROUND;
+    EXPECT_GE(covered, w.width() * w.height() * 3 / 4);
 }
 
 TEST_F(AtlasFixture, SpriteTableIsTheLayoutAndNothingElse)

@@ -4,6 +4,7 @@
 #include "display/blit.h"
 #include "display/display.h"
 #include "headless_fixture.h"
+#include "world/levelfile.h"
 #include "platform/surface.h"
 
 static uint8_t pixel(PlatformSurface* s, int x, int y)
@@ -196,6 +197,28 @@ TEST(AtlasCopy, EveryPixelKeepsItsColourOnTheDisplay)
             }
         }
     }
+}
+
+// Sprite rectangles come from the level file: ones that run off the atlas,
+// backwards or past the range of the numbers draw nothing.
+TEST(Blit, SpriteRectanglesFromTheFileThatFitNowhereDrawNothing)
+{
+    startFresh();
+    const SpriteRect cases[] = {
+        {INT32_MAX, 0, 1, 1}, {0, INT32_MAX, 1, 1}, {INT32_MIN, 0, -1, 1}, {0, 0, INT32_MAX, 1},
+        {10, 10, -5, 5},      {10, 10, 5, 0},       {630, 0, 20, 10},
+    };
+    SpriteRect saved = spriteRectTable[1];
+    for (const SpriteRect& c : cases) {
+        spriteRectTable[1] = c;
+        platformFill(backBuffer, 44);
+        EXPECT_NE(blitRect(0, 0, atlasSurface, spriteRect(1), OPAQUE_BLIT), 0) << c.left << "," << c.top;
+        bool untouched = true;
+        for (uint8_t p : backBuffer->pixels)
+            untouched &= p == 44;
+        EXPECT_TRUE(untouched) << c.left << "," << c.top;
+    }
+    spriteRectTable[1] = saved;
 }
 
 struct GlyphCase {

@@ -12,7 +12,11 @@ AtlasRect spriteRect(int32_t n)
     if (n < 0 || n >= SPRITE_COUNT)
         return {0, 0, 0, 0};
     const SpriteRect& s = spriteRectTable[n];
-    return {s.left, s.top, s.left + s.width, s.top + s.height};
+    // The file's numbers may add up past the range; such a sprite is empty.
+    int64_t right = (int64_t)s.left + s.width, bottom = (int64_t)s.top + s.height;
+    if (right > INT32_MAX || right < INT32_MIN || bottom > INT32_MAX || bottom < INT32_MIN)
+        return {0, 0, 0, 0};
+    return {s.left, s.top, (int32_t)right, (int32_t)bottom};
 }
 
 int32_t clearBackBuffer()

@@ -141,6 +141,15 @@ static int32_t virtualKey(SDL_Keycode k)
     }
 }
 
+// F10, Alt, and keys pressed with Alt but not Ctrl held are the system's
+// keys, not key presses of the game's window: the game never sees them.
+static bool systemKey(const SDL_Keysym& k)
+{
+    bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    bool alt = (k.mod & KMOD_ALT) != 0 || k.sym == SDLK_LALT || k.sym == SDLK_RALT;
+    return k.sym == SDLK_F10 || (alt && !ctrl);
+}
+
 static int clampTo(int v, int limit)
 {
     return v < 0 ? 0 : v >= limit ? limit - 1 : v;
@@ -173,6 +182,8 @@ static void translate(const SDL_Event& e)
         }
         break;
     case SDL_KEYDOWN: {
+        if (systemKey(e.key.keysym))
+            break;
         int32_t vk = virtualKey(e.key.keysym.sym);
         if (vk >= 0)
             queue.push_back({PMSG_KEYDOWN, vk, 0});

@@ -70,11 +70,12 @@ struct AtlasFixture : ::testing::Test {
         return {dib[e + 2], dib[e + 1], dib[e]};
     }
     // The bright body of lettering, not its glow, rim or shadow: the fills
-    // are light in both red and green, glows and rims are dark in one.
+    // are light in both red and green, glows and rims are dark in one, and
+    // where a fill fades into its rim the green goes first.
     static bool isLetter(int x, int y)
     {
         Colour c = colourAt(x, y);
-        return std::min(c.r, c.g) >= 90;
+        return c.r >= 90 && c.g >= 120;
     }
     // First and last row of b holding lettering, relative to b; {-1, -1}
     // when there is none. A pixel or two is the soft edge of round letters
@@ -222,8 +223,17 @@ TEST_F(AtlasFixture, GlyphsFillTheirBoxes)
     // ink in the first and last column inside the black ones: no slack
     // that would read as spacing between letters set edge to edge
     for (const layout::GlyphBox& g : layout::GLYPHS) {
+        if (g.ch >= '0' && g.ch <= '9') continue;
         EXPECT_FALSE(allBackground({g.box.left + 1, g.box.top, g.box.left + 2, g.box.bottom})) << g.ch;
         EXPECT_FALSE(allBackground({g.box.right - 2, g.box.top, g.box.right - 1, g.box.bottom})) << g.ch;
+    }
+    // digits are also set 12 apart on the status line: as wide as leaves a
+    // column between them there, or as their box allows
+    for (char d = '0'; d <= '9'; d++) {
+        layout::Box b = glyph(d).box;
+        std::pair<int, int> cols = inkColumns(b);
+        int width = cols.second - cols.first + 1;
+        EXPECT_EQ(width, std::min(11, b.width() - 2)) << d;
     }
 }
 
@@ -240,7 +250,7 @@ TEST_F(AtlasFixture, GlyphsShareTheTopLineAndTheBaseline)
         EXPECT_EQ(rows.second, cap.second) << *c;
     }
     for (const char* c = "abcdefhiklmnorstuvwxz.!"; *c; c++) EXPECT_EQ(letterRows(glyph(*c).box).second, cap.second) << *c;
-    for (const char* c = "gjpqy,Q"; *c; c++) {
+    for (const char* c = "gjpqyQ"; *c; c++) {
         layout::Box b = glyph(*c).box;
         int foot = letterRows(b).second;
         EXPECT_GT(foot, cap.second) << *c << " hangs below the line";

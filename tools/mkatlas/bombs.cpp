@@ -90,7 +90,7 @@ void paintFire(Layer& l, float cx, float cy, float rx, float ry, int seed, float
 }
 
 // Sparks thrown out of the bomb's cell, travelling (dx, dy).
-void paintThrown(Layer& l, float dx, float dy, int seed, bool debris)
+void paintThrown(Layer& l, float dx, float dy, int seed)
 {
     // they enter from the side facing the bomb
     float ex = 20 - dx * 20, ey = 20 - dy * 20;
@@ -106,13 +106,6 @@ void paintThrown(Layer& l, float dx, float dy, int seed, bool debris)
     }
     // the flash where they come in
     paintFire(l, ex + dx * 6, ey + dy * 6, dx ? 9 : 13, dy ? 9 : 13, seed + 5, 2);
-    if (debris)
-        for (int i = 0; i < 7; i++) {
-            float a = hashNoise(i, seed, 94) * 2 * PI;
-            float d = 8 + 9 * hashNoise(i, seed, 95);
-            float x = 20 + std::cos(a) * d, y = 20 + std::sin(a) * d;
-            fill(l, sdf::rotate(sdf::box(x, y, 2.6f, 1.1f), x, y, a * 1.7f), rgb(170, 110, 50));
-        }
 }
 
 // Value noise that repeats every 40 units both ways, so that a picture
@@ -233,7 +226,7 @@ void drawBombs(Canvas& c)
         });
     putSprite(c, 9, paintBlast, false);
     putSprite(c, 10, paintBurstingCrate, false);
-    putSprite(c, 11, [](Layer& l) { paintThrown(l, 1, 0, 111, false); });
-    putSprite(c, 12, [](Layer& l) { paintThrown(l, 0, -1, 112, false); });
-    putSprite(c, 13, [](Layer& l) { paintThrown(l, 0, 1, 113, false); });
+    putSprite(c, 11, [](Layer& l) { paintThrown(l, 1, 0, 111); });
+    putSprite(c, 12, [](Layer& l) { paintThrown(l, 0, -1, 112); });
+    putSprite(c, 13, [](Layer& l) { paintThrown(l, 0, 1, 113); });
 }

@@ -71,8 +71,10 @@ constexpr int FONT_CAP = 16;
 constexpr int FONT_BASELINE = 17;
 
 // The screens write key names and option values this many rows below the
-// top of the word they belong to.
+// top of the word they belong to, and the status line sets its digits this
+// many pixels apart.
 constexpr int TEXT_DROP = 10;
+constexpr int STATUS_DIGIT_PITCH = 12;
 
 void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, int mx, int my, float xScale)
 {
@@ -109,7 +111,6 @@ void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, in
     }
 }
 
-
 // Rows [from, mask bottom) resampled into n rows, by area.
 static TextMask squeezeBelow(const TextMask& t, int from, int n)
 {
@@ -129,6 +130,7 @@ static TextMask squeezeBelow(const TextMask& t, int from, int n)
                 float w = std::min(b, sy + 1.0f) - std::max(a, float(sy));
                 sum += w * t.mask.get(x, sy);
             }
+            // a little heavier, so the short tail keeps the weight of the stroke it ends
             out.mask.at(x, from + y) = clamp01(sum / k * 1.15f);
         }
     }
@@ -155,9 +157,11 @@ void drawFont(Canvas& c, Fonts& f)
         Typeface* face = std::strchr("IJijl", g.ch) ? f.mono : f.sans;
         float faceSize = FONT_CAP / (capHeight(face, 100) / 100);
         // the ink spans all but a black column each side: glyphs are set
-        // edge to edge, so any slack reads as letter spacing; the rim is
-        // left out at the sides, where it would only widen the gap
+        // edge to edge, so any slack reads as letter spacing
         int room = g.box.width() - 2;
+        // the status line sets digits 12 pixels apart whatever their box,
+        // so they keep a column clear of the next one there
+        if (g.ch >= '0' && g.ch <= '9') room = std::min(room, STATUS_DIGIT_PITCH - 1);
         bool slab = face != f.sans;
         auto render = [&](float xs) {
             TextMask r = renderLine(face, text, faceSize, xs);
@@ -195,7 +199,10 @@ void drawFont(Canvas& c, Fonts& f)
         st.gradFrom = FONT_BASELINE - FONT_CAP;
         st.gradTo = FONT_BASELINE;
         st.rimRows = false;
-        drawLettering(c, g.box, t, dx, dy, st);
+        // the rim is drawn above and below only: at the sides it would
+        // close the gap to the next glyph
+        layout::Box inner{g.box.left + dx - 1, g.box.top, g.box.left + dx + t.mask.width + 1, g.box.bottom};
+        drawLettering(c, inner, t, 1, dy, st);
     }
 }
 

@@ -1,5 +1,6 @@
 // The level file: layout, short files and odd counts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <string>
@@ -153,13 +154,18 @@ TEST(LevelFile, MissingFileChangesNothing)
 }
 
 // A folder opens but every read of it fails: an error, not a short file.
-TEST(LevelFile, ReadErrorInTheHeaderFailsTheLoad)
+TEST(LevelFile, FolderOrPipeIsNoLevelFile)
 {
-    clearLevelTables();
-    spriteRectTable[5].left = 123;
-    EXPECT_EQ(loadLevelFile(testing::TempDir().c_str()), 0);
-    EXPECT_EQ(spriteRectTable[5].left, 123);
-    EXPECT_EQ(levelTable[0].grid[0][0], 0);
+    std::string pipe = testing::TempDir() + "pipe_" + std::to_string(getpid()) + ".dat";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {testing::TempDir(), pipe}) {
+        clearLevelTables();
+        spriteRectTable[5].left = 123;
+        EXPECT_EQ(loadLevelFile(path.c_str()), 0) << path << " loads nothing and does not wait";
+        EXPECT_EQ(spriteRectTable[5].left, 123);
+        EXPECT_EQ(levelTable[0].grid[0][0], 0);
+    }
+    unlink(pipe.c_str());
 }
 
 TEST(LevelSetup, ObjectCountIsSignedAndCapped)

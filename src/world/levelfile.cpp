@@ -1,6 +1,7 @@
 #include "world/levelfile.h"
 #include <cstdio>
 #include <cstring>
+#include "platform/platform.h"
 
 SpriteRect spriteRectTable[SPRITE_COUNT];
 LevelRecord levelTable[LEVEL_COUNT];
@@ -75,7 +76,7 @@ static bool readLevel(FILE* f, LevelRecord* level, long* extraRead)
 
 int loadLevelFile(const char* path)
 {
-    FILE* f = fopen(path, "rb");
+    FILE* f = platformOpenRead(path);
     if (!f)
         return 0;
 

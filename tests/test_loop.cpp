@@ -67,7 +67,8 @@ TEST(FrameTimer, RunnerFramesAdvanceTheClockByWholePeriods)
     EXPECT_EQ(headlessTime(), 3u * 91);
 }
 
-TEST(DeathCountdown, FiftyFramesThenLifeLost)
+// A level in play whose player has just gone: the countdown starts next frame.
+static void playWithNoPlayer()
 {
     startFresh();
     runFrames(1);
@@ -75,6 +76,11 @@ TEST(DeathCountdown, FiftyFramesThenLifeLost)
     gameState = STATE_PLAYING;
     while (playerList)
         removePlayer(playerList);
+}
+
+TEST(DeathCountdown, FiftyFramesThenLifeLost)
+{
+    playWithNoPlayer();
     runFrames(1);
     EXPECT_TRUE(deathPending);
     EXPECT_EQ(deathCountdown, DEATH_FRAMES - 1);
@@ -89,12 +95,7 @@ TEST(DeathCountdown, FiftyFramesThenLifeLost)
 
 TEST(DeathCountdown, FrozenWhileInactive)
 {
-    startFresh();
-    runFrames(1);
-    setUpLevel(0);
-    gameState = STATE_PLAYING;
-    while (playerList)
-        removePlayer(playerList);
+    playWithNoPlayer();
     runFrames(10);
     run("activate 0");
     runFrames(100);

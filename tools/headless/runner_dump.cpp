@@ -107,6 +107,30 @@ void records(Json& j, const char* name, const T* head, Fields fields)
     j.close(']');
 }
 
+template <size_t N>
+void texts(Json& j, const char* name, const char (&list)[N][TEXT_STORAGE])
+{
+    j.key(name);
+    j.open('[');
+    for (const auto& t : list) {
+        j.sep();
+        j.str(boundedText(t, TEXT_STORAGE).c_str());
+    }
+    j.close(']');
+}
+
+template <size_t N>
+void numbers(Json& j, const char* name, const int32_t (&list)[N])
+{
+    j.key(name);
+    j.open('[');
+    for (int32_t v : list) {
+        j.sep();
+        j.num(v);
+    }
+    j.close(']');
+}
+
 }  // namespace
 
 std::string runnerDumpJson()
@@ -207,30 +231,12 @@ std::string runnerDumpJson()
     j.fieldBool("enterNameReturnHot", menu.enterNameReturnHot);
     j.close('}');
 
-    j.key("keyNameText");
-    j.open('[');
-    for (auto& t : keyNameText) {
-        j.sep();
-        j.str(boundedText(t, TEXT_STORAGE).c_str());
-    }
-    j.close(']');
-    j.key("optionText");
-    j.open('[');
-    for (auto& t : optionText) {
-        j.sep();
-        j.str(boundedText(t, TEXT_STORAGE).c_str());
-    }
-    j.close(']');
+    texts(j, "keyNameText", keyNameText);
+    texts(j, "optionText", optionText);
     j.fieldStr("textEntry", boundedText(textEntry, TEXT_ENTRY_STORAGE).c_str());
     j.field("hiscoreRow", hiscoreRow);
 
-    j.key("keyBindings");
-    j.open('[');
-    for (int32_t k : keyBindings) {
-        j.sep();
-        j.num(k);
-    }
-    j.close(']');
+    numbers(j, "keyBindings", keyBindings);
 
     j.key("hiscores");
     j.open('[');
@@ -243,13 +249,7 @@ std::string runnerDumpJson()
     }
     j.close(']');
 
-    j.key("heartPhase");
-    j.open('[');
-    for (int32_t h : heartPhase) {
-        j.sep();
-        j.num(h);
-    }
-    j.close(']');
+    numbers(j, "heartPhase", heartPhase);
 
     j.field("cursorCount", headlessCursorCount());
 

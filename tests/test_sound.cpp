@@ -76,7 +76,8 @@ struct TempDir {
         std::string file = path + "/" + name;
         FILE* f = fopen(file.c_str(), "wb");
         if (f) {
-            fwrite(b.data(), 1, b.size(), f);
+            if (!b.empty())
+                fwrite(b.data(), 1, b.size(), f);
             fclose(f);
         }
         return file;

@@ -39,6 +39,36 @@ TEST(Blit, KeyedLeavesOutTheKeyOpaqueCopiesEverything)
     platformReleaseSurface(src);
 }
 
+TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
+{
+    startFresh();
+    // Values next to the key and at the byte's edges are where a copy that
+    // works eight pixels at a time would slip.
+    const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 42};
+    for (uint8_t key : {0, 1, 0x7F, 0x80, 0xFF}) {
+        PlatformSurface* src = platformCreateOffscreen(37, 3);
+        uint32_t state = key + 7u;
+        for (uint8_t& p : src->pixels) {
+            state = state * 214013u + 2531011u;
+            p = values[(state >> 16) % 8];
+        }
+        platformSetColorKey(src, key);
+        for (int w = 1; w <= 37; w++) {
+            platformFill(backBuffer, 99);
+            PlatformRect r = {37 - w, 0, 37, 3};
+            ASSERT_EQ(platformBltFast(backBuffer, 5, 7, src, &r, true), 0);
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < w; x++) {
+                    uint8_t sp = pixel(src, 37 - w + x, y);
+                    ASSERT_EQ(pixel(backBuffer, 5 + x, 7 + y), sp == key ? 99 : sp)
+                        << "key " << (int)key << " width " << w << " at " << x << "," << y;
+                }
+            ASSERT_EQ(pixel(backBuffer, 5 + w, 7), 99) << "nothing beyond the row";
+        }
+        platformReleaseSurface(src);
+    }
+}
+
 TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
 {
     startFresh();

@@ -72,6 +72,28 @@ int32_t platformSetColorKey(PlatformSurface* surface, uint8_t key)
     return 0;
 }
 
+// Copies the pixels of one row that are not the key. Blits are most of a
+// frame's work, so eight pixels go at a time: a byte of `diff` is zero
+// exactly where the source holds the key.
+static void copyKeyedRow(uint8_t* d, const uint8_t* s, size_t w, uint8_t key)
+{
+    const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t i = 0;
+    for (; i + 8 <= w; i += 8) {
+        uint64_t src, dst;
+        memcpy(&src, s + i, 8);
+        memcpy(&dst, d + i, 8);
+        uint64_t diff = src ^ (key * ones);
+        uint64_t high = (((diff & low7) + low7) | diff) & ~low7;  // top bit of each nonzero byte
+        uint64_t keep = (high >> 7) * 0xFF;
+        dst = (src & keep) | (dst & ~keep);
+        memcpy(d + i, &dst, 8);
+    }
+    for (; i < w; i++)
+        if (s[i] != key)
+            d[i] = s[i];
+}
+
 int32_t platformBltFast(PlatformSurface* dst, int32_t x, int32_t y,
                         PlatformSurface* src, const PlatformRect* r, bool keyed)
 {
@@ -89,13 +111,10 @@ int32_t platformBltFast(PlatformSurface* dst, int32_t x, int32_t y,
     for (int64_t row = 0; row < h; row++) {
         const uint8_t* s = &src->pixels[(size_t)(r->top + row) * src->width + r->left];
         uint8_t* d = &dst->pixels[(size_t)(y + row) * dst->width + x];
-        if (!useKey) {
+        if (useKey)
+            copyKeyedRow(d, s, (size_t)w, key);
+        else
             memcpy(d, s, (size_t)w);
-            continue;
-        }
-        for (int64_t i = 0; i < w; i++)
-            if (s[i] != key)
-                d[i] = s[i];
     }
     return 0;
 }

@@ -15,17 +15,9 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-struct SoundLogEntry {
-    uint32_t frame;
-    const char* op;
-    int id;
-};
-
-static std::vector<SoundLogEntry> soundLog;
+static std::vector<HeadlessSoundCall> soundCalls;
 static bool ended = false;
 static int status = 0;
-static int lastHookOp = -1;
-static PlatformSound* lastHookSound = nullptr;
 
 static int soundIdOf(PlatformSound* sound)
 {
@@ -35,27 +27,13 @@ static int soundIdOf(PlatformSound* sound)
     return -1;
 }
 
-// Every start is a stop, a rewind and a play of one buffer; a stop alone is
-// a stop. The log keeps the game's operations, not the buffer calls.
+// The buffer calls as they come, with their frame; the dump folds them into
+// the game's own operations.
 static void recordSound(int op, PlatformSound* sound)
 {
     int id = soundIdOf(sound);
-    if (id >= 0) {
-        if (op == HSOUND_STOP) {
-            soundLog.push_back({framesDone, "stop", id});
-        } else if (op == HSOUND_PLAY || op == HSOUND_LOOP) {
-            const char* name = op == HSOUND_PLAY ? "play" : "loop";
-            bool startSequence = lastHookOp == HSOUND_REWIND && lastHookSound == sound
-                                 && !soundLog.empty() && soundLog.back().id == id
-                                 && strcmp(soundLog.back().op, "stop") == 0;
-            if (startSequence)
-                soundLog.back().op = name;
-            else
-                soundLog.push_back({framesDone, name, id});
-        }
-    }
-    lastHookOp = op;
-    lastHookSound = sound;
+    if (id >= 0)
+        soundCalls.push_back({op, id, framesDone});
 }
 
 bool runnerStart(const char* fail)
@@ -87,9 +65,7 @@ bool runnerStart(const char* fail)
     deathCountdown = DEATH_FRAMES;
     framesDone = 0;
     windowActive = false;
-    soundLog.clear();
-    lastHookOp = -1;
-    lastHookSound = nullptr;
+    soundCalls.clear();
 
     ended = false;
     status = 0;
@@ -223,7 +199,9 @@ int runnerRunScript(FILE* script)
     return ended ? status : 0;
 }
 
-const std::vector<SoundLogEntry>& runnerSoundLog()
+std::vector<HeadlessSoundCall> runnerSoundLog()
 {
-    return soundLog;
+    std::vector<HeadlessSoundCall> folded(soundCalls.size());
+    folded.resize(headlessFoldSoundCalls(soundCalls.data(), (int)soundCalls.size(), folded.data()));
+    return folded;
 }

@@ -12,12 +12,8 @@
 #include "ui/playfield.h"
 #include "world/world.h"
 
-struct SoundLogEntry {
-    uint32_t frame;
-    const char* op;
-    int id;
-};
-const std::vector<SoundLogEntry>& runnerSoundLog();
+// The game's sound operations so far, each tagged with its frame.
+std::vector<HeadlessSoundCall> runnerSoundLog();
 
 namespace {
 
@@ -255,12 +251,18 @@ std::string runnerDumpJson()
 
     j.key("sounds");
     j.open('[');
-    for (const SoundLogEntry& s : runnerSoundLog()) {
+    for (const HeadlessSoundCall& c : runnerSoundLog()) {
+        const char* op = c.op == HSOUND_PLAY   ? "play"
+                         : c.op == HSOUND_LOOP ? "loop"
+                         : c.op == HSOUND_STOP ? "stop"
+                                               : nullptr;
+        if (!op)
+            continue;  // a rewind on its own is no operation of the game's
         j.item();
         j.open('{');
-        j.field("frame", s.frame);
-        j.fieldStr("op", s.op);
-        j.fieldStr("id", soundIdName(s.id));
+        j.field("frame", c.tag);
+        j.fieldStr("op", op);
+        j.fieldStr("id", soundIdName(c.id));
         j.close('}');
     }
     j.close(']');

@@ -35,10 +35,12 @@ void headlessSetSoundHook(HeadlessSoundHook hook);
 
 // One hook call, the buffer named by whatever number the caller gives it
 // (the runner: its SoundId, looked up inside the hook, while the buffer is
-// still in soundBuffers).
+// still in soundBuffers), and a number of the caller's own carried along
+// (the runner: the frame the call was made in).
 struct HeadlessSoundCall {
     int op;
     int id;
+    uint32_t tag = 0;
 };
 // Turns the calls of one step into the game's own operations: the game
 // starts a sound with Stop, Rewind, Play (or Loop) on one buffer, so each

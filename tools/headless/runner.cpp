@@ -18,6 +18,45 @@
 static std::vector<HeadlessSoundCall> soundCalls;
 static bool ended = false;
 static int status = 0;
+static bool hashing = false;
+static std::vector<uint64_t> frameHashes;
+static uint32_t flipsHashed = 0;
+
+// FNV-1a over the palette and the pixels of the frame last presented.
+static uint64_t hashFrame()
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&](const uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const PaletteEntry* palette = headlessFramePalette();
+    for (int i = 0; i < 256; i++) {
+        uint8_t rgb[3] = {palette[i].red, palette[i].green, palette[i].blue};
+        mix(rgb, 3);
+    }
+    mix(headlessFrame(), 640 * 480);
+    return h;
+}
+
+// Every presented frame is hashed, so a run can be compared frame by frame.
+static void noteFrames()
+{
+    if (!hashing || headlessFlipCount() == flipsHashed)
+        return;
+    flipsHashed = headlessFlipCount();
+    frameHashes.push_back(hashFrame());
+}
+
+void runnerHashFrames(bool on)
+{
+    hashing = on;
+}
+
+const std::vector<uint64_t>& runnerFrameHashes()
+{
+    return frameHashes;
+}
 
 static int soundIdOf(PlatformSound* sound)
 {
@@ -66,6 +105,8 @@ bool runnerStart(const char* fail)
     framesDone = 0;
     windowActive = false;
     soundCalls.clear();
+    frameHashes.clear();
+    flipsHashed = 0;
 
     ended = false;
     status = 0;
@@ -74,6 +115,7 @@ bool runnerStart(const char* fail)
         status = 0;
         return false;
     }
+    noteFrames();
     return true;
 }
 
@@ -90,6 +132,7 @@ int runnerStatus()
 static void pass()
 {
     int s = runLoopPass();
+    noteFrames();
     if (s >= 0) {
         ended = true;
         status = s;

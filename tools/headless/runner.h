@@ -2,7 +2,9 @@
 // script. The commands and the dump are a contract other programs rely on.
 #pragma once
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Starts a fresh game, as a new process would: every global back to its
 // start value, the backend reset, `fail` ("" for none) switched on, then
@@ -14,5 +16,9 @@ int runnerStatus();
 bool runnerCommand(const std::string& line, std::string* error);
 // The game's state as JSON.
 std::string runnerDumpJson();
+// With hashing on, every frame presented from the next start on is hashed
+// (its palette and pixels), in order.
+void runnerHashFrames(bool on);
+const std::vector<uint64_t>& runnerFrameHashes();
 // Runs a whole script; the process's exit status.
 int runnerRunScript(FILE* script);

@@ -1,4 +1,4 @@
-// quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT]
+// quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT] [--frame-hashes FILE]
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,21 @@
 
 static int usage()
 {
-    fprintf(stderr, "usage: quenzar-headless [--dir DIR] [--script FILE] [--fail window|display|atlas|sound]\n");
+    fprintf(stderr, "usage: quenzar-headless [--dir DIR] [--script FILE] [--fail window|display|atlas|sound]\n"
+                    "                        [--frame-hashes FILE]\n");
     return 2;
+}
+
+// One line a presented frame, in order: its number from 1 and its hash.
+static bool writeHashes(const char* path)
+{
+    FILE* f = fopen(path, "w");
+    if (!f)
+        return false;
+    const std::vector<uint64_t>& hashes = runnerFrameHashes();
+    for (size_t i = 0; i < hashes.size(); i++)
+        fprintf(f, "%zu %016llx\n", i + 1, (unsigned long long)hashes[i]);
+    return fclose(f) == 0;
 }
 
 int main(int argc, char** argv)
@@ -16,6 +29,7 @@ int main(int argc, char** argv)
     const char* dir = nullptr;
     const char* scriptPath = nullptr;
     const char* fail = "";
+    const char* hashesPath = nullptr;
     for (int i = 1; i < argc; i++) {
         if (i + 1 < argc && strcmp(argv[i], "--dir") == 0)
             dir = argv[++i];
@@ -23,6 +37,8 @@ int main(int argc, char** argv)
             scriptPath = argv[++i];
         else if (i + 1 < argc && strcmp(argv[i], "--fail") == 0)
             fail = argv[++i];
+        else if (i + 1 < argc && strcmp(argv[i], "--frame-hashes") == 0)
+            hashesPath = argv[++i];
         else
             return usage();
     }
@@ -40,10 +56,13 @@ int main(int argc, char** argv)
     }
     if (*fail && !headlessSetFail(fail))
         return usage();
-    if (!runnerStart(fail))
-        return runnerStatus();
-    int status = runnerRunScript(script);
+    runnerHashFrames(hashesPath != nullptr);
+    int status = runnerStart(fail) ? runnerRunScript(script) : runnerStatus();
     if (script != stdin)
         fclose(script);
+    if (hashesPath && !writeHashes(hashesPath)) {
+        fprintf(stderr, "quenzar-headless: cannot write %s\n", hashesPath);
+        return 2;
+    }
     return status;
 }

@@ -1,0 +1,80 @@
+#!/bin/sh
+# Plays every recorded script of tests/replay/ through quenzar-headless and
+# compares what it gives (exit status, error lines, dumps, the hash of every
+# presented frame) with the expected file beside it. Any change to a frame,
+# a sound or a dump fails. After an intended change, rewrite them with
+#
+#   tests/replay/replay.sh BUILD --record
+#
+# A script's first lines may say how its folder is made:
+#   # levels: shipped | showcase    (showcase: levels 48 to 50 from docs/levels)
+#   # table: yes                    (a made-up hiscores.dat)
+#   # args: ...                     (more options for quenzar-headless)
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: replay.sh BUILD [--record]}" && pwd)
+record=${2:-}
+headless="$build/quenzar-headless"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-replay.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+score_row() {
+    printf '%s' "$1"
+    n=${#1}
+    while [ "$n" -lt 20 ]; do printf '\000'; n=$((n + 1)); done
+    s=$2
+    printf "\\$(printf %03o $((s & 255)))\\$(printf %03o $((s >> 8 & 255)))"
+    printf "\\$(printf %03o $((s >> 16 & 255)))\\$(printf %03o $((s >> 24 & 255)))"
+}
+
+mkdir -p "$scratch/levels"
+cp "$here/../../levels/"[0-9][0-9].txt "$scratch/levels/"
+cp "$here/../../docs/levels/"*.txt "$scratch/levels/"
+"$build/tools/mklevels" "$scratch/showcase.dat" "$build/generated/sprites.bin" "$scratch/levels" >/dev/null || exit 1
+
+failed=0
+for script in "$here"/*.txt; do
+    name=$(basename "$script" .txt)
+    dir="$scratch/$name"
+    mkdir -p "$dir"
+    for f in tada blast kill win music pickup mdeat; do cp "$build/$f.wav" "$dir/"; done
+    levels=$(sed -n 's/^# levels: *//p' "$script" | head -1)
+    if [ "$levels" = showcase ]; then cp "$scratch/showcase.dat" "$dir/data.dat"; else cp "$build/data.dat" "$dir/"; fi
+    if grep -q '^# table: yes' "$script"; then
+        {
+            score_row "ZARA K" 1240; score_row "OLD BOMBER" 985; score_row "MIRA" 760
+            score_row "T REX 42" 515; score_row "PIP" 340; score_row "QUENTIN" 205
+            score_row "LOU" 120; score_row "NINA" 65; score_row "B" 20; score_row "" 0
+        } > "$dir/hiscores.dat"
+    fi
+    args=$(sed -n 's/^# args: *//p' "$script" | head -1)
+    # shellcheck disable=SC2086
+    "$headless" --dir "$dir" --script "$script" --frame-hashes "$dir/frames.txt" $args \
+        >"$dir/stdout.txt" 2>"$dir/stderr.txt"
+    status=$?
+    got="$scratch/$name.out"
+    {
+        echo "status $status"
+        sed 's/^/stderr /' "$dir/stderr.txt"
+        for dump in $(sed -n 's/^dump *\([^ #]*\).*/\1/p' "$script"); do
+            echo "dump $dump"
+            cat "$dir/$dump" 2>/dev/null || echo "(missing)"
+        done
+        [ -f "$dir/hiscores.dat" ] && echo "hiscores.dat $(od -An -tx1 -v "$dir/hiscores.dat" | tr -d ' \n')"
+        echo "frames"
+        cut -d' ' -f2 "$dir/frames.txt" | uniq -c | awk '{print $2 " x" $1}'
+    } > "$got"
+    want="$here/expected/$name.out"
+    if [ "$record" = --record ]; then
+        cp "$got" "$want"
+        echo "replay: recorded $name"
+    elif ! cmp -s "$got" "$want"; then
+        echo "replay: $name differs from its expected file:" >&2
+        diff "$want" "$got" | head -20 >&2
+        failed=1
+    else
+        echo "replay: $name ok"
+    fi
+done
+exit $failed

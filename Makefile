@@ -12,8 +12,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
 .PHONY: run test build deps clean bench sheet
 
 run: build
-	@cd $(BUILD) && ./quenzar $(ARGS); status=$$?; \
-	if [ $$status -eq 0 ]; then echo "quenzar could not start: no display, or the display refused 640x480"; exit 1; fi
+	cd $(BUILD) && ./quenzar $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

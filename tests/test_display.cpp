@@ -5,7 +5,8 @@
 #include "display/display.h"
 #include "headless_fixture.h"
 #include "world/levelfile.h"
-#include "platform/surface.h"
+#include "platform/video/resources.h"
+#include "platform/video/video.h"
 
 static uint8_t pixel(PlatformSurface* s, int x, int y)
 {
@@ -15,10 +16,10 @@ static uint8_t pixel(PlatformSurface* s, int x, int y)
 // A 4 x 2 source: keyed copies leave out its 0s.
 static PlatformSurface* patternSurface()
 {
-    PlatformSurface* src = platformCreateOffscreen(4, 2);
+    PlatformSurface* src = videoCreateSurface(4, 2);
     const uint8_t pattern[8] = {0, 7, 0, 9, 5, 0, 3, 0};
     memcpy(src->pixels.data(), pattern, 8);
-    platformSetColorKey(src, 0);
+    videoSetColorKey(src, 0);
     return src;
 }
 
@@ -28,15 +29,15 @@ TEST(Blit, KeyedLeavesOutTheKeyOpaqueCopiesEverything)
     PlatformSurface* src = patternSurface();
     PlatformRect r = {0, 0, 4, 2};
     for (bool keyed : {true, false}) {
-        platformFill(backBuffer, 44);
-        ASSERT_EQ(platformBltFast(backBuffer, 10, 20, src, &r, keyed), 0);
+        videoFill(backBuffer, 44);
+        ASSERT_EQ(videoBltFast(backBuffer, 10, 20, src, &r, keyed), 0);
         const uint8_t keyedWant[8] = {44, 7, 44, 9, 5, 44, 3, 44};
         const uint8_t opaqueWant[8] = {0, 7, 0, 9, 5, 0, 3, 0};
         for (int i = 0; i < 8; i++)
             EXPECT_EQ(pixel(backBuffer, 10 + i % 4, 20 + i / 4), keyed ? keyedWant[i] : opaqueWant[i]) << i;
         EXPECT_EQ(pixel(backBuffer, 14, 20), 44) << "nothing beyond the rectangle";
     }
-    platformReleaseSurface(src);
+    videoReleaseSurface(src);
 }
 
 TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
@@ -46,17 +47,17 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
     // works eight pixels at a time would slip.
     const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 42};
     for (uint8_t key : {0, 1, 0x7F, 0x80, 0xFF}) {
-        PlatformSurface* src = platformCreateOffscreen(37, 3);
+        PlatformSurface* src = videoCreateSurface(37, 3);
         uint32_t state = key + 7u;
         for (uint8_t& p : src->pixels) {
             state = state * 214013u + 2531011u;
             p = values[(state >> 16) % 8];
         }
-        platformSetColorKey(src, key);
+        videoSetColorKey(src, key);
         for (int w = 1; w <= 37; w++) {
-            platformFill(backBuffer, 99);
+            videoFill(backBuffer, 99);
             PlatformRect r = {37 - w, 0, 37, 3};
-            ASSERT_EQ(platformBltFast(backBuffer, 5, 7, src, &r, true), 0);
+            ASSERT_EQ(videoBltFast(backBuffer, 5, 7, src, &r, true), 0);
             for (int y = 0; y < 3; y++)
                 for (int x = 0; x < w; x++) {
                     uint8_t sp = pixel(src, 37 - w + x, y);
@@ -65,7 +66,7 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
                 }
             ASSERT_EQ(pixel(backBuffer, 5 + w, 7), 99) << "nothing beyond the row";
         }
-        platformReleaseSurface(src);
+        videoReleaseSurface(src);
     }
 }
 
@@ -90,8 +91,8 @@ TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
         {0, 0, {1, 1, 3, 2}, true},
     };
     for (const Case& c : cases) {
-        platformFill(backBuffer, 44);
-        int32_t result = platformBltFast(backBuffer, c.x, c.y, src, &c.r, false);
+        videoFill(backBuffer, 44);
+        int32_t result = videoBltFast(backBuffer, c.x, c.y, src, &c.r, false);
         EXPECT_EQ(result == 0, c.ok) << c.x << "," << c.y;
         if (!c.ok) {
             bool untouched = true;
@@ -100,7 +101,7 @@ TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
             EXPECT_TRUE(untouched) << c.x << "," << c.y;
         }
     }
-    platformReleaseSurface(src);
+    videoReleaseSurface(src);
 }
 
 TEST(Blit, LostSurfacesFailUntilRestored)
@@ -108,11 +109,11 @@ TEST(Blit, LostSurfacesFailUntilRestored)
     startFresh();
     PlatformRect r = {0, 0, 10, 10};
     run("lose");
-    EXPECT_EQ(platformBltFast(backBuffer, 0, 0, atlasSurface, &r, true), PLATFORM_ERR_SURFACELOST);
+    EXPECT_EQ(videoBltFast(backBuffer, 0, 0, atlasSurface, &r, true), PLATFORM_ERR_SURFACELOST);
     EXPECT_NE(clearBackBuffer(), 0);
     EXPECT_NE(flipScreen(), 0);
     restoreSurfaces();
-    EXPECT_EQ(platformBltFast(backBuffer, 0, 0, atlasSurface, &r, true), 0);
+    EXPECT_EQ(videoBltFast(backBuffer, 0, 0, atlasSurface, &r, true), 0);
     EXPECT_EQ(flipScreen(), 0);
 }
 
@@ -128,7 +129,7 @@ TEST(Display, RestoreReloadsTheAtlasPicture)
 TEST(Display, ClearMakesTheScreenBlack)
 {
     startFresh();
-    platformFill(backBuffer, 77);
+    videoFill(backBuffer, 77);
     EXPECT_EQ(clearBackBuffer(), 0);
     for (uint8_t p : backBuffer->pixels)
         ASSERT_EQ(p, TRANSPARENT_INDEX);
@@ -163,7 +164,7 @@ TEST(Palette, MissingResourceGivesTheColourCube)
     EXPECT_EQ(cube->entries[0x6E].red, 3 * 255 / 7);
     EXPECT_EQ(cube->entries[0x6E].green, 3 * 255 / 7);
     EXPECT_EQ(cube->entries[0x6E].blue, 2 * 255 / 3);
-    platformReleasePalette(cube);
+    videoReleasePalette(cube);
 }
 
 TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
@@ -175,22 +176,22 @@ TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
         table[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7), 0};
     table[0] = {255, 255, 255, 0};
     table[255] = {0, 0, 0, 0};
-    PlatformPalette* pal = platformCreatePalette(table);
-    platformSetPalette(primarySurface, pal);
+    PlatformPalette* pal = videoCreatePalette(table);
+    videoSetPalette(primarySurface, pal);
 
     PlatformBitmap bitmap;
     bitmap.width = 3;
     bitmap.height = 1;
     bitmap.pixels = {0, 255, 7};
     memcpy(bitmap.colours, table, sizeof table);
-    PlatformSurface* s = platformCreateOffscreen(3, 1);
+    PlatformSurface* s = videoCreateSurface(3, 1);
     ASSERT_EQ(copyBitmapToSurface(s, &bitmap, 3, 1), 0);
     EXPECT_EQ(s->pixels[0], 255) << "white lands on the display's white";
     EXPECT_EQ(s->pixels[1], 0) << "black lands on index 0, the colour key";
     EXPECT_EQ(s->pixels[2], 7);
-    platformReleaseSurface(s);
-    platformSetPalette(primarySurface, displayPalette);
-    platformReleasePalette(pal);
+    videoReleaseSurface(s);
+    videoSetPalette(primarySurface, displayPalette);
+    videoReleasePalette(pal);
 }
 
 TEST(AtlasCopy, AtlasBlackIsTheColourKey)
@@ -212,7 +213,7 @@ TEST(AtlasCopy, EveryPixelKeepsItsColourOnTheDisplay)
 {
     startFresh();
     size_t size = 0;
-    const uint8_t* dib = platformFindResource(ATLAS_RESOURCE_ID, &size);
+    const uint8_t* dib = findResource(ATLAS_RESOURCE_ID, &size);
     ASSERT_EQ(size, 1127464u);
     ASSERT_NE(displayPalette, nullptr);
     int wrong = 0;
@@ -241,7 +242,7 @@ TEST(Blit, SpriteRectanglesFromTheFileThatFitNowhereDrawNothing)
     SpriteRect saved = spriteRectTable[1];
     for (const SpriteRect& c : cases) {
         spriteRectTable[1] = c;
-        platformFill(backBuffer, 44);
+        videoFill(backBuffer, 44);
         EXPECT_NE(blitRect(0, 0, atlasSurface, spriteRect(1), OPAQUE_BLIT), 0) << c.left << "," << c.top;
         bool untouched = true;
         for (uint8_t p : backBuffer->pixels)
@@ -281,8 +282,8 @@ TEST(Font, GlyphTable)
 // drawn text shows where each glyph landed.
 static PlatformSurface* markedFont(const char* chars)
 {
-    PlatformSurface* src = platformCreateOffscreen(640, 1760);
-    platformSetColorKey(src, 0);
+    PlatformSurface* src = videoCreateSurface(640, 1760);
+    videoSetColorKey(src, 0);
     for (int i = 0; chars[i]; i++) {
         Glyph g = glyphFor(chars[i]);
         for (int y = g.rect.top; y < g.rect.bottom; y++)
@@ -312,7 +313,7 @@ TEST(Font, DrawTextSetsGlyphsEdgeToEdge)
     EXPECT_EQ(pixel(backBuffer, 153, 67), 12);
     EXPECT_EQ(pixel(backBuffer, 153, 68), 0);
     EXPECT_EQ(pixel(backBuffer, 100, 70), 10);
-    platformReleaseSurface(src);
+    videoReleaseSurface(src);
 }
 
 TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
@@ -326,7 +327,7 @@ TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
     EXPECT_EQ(pixel(backBuffer, 634, 10), 11);
     EXPECT_EQ(pixel(backBuffer, 635, 10), 0);
     EXPECT_EQ(pixel(backBuffer, 639, 10), 0);
-    platformReleaseSurface(src);
+    videoReleaseSurface(src);
 }
 
 TEST(Font, BlackInsideAGlyphIsTransparent)
@@ -334,9 +335,9 @@ TEST(Font, BlackInsideAGlyphIsTransparent)
     startFresh();
     PlatformSurface* src = markedFont("A");
     src->pixels[(size_t)620 * 640 + 10] = 0;
-    platformFill(backBuffer, 99);
+    videoFill(backBuffer, 99);
     drawText(0, 0, "A", src);
     EXPECT_EQ(pixel(backBuffer, 6, 6), 99);
     EXPECT_EQ(pixel(backBuffer, 5, 6), 10);
-    platformReleaseSurface(src);
+    videoReleaseSurface(src);
 }

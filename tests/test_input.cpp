@@ -109,7 +109,7 @@ TEST(MouseRouter, ClickOnQuitEndsTheProgram)
     run("click 250 390");
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
-    EXPECT_EQ(runnerStatus(), 1);
+    EXPECT_EQ(runnerStatus(), 0);
 }
 
 TEST(KeyRouter, AnyKeyResumesFromPause)

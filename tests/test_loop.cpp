@@ -6,6 +6,7 @@
 #include "app/input.h"
 #include "display/display.h"
 #include "headless_fixture.h"
+#include "platform/video/video.h"
 #include "ui/menus.h"
 #include "world/world.h"
 
@@ -118,7 +119,7 @@ TEST(Quit, F12EndsTheProgramFromEveryState)
         run("key 123");
         runFrames(1);
         EXPECT_TRUE(runnerEnded()) << gameStateName(state);
-        EXPECT_EQ(runnerStatus(), 1) << gameStateName(state);
+        EXPECT_EQ(runnerStatus(), 0) << gameStateName(state);
         EXPECT_EQ(headlessCursorCount(), 1) << "shutdown shows the pointer";
     }
 }
@@ -134,22 +135,22 @@ TEST(Quit, NoFrameIsDrawnAfterTheQuit)
     EXPECT_EQ(headlessFlipCount(), flips);
 }
 
-TEST(Quit, ClosingTheWindowEndsWithStatusOne)
+TEST(Quit, ClosingTheWindowEndsWithStatusZero)
 {
     startFresh();
     runFrames(1);
     run("close");
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
-    EXPECT_EQ(runnerStatus(), 1);
+    EXPECT_EQ(runnerStatus(), 0);
 }
 
-TEST(StartUp, FailuresEndWithStatusZero)
+TEST(StartUp, FailuresEndWithStatusOne)
 {
     for (const char* step : {"window", "display", "atlas"}) {
         startFresh(step);
         EXPECT_TRUE(runnerEnded()) << step;
-        EXPECT_EQ(runnerStatus(), 0) << step;
+        EXPECT_EQ(runnerStatus(), 1) << step;
     }
 }
 
@@ -242,7 +243,7 @@ TEST(LostSurfaces, EveryStateRecoversWithinOneFrame)
         run("lose");
         runFrames(1);
         EXPECT_EQ(headlessFlipCount(), flips + 1) << gameStateName(state) << ": the frame is restored before the flip";
-        EXPECT_FALSE(platformIsLost(primarySurface) || platformIsLost(backBuffer) || platformIsLost(atlasSurface))
+        EXPECT_FALSE(videoIsLost(primarySurface) || videoIsLost(backBuffer) || videoIsLost(atlasSurface))
             << gameStateName(state);
         runFrames(1);
         if (still) {

@@ -13,7 +13,7 @@
 
 static int menuSounds = 0;
 
-static void countMenuSound(int op, PlatformSound* sound)
+static void countMenuSound(int op, PlatformVoice* sound)
 {
     if (op == HSOUND_PLAY && sound && sound == soundBuffers[SOUND_TADA])
         menuSounds++;
@@ -158,7 +158,7 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     EXPECT_LT(headlessCursorCount(), 0) << "the pointer is hidden before quitting";
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
-    EXPECT_EQ(runnerStatus(), 1);
+    EXPECT_EQ(runnerStatus(), 0);
 }
 
 // Through the routers, as a player would: each menu reopens on its last item.

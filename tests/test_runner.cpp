@@ -1,5 +1,6 @@
 // quenzar-headless as other programs use it: a process, a script, a dump.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -50,18 +51,47 @@ TEST(Runner, ExitStatusFollowsTheGame)
         int want;
     };
     const Case cases[] = {
-        {"frames 2\nkey 123\nframes 1\n", "", 1},           // F12 on the title
-        {"frames 1\nkey 32\nframes 1\nkey 123\nframes 1\n", "", 1},  // F12 on the main menu
-        {"frames 1\nclose\nframes 1\n", "", 1},
+        {"frames 2\nkey 123\nframes 1\n", "", 0},           // F12 on the title
+        {"frames 1\nkey 32\nframes 1\nkey 123\nframes 1\n", "", 0},  // F12 on the main menu
+        {"frames 1\nclose\nframes 1\n", "", 0},
         {"frames 5\n", "", 0},                               // the script ends first
-        {"frames 5\nkey 123\n", "", 0},                      // the key is never taken
-        {"frames 1\n", "--fail window", 0},
-        {"frames 1\n", "--fail display", 0},
-        {"frames 1\n", "--fail atlas", 0},
-        {"frames 1\nkey 123\nframes 1\n", "--fail sound", 1},
+        {"frames 1\n", "--fail window", 1},
+        {"frames 1\n", "--fail display", 1},
+        {"frames 1\n", "--fail atlas", 1},
+        {"frames 1\nkey 123\nframes 1\n", "--fail sound", 0},
+        {"frames 1\nbogus 3\nframes 1\n", "", 2},          // a line it cannot take
+        {"frames 1\nkey 123\nframes 1\nbogus 3\n", "", 0},  // the game ended before it
+        {"frames 1\n", "--fail nothing", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runScript(dir, c.script, c.extra), c.want) << c.script << c.extra;
+}
+
+// The first line it cannot take ends the run, and says where and why.
+TEST(Runner, BadLineStopsTheScript)
+{
+    std::string dir = gameFolder("badline");
+    EXPECT_EQ(runScript(dir, "frames 1\n# fine\nframes x\ndump after.json\n", "2> '" + dir + "/err.txt'"), 2);
+    EXPECT_EQ(readText(dir + "/err.txt"), "quenzar-headless: line 3: cannot take: frames x\n");
+    EXPECT_EQ(readText(dir + "/after.json"), "") << "nothing after the bad line runs";
+}
+
+// A start that fails says in one line what failed.
+TEST(Runner, FailedStartSaysWhatFailed)
+{
+    std::string dir = gameFolder("failedstart");
+    const char* const cases[][2] = {
+        {"window", "quenzar: no window: "},
+        {"display", "quenzar: no display: "},
+        {"atlas", "quenzar: no atlas: "},
+    };
+    for (const auto& c : cases) {
+        std::string err = dir + "/err.txt";
+        EXPECT_EQ(runScript(dir, "frames 1\n", std::string("--fail ") + c[0] + " 2> '" + err + "'"), 1) << c[0];
+        std::string text = readText(err);
+        EXPECT_EQ(text.rfind(c[1], 0), 0u) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
 }
 
 TEST(Runner, DumpHoldsTheGameState)
@@ -131,7 +161,7 @@ TEST(Runner, ScriptFromStandardInput)
     std::string cmd = "printf 'frames 1\\nkey 123\\nframes 1\\n' | " + std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "'";
     int status = system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Runner, WholeGameFromTitleToTheTableAndBackNextRun)

@@ -84,7 +84,7 @@ struct TempDir {
     }
 };
 
-Bytes bufferBytes(PlatformSound* sound)
+Bytes bufferBytes(PlatformVoice* sound)
 {
     uint32_t length = 0;
     const uint8_t* p = headlessSoundBytes(sound, &length);
@@ -179,11 +179,11 @@ TEST_F(SoundTest, ReaderTakesOnlyWholePcmFiles)
         if (parsed && c.result == LOADS) {
             EXPECT_EQ(Bytes(c.file.begin() + info.dataOffset, c.file.begin() + info.dataOffset + info.dataLength), c.data);
         }
-        PlatformSound* sound = loadWave(dir.write("case.wav", c.file).c_str());
+        PlatformVoice* sound = loadWave(dir.write("case.wav", c.file).c_str());
         EXPECT_EQ(sound != nullptr, c.result == LOADS);
         if (sound) {
             EXPECT_EQ(bufferBytes(sound), c.data);
-            platformReleaseSound(sound);
+            platformReleaseVoice(sound);
         }
     }
 }
@@ -213,9 +213,9 @@ TEST_F(SoundTest, MissingFileAndClosedDeviceGiveNoBuffer)
     std::string pipe = dir.path + "/pipe.wav";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(loadWave(pipe.c_str()), nullptr) << "a pipe with no writer neither loads nor waits";
-    PlatformSound* sound = loadWave(good.c_str());
+    PlatformVoice* sound = loadWave(good.c_str());
     EXPECT_NE(sound, nullptr);
-    platformReleaseSound(sound);
+    platformReleaseVoice(sound);
 }
 
 // ---- the seven buffers ----------------------------------------------------------
@@ -227,7 +227,7 @@ struct Call {
 };
 std::vector<Call> calls;
 
-void recordCall(int op, PlatformSound* sound)
+void recordCall(int op, PlatformVoice* sound)
 {
     int id = -1;
     for (int i = 0; i < SOUND_COUNT; i++)
@@ -319,7 +319,7 @@ TEST_F(SoundTest, ShippedSoundsAllLoad)
     }
 }
 
-const int S = HSOUND_STOP, R = HSOUND_REWIND, P = HSOUND_PLAY, L = HSOUND_LOOP;
+const int S = HSOUND_STOP, P = HSOUND_PLAY, L = HSOUND_LOOP;
 
 TEST_F(LoadedSoundTest, SettingsGateStartsAndStops)
 {
@@ -330,16 +330,16 @@ TEST_F(LoadedSoundTest, SettingsGateStartsAndStops)
         std::vector<Call> want;
     };
     const Gate gates[] = {
-        {"effect plays", true, true, [] { playSound(SOUND_BLAST); }, {{S, SOUND_BLAST}, {R, SOUND_BLAST}, {P, SOUND_BLAST}}},
+        {"effect plays", true, true, [] { playSound(SOUND_BLAST); }, {{P, SOUND_BLAST}}},
         {"effect silent without soundOn", false, true, [] { playSound(SOUND_BLAST); }, {}},
         {"effect stops", true, false, [] { stopSound(SOUND_WIN); }, {{S, SOUND_WIN}}},
         {"effect not stopped without soundOn", false, true, [] { stopSound(SOUND_WIN); }, {}},
-        {"music loops without soundOn", false, true, [] { startMusic(); }, {{S, SOUND_MUSIC}, {R, SOUND_MUSIC}, {L, SOUND_MUSIC}}},
+        {"music loops without soundOn", false, true, [] { startMusic(); }, {{L, SOUND_MUSIC}}},
         {"music silent without musicOn", true, false, [] { startMusic(); }, {}},
         {"music stops without soundOn", false, true, [] { stopSound(SOUND_MUSIC); }, {{S, SOUND_MUSIC}}},
         {"music not stopped without musicOn", true, false, [] { stopSound(SOUND_MUSIC); }, {}},
         {"second start restarts", true, true, [] { playSound(SOUND_MDEAT); playSound(SOUND_MDEAT); },
-         {{S, SOUND_MDEAT}, {R, SOUND_MDEAT}, {P, SOUND_MDEAT}, {S, SOUND_MDEAT}, {R, SOUND_MDEAT}, {P, SOUND_MDEAT}}},
+         {{P, SOUND_MDEAT}, {P, SOUND_MDEAT}}},
         {"numbers that are no sound", true, true, [] { playSound(-1); playSound(SOUND_COUNT); stopSound(SOUND_COUNT); }, {}},
     };
     for (const Gate& g : gates) {
@@ -381,7 +381,8 @@ TEST_F(LoadedSoundTest, ReleaseStopsEveryBufferInOrderAndClosesTheDevice)
     for (int id = 0; id < SOUND_COUNT; id++)
         EXPECT_EQ(soundBuffers[id], nullptr) << soundIdName(id);
     PcmFormat format = {1, 1, 22050, 44100, 2, 16};
-    EXPECT_EQ(platformCreateSoundBuffer(&format, 16), nullptr);  // the device is gone
+    const uint8_t sixteen[16] = {};
+    EXPECT_EQ(platformCreateVoice(&format, sixteen, 16), nullptr);  // the device is gone
     calls.clear();
     releaseSound();  // a second release finds nothing
     playSound(SOUND_TADA);
@@ -409,53 +410,6 @@ TEST_F(SoundTest, DeviceFailureLeavesEverythingAbsent)
     stopSound(SOUND_MUSIC);
     releaseSound();
     EXPECT_TRUE(calls.empty());
-}
-
-// ---- folding the backend's calls into the game's ----------------------------------
-
-TEST(SoundFold, StartsBecomeOneCallAndStopsStayThemselves)
-{
-    struct Fold {
-        const char* name;
-        std::vector<HeadlessSoundCall> in, want;
-    };
-    const Fold folds[] = {
-        {"play", {{S, 2}, {R, 2}, {P, 2}}, {{P, 2}}},
-        {"loop", {{S, 4}, {R, 4}, {L, 4}}, {{L, 4}}},
-        {"stop", {{S, 3}}, {{S, 3}}},
-        {"stop then start of the same", {{S, 3}, {S, 3}, {R, 3}, {P, 3}}, {{S, 3}, {P, 3}}},
-        {"two starts", {{S, 1}, {R, 1}, {P, 1}, {S, 1}, {R, 1}, {P, 1}}, {{P, 1}, {P, 1}}},
-        {"start of another after a stop", {{S, 4}, {S, 1}, {R, 1}, {P, 1}}, {{S, 4}, {P, 1}}},
-        {"rewind of another is no start", {{S, 4}, {R, 1}, {P, 1}}, {{S, 4}, {R, 1}, {P, 1}}},
-        {"stop and rewind alone", {{S, 5}, {R, 5}}, {{S, 5}, {R, 5}}},
-        {"release order", {{S, 0}, {S, 4}, {S, 1}}, {{S, 0}, {S, 4}, {S, 1}}},
-    };
-    for (const Fold& f : folds) {
-        SCOPED_TRACE(f.name);
-        std::vector<HeadlessSoundCall> out(f.in.size());
-        int n = headlessFoldSoundCalls(f.in.data(), (int)f.in.size(), out.data());
-        ASSERT_EQ(n, (int)f.want.size());
-        for (int i = 0; i < n; i++) {
-            EXPECT_EQ(out[i].op, f.want[i].op) << i;
-            EXPECT_EQ(out[i].id, f.want[i].id) << i;
-        }
-    }
-}
-
-TEST_F(LoadedSoundTest, GameOperationsFoldToTheirNames)
-{
-    std::vector<HeadlessSoundCall> raw;
-    playSound(SOUND_TADA);
-    startMusic();
-    stopSound(SOUND_MUSIC);
-    for (const Call& c : calls)
-        raw.push_back({c.op, c.id});
-    std::vector<HeadlessSoundCall> out(raw.size());
-    int n = headlessFoldSoundCalls(raw.data(), (int)raw.size(), out.data());
-    ASSERT_EQ(n, 3);
-    EXPECT_EQ(out[0].op, P); EXPECT_EQ(out[0].id, SOUND_TADA);
-    EXPECT_EQ(out[1].op, L); EXPECT_EQ(out[1].id, SOUND_MUSIC);
-    EXPECT_EQ(out[2].op, S); EXPECT_EQ(out[2].id, SOUND_MUSIC);
 }
 
 }  // namespace

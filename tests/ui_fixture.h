@@ -9,7 +9,7 @@
 #include "display/blit.h"
 #include "display/display.h"
 #include "headless_fixture.h"
-#include "platform/surface.h"
+#include "platform/video/video.h"
 #include "world/levelfile.h"
 
 struct Canvas {

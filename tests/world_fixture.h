@@ -41,10 +41,8 @@ inline std::vector<SoundEvent>& soundLog()
     return log;
 }
 
-inline void logSound(int op, PlatformSound* sound)
+inline void logSound(int op, PlatformVoice* sound)
 {
-    if (op == HSOUND_REWIND)
-        return;
     for (int id = 0; id < SOUND_COUNT; id++)
         if (soundBuffers[id] == sound)
             soundLog().push_back({op, id});
@@ -69,7 +67,7 @@ inline int soundStops(int id)
     return n;
 }
 
-// Starts that are not the stop-rewind-start of a restart, in order.
+// Every start, once or looping, in order.
 inline std::vector<int> soundsStarted()
 {
     std::vector<int> ids;
@@ -209,8 +207,9 @@ protected:
         soundLog().clear();
         platformOpenSound();
         static const PcmFormat pcm = {1, 1, 8000, 8000, 1, 8};
+        static const uint8_t silence[16] = {};
         for (int id = 0; id < SOUND_COUNT; id++)
-            soundBuffers[id] = platformCreateSoundBuffer(&pcm, 16);
+            soundBuffers[id] = platformCreateVoice(&pcm, silence, sizeof silence);
         headlessSetSoundHook(logSound);
     }
 

@@ -31,12 +31,14 @@ extern uint32_t framesDone;        // frames worked and presented since start
 
 const char* gameStateName(int32_t state);
 
-// Start-up up to the main loop; false when the program must end with status 0.
+// Start-up up to the main loop; false, with one line on standard error,
+// when the program must end (exit status 1).
 bool startUp();
 // One pass of the main loop. Returns -1 while the game goes on, else the
-// exit status once the quit message has been taken and shutdown is done.
+// exit status (0) once the quit message has been taken and shutdown is done.
 int runLoopPass();
-// The whole program: start-up, then passes until the end. The exit status.
+// The whole program: start-up, then passes until the end. The exit status:
+// 0 after a quit, 1 when start-up failed.
 int gameMain();
 
 // Ends the program from any state: releases the display, posts the quit.

@@ -1,7 +1,9 @@
 #include "app/input.h"
 #include "app/game.h"
 #include "display/display.h"
+#include <deque>
 #include "platform/platform.h"
+#include "platform/video/resources.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
 #include "world/player.h"
@@ -20,25 +22,57 @@ void resetKeyBindings()
     keyBindings[KEY_RIGHT] = VK_RIGHT;
 }
 
-bool registerWindowClass()
-{
-    return platformRegisterWindowClass("mirktWndClass");
-}
+// Messages taken from the window before the quit was posted; the quit
+// comes after them.
+static std::deque<PlatformMessage> beforeQuit;
+static bool quitPosted = false;
 
 bool createMainWindow()
 {
-    return platformCreateWindow("mirktWndClass", "Quenzar", ICON_RESOURCE_ID);
+    size_t iconBytes = 0;
+    const uint8_t* icon = findResource(ICON_RESOURCE_ID, &iconBytes);
+    return platformOpenWindow("QuenzarWndClass", "Quenzar", icon, iconBytes);
+}
+
+void postQuitMessage()
+{
+    PlatformMessage msg;
+    while (platformPollMessage(&msg))
+        beforeQuit.push_back(msg);
+    quitPosted = true;
+}
+
+bool nextMessage(PlatformMessage* msg, bool* quit)
+{
+    *quit = false;
+    if (!beforeQuit.empty()) {
+        *msg = beforeQuit.front();
+        beforeQuit.pop_front();
+        return true;
+    }
+    if (quitPosted) {
+        quitPosted = false;
+        *quit = true;
+        return true;
+    }
+    return platformPollMessage(msg);
+}
+
+void resetMessages()
+{
+    beforeQuit.clear();
+    quitPosted = false;
 }
 
 void windowProc(const PlatformMessage& msg)
 {
     switch (msg.kind) {
     case PMSG_ACTIVATE:
-        windowActive = msg.a != 0 && platformIsForeground();
+        windowActive = msg.a != 0;
         break;
     case PMSG_DESTROY:
         releaseDisplay();
-        platformPostQuit();
+        postQuitMessage();
         break;
     case PMSG_KEYDOWN:
         routeKey(msg.a);

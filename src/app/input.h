@@ -26,8 +26,15 @@ extern int32_t keyBindings[KEY_SLOTS];  // bomb, up, down, left, right
 extern bool windowActive;
 
 void resetKeyBindings();
-bool registerWindowClass();
+// Makes and shows the game window; false when there is none.
 bool createMainWindow();
+// Queues the quit behind every message the window has sent so far.
+void postQuitMessage();
+// The next message for the drain, the quit among them (*quit set); false
+// when none is left.
+bool nextMessage(PlatformMessage* msg, bool* quit);
+// Forgets queued messages and a posted quit, for a fresh start.
+void resetMessages();
 void windowProc(const PlatformMessage& msg);
 void routeKey(int32_t key);
 void routeMouse(uint16_t x, uint16_t y, bool click);

@@ -2,7 +2,9 @@
 #include "app/input.h"
 #include "app/random.h"
 #include "display/display.h"
+#include <cstdio>
 #include "platform/platform.h"
+#include "platform/video/video.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -21,7 +23,6 @@ int32_t playFramePeriodMs = 60;
 bool deathPending = false;
 int32_t deathCountdown = DEATH_FRAMES;
 uint32_t framesDone = 0;
-static uint32_t timerPeriod = 1;
 
 const char* gameStateName(int32_t state)
 {
@@ -41,24 +42,30 @@ uint32_t currentFramePeriod()
     return gameState == STATE_PLAYING ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
 }
 
+// One line on standard error for a start that failed: what, and why.
+static bool startFailed(const char* what)
+{
+    const char* why = platformError();
+    fprintf(stderr, "quenzar: %s%s%s\n", what, *why ? ": " : "", why);
+    return false;
+}
+
 bool startUp()
 {
-    if (!registerWindowClass())
-        return false;
     if (!createMainWindow())
-        return false;
-    platformShowWindow();
+        return startFailed("no window");
 
     seedRandom(10);
     playFramePeriodMs = 60;
 
     if (!initDisplay())
-        return false;
+        return startFailed("no display");
     displayPalette = loadPalette(ATLAS_RESOURCE_ID);
-    platformSetPalette(primarySurface, displayPalette);
+    videoSetPalette(primarySurface, displayPalette);
     atlasSurface = createAtlasSurface(ATLAS_RESOURCE_ID);
     if (!atlasSurface) {
         releaseDisplay();
+        fprintf(stderr, "quenzar: no atlas: the built-in picture is missing or unreadable\n");
         return false;
     }
 
@@ -78,24 +85,20 @@ bool startUp()
     lastFrameTime = platformTimeMs();
     deathPending = false;
     deathCountdown = DEATH_FRAMES;
-
-    timerPeriod = platformTimerMinPeriod();
-    platformTimerBeginPeriod(timerPeriod);
     return true;
 }
 
 void quitGame()
 {
     releaseDisplay();
-    platformPostQuit();
+    postQuitMessage();
 }
 
 static int shutDown()
 {
-    platformTimerEndPeriod(timerPeriod);
     releaseSound();
     platformShowCursor(true);
-    return 1;
+    return 0;
 }
 
 // Before the world moves: an empty player list starts the countdown, and its
@@ -193,8 +196,9 @@ int runLoopPass()
     }
 
     PlatformMessage msg;
-    while (platformPeekMessage(&msg)) {
-        if (msg.kind == PMSG_QUIT)
+    bool quit;
+    while (nextMessage(&msg, &quit)) {
+        if (quit)
             return shutDown();
         windowProc(msg);
     }
@@ -216,7 +220,7 @@ int runLoopPass()
 int gameMain()
 {
     if (!startUp())
-        return 0;
+        return 1;
     for (;;) {
         int status = runLoopPass();
         if (status >= 0)

@@ -1,10 +1,11 @@
 #include "display/blit.h"
 #include "display/display.h"
+#include "platform/video/video.h"
 #include "world/levelfile.h"
 
 int32_t blitRect(int32_t x, int32_t y, PlatformSurface* source, const AtlasRect& rect, BlitKind kind)
 {
-    return platformBltFast(backBuffer, x, y, source, &rect, kind == KEYED_BLIT);
+    return videoBltFast(backBuffer, x, y, source, &rect, kind == KEYED_BLIT);
 }
 
 AtlasRect spriteRect(int32_t n)
@@ -21,7 +22,7 @@ AtlasRect spriteRect(int32_t n)
 
 int32_t clearBackBuffer()
 {
-    return platformFill(backBuffer, TRANSPARENT_INDEX);
+    return videoFill(backBuffer, TRANSPARENT_INDEX);
 }
 
 struct GlyphRow {
@@ -69,7 +70,7 @@ void drawText(int32_t x, int32_t y, const char* text, PlatformSurface* source)
     int32_t pen = x;
     for (const char* p = text; *p; p++) {
         Glyph g = glyphFor(*p);
-        platformBltFast(backBuffer, pen, y, source, &g.rect, true);
+        videoBltFast(backBuffer, pen, y, source, &g.rect, true);
         pen += g.advance;
     }
 }

@@ -1,7 +1,7 @@
 // Copies from the atlas, the clear, and the bitmap font.
 #pragma once
 #include <cstdint>
-#include "platform/platform.h"
+#include "platform/video/video.h"
 
 typedef PlatformRect AtlasRect;
 

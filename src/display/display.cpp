@@ -1,6 +1,8 @@
 #include "display/display.h"
 #include <cstring>
-#include "platform/platform.h"
+#include "platform/bytes.h"
+#include "platform/video/resources.h"
+#include "platform/video/video.h"
 
 PlatformSurface* primarySurface;
 PlatformSurface* backBuffer;
@@ -10,30 +12,20 @@ static bool displayOpen;
 
 bool initDisplay()
 {
-    if (!platformOpenDisplay())
+    if (!videoOpenDisplay())
         return false;
     displayOpen = true;
-    if (!platformSetExclusive() || !platformSetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8)) {
-        platformCloseDisplay();
-        displayOpen = false;
-        return false;
-    }
-    primarySurface = platformCreatePrimary();
+    primarySurface = videoCreatePrimary();
     if (!primarySurface) {
         releaseDisplay();
         return false;
     }
-    backBuffer = platformGetBackBuffer(primarySurface);
+    backBuffer = videoBackBuffer(primarySurface);
     if (!backBuffer) {
         releaseDisplay();
         return false;
     }
     return true;
-}
-
-static uint32_t le32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
 PlatformPalette* loadPalette(int resourceId)
@@ -46,11 +38,11 @@ PlatformPalette* loadPalette(int resourceId)
         entries[i].flags = 0;
     }
     size_t size = 0;
-    const uint8_t* res = platformFindResource(resourceId, &size);
+    const uint8_t* res = findResource(resourceId, &size);
     if (res && size >= 40) {
-        uint32_t headerSize = le32(res);
-        uint32_t bits = (uint32_t)res[14] | (uint32_t)res[15] << 8;
-        uint32_t used = le32(res + 32);
+        uint32_t headerSize = readLe32(res);
+        uint32_t bits = readLe16(res + 14);
+        uint32_t used = readLe32(res + 32);
         if (headerSize >= 40 && bits <= 8) {
             uint32_t colours = used ? used : 1u << bits;
             // A table claimed longer than the resource, or than the palette,
@@ -67,55 +59,55 @@ PlatformPalette* loadPalette(int resourceId)
             }
         }
     }
-    return platformCreatePalette(entries);
+    return videoCreatePalette(entries);
 }
 
 PlatformSurface* createOffscreenSurface(int width, int height)
 {
-    return platformCreateOffscreen(width, height);
+    return videoCreateSurface(width, height);
 }
 
 int32_t copyBitmapToSurface(PlatformSurface* surface, PlatformBitmap* bitmap, int width, int height)
 {
-    return platformCopyBitmap(surface, bitmap, width, height);
+    return videoCopyBitmap(surface, bitmap, width, height);
 }
 
 PlatformSurface* createAtlasSurface(int resourceId)
 {
-    PlatformBitmap* bitmap = platformLoadImage(resourceId);
+    PlatformBitmap* bitmap = videoLoadBitmap(resourceId);
     if (!bitmap)
         return nullptr;
     int width, height;
-    platformBitmapSize(bitmap, &width, &height);
+    videoBitmapSize(bitmap, &width, &height);
     PlatformSurface* surface = createOffscreenSurface(width, height);
     if (surface)
         copyBitmapToSurface(surface, bitmap, width, height);
-    platformDeleteBitmap(bitmap);
+    videoDeleteBitmap(bitmap);
     if (surface)
-        platformSetColorKey(surface, TRANSPARENT_INDEX);
+        videoSetColorKey(surface, TRANSPARENT_INDEX);
     return surface;
 }
 
 bool reloadAtlas(int resourceId, PlatformSurface* surface)
 {
-    PlatformBitmap* bitmap = platformLoadImage(resourceId);
+    PlatformBitmap* bitmap = videoLoadBitmap(resourceId);
     if (!bitmap)
         return false;
     int width, height;
-    platformBitmapSize(bitmap, &width, &height);
+    videoBitmapSize(bitmap, &width, &height);
     copyBitmapToSurface(surface, bitmap, width, height);
-    platformDeleteBitmap(bitmap);
+    videoDeleteBitmap(bitmap);
     return true;
 }
 
 void restoreSurfaces()
 {
-    if (primarySurface && platformIsLost(primarySurface))
-        platformRestore(primarySurface);
-    if (backBuffer && platformIsLost(backBuffer))
-        platformRestore(backBuffer);
-    if (atlasSurface && platformIsLost(atlasSurface)) {
-        platformRestore(atlasSurface);
+    if (primarySurface && videoIsLost(primarySurface))
+        videoRestore(primarySurface);
+    if (backBuffer && videoIsLost(backBuffer))
+        videoRestore(backBuffer);
+    if (atlasSurface && videoIsLost(atlasSurface)) {
+        videoRestore(atlasSurface);
         // A restored surface has lost its pixels.
         reloadAtlas(ATLAS_RESOURCE_ID, atlasSurface);
     }
@@ -123,7 +115,7 @@ void restoreSurfaces()
 
 int32_t flipScreen()
 {
-    return platformFlip(primarySurface);
+    return videoFlip(primarySurface);
 }
 
 void releaseDisplay()
@@ -131,19 +123,18 @@ void releaseDisplay()
     if (!displayOpen)
         return;
     if (displayPalette) {
-        platformReleasePalette(displayPalette);
+        videoReleasePalette(displayPalette);
         displayPalette = nullptr;
     }
     if (primarySurface) {
-        platformReleaseSurface(primarySurface);
+        videoReleaseSurface(primarySurface);
         primarySurface = nullptr;
         backBuffer = nullptr;
     }
     if (atlasSurface) {
-        platformReleaseSurface(atlasSurface);
+        videoReleaseSurface(atlasSurface);
         atlasSurface = nullptr;
     }
-    platformRestoreDisplayMode();
-    platformCloseDisplay();
+    videoCloseDisplay();
     displayOpen = false;
 }

@@ -2,7 +2,7 @@
 #include "sound/sound.h"
 #include "ui/menus.h"
 
-PlatformSound* soundBuffers[SOUND_COUNT];
+PlatformVoice* soundBuffers[SOUND_COUNT];
 const char* const soundFileNames[SOUND_COUNT] = {
     "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav",
 };
@@ -30,7 +30,7 @@ void loadSounds()
         return;
     for (int id = 0; id < SOUND_COUNT; id++) {
         if (soundBuffers[id])
-            platformReleaseSound(soundBuffers[id]);
+            platformReleaseVoice(soundBuffers[id]);
         soundBuffers[id] = loadWave(soundFileNames[id]);
     }
 }
@@ -48,29 +48,25 @@ void playSound(int id)
 {
     if (id < 0 || id >= SOUND_COUNT || !soundBuffers[id] || !settings.soundOn)
         return;
-    // One buffer per sound: a second start cuts the first short and begins
+    // One voice per sound: a second start cuts the first short and begins
     // again from the top.
-    platformSoundStop(soundBuffers[id]);
-    platformSoundRewind(soundBuffers[id]);
-    platformSoundPlay(soundBuffers[id], false);
+    platformPlayVoice(soundBuffers[id], false);
 }
 
 void startMusic()
 {
     if (!settings.musicOn || !soundBuffers[SOUND_MUSIC])
         return;
-    platformSoundStop(soundBuffers[SOUND_MUSIC]);
-    platformSoundRewind(soundBuffers[SOUND_MUSIC]);
-    platformSoundPlay(soundBuffers[SOUND_MUSIC], true);
+    platformPlayVoice(soundBuffers[SOUND_MUSIC], true);
 }
 
-// No rewind: the next start rewinds anyway. Gated like the start, so with
+// Gated like the start, so with
 // a setting off a sound already playing runs on.
 void stopSound(int id)
 {
     if (!soundEnabled(id))
         return;
-    platformSoundStop(soundBuffers[id]);
+    platformStopVoice(soundBuffers[id]);
 }
 
 void releaseSound()
@@ -81,8 +77,8 @@ void releaseSound()
     for (int id : order) {
         if (!soundBuffers[id])
             continue;
-        platformSoundStop(soundBuffers[id]);
-        platformReleaseSound(soundBuffers[id]);
+        platformStopVoice(soundBuffers[id]);
+        platformReleaseVoice(soundBuffers[id]);
         soundBuffers[id] = nullptr;
     }
     if (soundDeviceOpen)

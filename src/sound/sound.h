@@ -14,7 +14,7 @@ enum SoundId {
     SOUND_COUNT,
 };
 
-extern PlatformSound* soundBuffers[SOUND_COUNT];
+extern PlatformVoice* soundBuffers[SOUND_COUNT];
 extern const char* const soundFileNames[SOUND_COUNT];
 
 // "SOUND_TADA" and so on; "" for a number that is no sound.
@@ -25,8 +25,8 @@ bool initSound();
 // Loads the seven files in SoundId order, each buffer absent when its file
 // does not load. Does nothing unless initSound succeeded.
 void loadSounds();
-// A buffer holding the samples of a PCM WAV file, or null.
-PlatformSound* loadWave(const char* fileName);
+// A voice holding the samples of a PCM WAV file, or null.
+PlatformVoice* loadWave(const char* fileName);
 // An effect once from its start, when loaded and soundOn.
 void playSound(int id);
 // The music looping from its start, when loaded and musicOn.
@@ -45,3 +45,5 @@ struct WaveInfo {
     uint32_t dataLength;
 };
 bool parseWave(const uint8_t* bytes, uint32_t size, WaveInfo* info);
+// The formats a voice takes: plain PCM of 1 or 2 channels, 8 or 16 bits.
+bool playableFormat(const PcmFormat* format);

@@ -1,8 +1,10 @@
 // The RIFF/WAVE reader: finds the PCM format and the samples of a WAV file
-// and fills a sound buffer with them.
+// and makes a voice of them.
 #include <sys/types.h>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+#include "platform/bytes.h"
 #include "sound/sound.h"
 
 // Where the bytes come from: an open file or a block of memory. Nothing is
@@ -26,14 +28,12 @@ static bool readAt(const WaveSource* src, uint64_t offset, void* dst, uint32_t c
     return fread(dst, 1, count, src->file) == count;
 }
 
-static uint32_t get32(const uint8_t* p)
+bool playableFormat(const PcmFormat* f)
 {
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-static uint16_t get16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | p[1] << 8);
+    return f->formatTag == 1 && (f->channels == 1 || f->channels == 2) &&
+           (f->bitsPerSample == 8 || f->bitsPerSample == 16) &&
+           f->blockAlign == f->channels * f->bitsPerSample / 8 &&
+           f->samplesPerSec >= 100 && f->samplesPerSec <= 200000;
 }
 
 // The first chunk with this id among the sub-chunks from formStart to
@@ -48,7 +48,7 @@ static bool findChunk(const WaveSource* src, uint64_t formStart, uint64_t formEn
         uint8_t header[8];
         if (!readAt(src, pos, header, 8))
             return false;
-        uint32_t chunkSize = get32(header + 4);
+        uint32_t chunkSize = readLe32(header + 4);
         uint64_t start = pos + 8;
         if (chunkSize > formEnd - start)
             return false;
@@ -69,7 +69,7 @@ static bool readWave(const WaveSource* src, WaveInfo* info)
         return false;
     if (memcmp(header, "RIFF", 4) != 0 || memcmp(header + 8, "WAVE", 4) != 0)
         return false;
-    uint32_t riffSize = get32(header + 4);
+    uint32_t riffSize = readLe32(header + 4);
     if (riffSize < 4)
         return false;
     // A form that claims more than the file holds ends with the file; what
@@ -89,12 +89,12 @@ static bool readWave(const WaveSource* src, WaveInfo* info)
     if (!readAt(src, fmtStart, record, 16))
         return false;
     PcmFormat format;
-    format.formatTag = get16(record);
-    format.channels = get16(record + 2);
-    format.samplesPerSec = get32(record + 4);
-    format.avgBytesPerSec = get32(record + 8);
-    format.blockAlign = get16(record + 12);
-    format.bitsPerSample = get16(record + 14);
+    format.formatTag = readLe16(record);
+    format.channels = readLe16(record + 2);
+    format.samplesPerSec = readLe32(record + 4);
+    format.avgBytesPerSec = readLe32(record + 8);
+    format.blockAlign = readLe16(record + 12);
+    format.bitsPerSample = readLe16(record + 14);
     if (format.formatTag != 1)
         return false;
 
@@ -120,36 +120,25 @@ bool parseWave(const uint8_t* bytes, uint32_t size, WaveInfo* info)
     return readWave(&src, info);
 }
 
-static PlatformSound* fillBuffer(FILE* file, const WaveInfo* info)
+static PlatformVoice* makeVoice(FILE* file, const WaveInfo* info)
 {
+    if (!playableFormat(&info->format) || info->dataLength == 0)
+        return nullptr;
     // The chunk sizes were checked against the file already, so the buffer
     // is never made larger than the samples the file really holds.
-    PlatformSound* sound = platformCreateSoundBuffer(&info->format, info->dataLength);
-    if (!sound)
+    std::vector<uint8_t> samples(info->dataLength);
+    if (fseeko(file, (off_t)info->dataOffset, SEEK_SET) != 0 ||
+        fread(samples.data(), 1, samples.size(), file) != samples.size())
         return nullptr;
-    uint32_t locked = 0;
-    uint8_t* bytes = platformLockSound(sound, &locked);
-    if (!bytes || locked == 0) {
-        platformReleaseSound(sound);
-        return nullptr;
-    }
-    uint32_t count = locked < info->dataLength ? locked : info->dataLength;
-    bool read = fseeko(file, (off_t)info->dataOffset, SEEK_SET) == 0 &&
-                fread(bytes, 1, count, file) == count;
-    platformUnlockSound(sound);
-    if (!read) {
-        platformReleaseSound(sound);
-        return nullptr;
-    }
-    return sound;
+    return platformCreateVoice(&info->format, samples.data(), info->dataLength);
 }
 
-PlatformSound* loadWave(const char* fileName)
+PlatformVoice* loadWave(const char* fileName)
 {
     FILE* file = platformOpenRead(fileName);
     if (!file)
         return nullptr;
-    PlatformSound* sound = nullptr;
+    PlatformVoice* sound = nullptr;
     off_t size = -1;
     if (fseeko(file, 0, SEEK_END) == 0)
         size = ftello(file);
@@ -157,7 +146,7 @@ PlatformSound* loadWave(const char* fileName)
         WaveSource src = {file, nullptr, (uint64_t)size};
         WaveInfo info;
         if (readWave(&src, &info))
-            sound = fillBuffer(file, &info);
+            sound = makeVoice(file, &info);
     }
     fclose(file);
     return sound;

@@ -7,6 +7,8 @@
 #include "app/input.h"
 #include "display/display.h"
 #include "platform/headless/headless.h"
+#include "platform/video/resources.h"
+#include "platform/video/video.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -15,7 +17,7 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-static std::vector<HeadlessSoundCall> soundCalls;
+static std::vector<RunnerSoundCall> soundCalls;
 static bool ended = false;
 static int status = 0;
 static bool hashing = false;
@@ -58,7 +60,7 @@ const std::vector<uint64_t>& runnerFrameHashes()
     return frameHashes;
 }
 
-static int soundIdOf(PlatformSound* sound)
+static int soundIdOf(PlatformVoice* sound)
 {
     for (int i = 0; i < SOUND_COUNT; i++)
         if (soundBuffers[i] == sound)
@@ -66,9 +68,8 @@ static int soundIdOf(PlatformSound* sound)
     return -1;
 }
 
-// The buffer calls as they come, with their frame; the dump folds them into
-// the game's own operations.
-static void recordSound(int op, PlatformSound* sound)
+// The game's sound operations as they come, with their frame.
+static void recordSound(int op, PlatformVoice* sound)
 {
     int id = soundIdOf(sound);
     if (id >= 0)
@@ -81,7 +82,13 @@ bool runnerStart(const char* fail)
     for (int i = 0; i < SOUND_COUNT; i++)
         soundBuffers[i] = nullptr;
     headlessReset();
-    if (fail && *fail)
+    videoReset();
+    resetMessages();
+    // A missing atlas is a build without the picture; the rest are the
+    // backend's open calls failing.
+    if (fail && strcmp(fail, "atlas") == 0)
+        hideResource(ATLAS_RESOURCE_ID);
+    else if (fail && *fail)
         headlessSetFail(fail);
     headlessSetSoundHook(recordSound);
 
@@ -112,7 +119,7 @@ bool runnerStart(const char* fail)
     status = 0;
     if (!startUp()) {
         ended = true;
-        status = 0;
+        status = 1;
         return false;
     }
     noteFrames();
@@ -218,7 +225,7 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
     } else if (cmd == "start" && parseInt(in, &a)) {
         startGame((int32_t)a);
     } else if (cmd == "lose") {
-        headlessLoseSurfaces();
+        videoLoseSurfaces();
     } else {
         *error = "cannot take: " + line;
         return false;
@@ -236,15 +243,17 @@ int runnerRunScript(FILE* script)
         std::string line(buf);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        if (!runnerCommand(line, &error))
+        // The rest of a script after a line it cannot take would run
+        // on a game in the wrong state.
+        if (!runnerCommand(line, &error)) {
             fprintf(stderr, "quenzar-headless: line %d: %s\n", lineNumber, error.c_str());
+            return 2;
+        }
     }
     return ended ? status : 0;
 }
 
-std::vector<HeadlessSoundCall> runnerSoundLog()
+const std::vector<RunnerSoundCall>& runnerSoundLog()
 {
-    std::vector<HeadlessSoundCall> folded(soundCalls.size());
-    folded.resize(headlessFoldSoundCalls(soundCalls.data(), (int)soundCalls.size(), folded.data()));
-    return folded;
+    return soundCalls;
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 // Starts a fresh game, as a new process would: every global back to its
-// start value, the backend reset, `fail` ("" for none) switched on, then
-// start-up. False when start-up failed (the game has then ended, status 0).
+// start value, the backend reset, `fail` ("" for none; "window", "display",
+// "atlas" or "sound") switched on, then start-up. False when start-up
+// failed (the game has then ended, status 1).
 bool runnerStart(const char* fail);
 bool runnerEnded();
 int runnerStatus();
@@ -20,5 +21,14 @@ std::string runnerDumpJson();
 // (its palette and pixels), in order.
 void runnerHashFrames(bool on);
 const std::vector<uint64_t>& runnerFrameHashes();
-// Runs a whole script; the process's exit status.
+// The game's sound operations since the start: HSOUND_PLAY, HSOUND_LOOP or
+// HSOUND_STOP on a SoundId, each with the frame it was made in.
+struct RunnerSoundCall {
+    int op;
+    int id;
+    uint32_t frame;
+};
+const std::vector<RunnerSoundCall>& runnerSoundLog();
+// Runs a whole script; the process's exit status: 0 when the script ends or
+// the game quits, 1 when start-up failed, 2 at the first line it cannot take.
 int runnerRunScript(FILE* script);

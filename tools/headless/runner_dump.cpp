@@ -12,9 +12,6 @@
 #include "ui/playfield.h"
 #include "world/world.h"
 
-// The game's sound operations so far, each tagged with its frame.
-std::vector<HeadlessSoundCall> runnerSoundLog();
-
 namespace {
 
 struct Json {
@@ -251,16 +248,11 @@ std::string runnerDumpJson()
 
     j.key("sounds");
     j.open('[');
-    for (const HeadlessSoundCall& c : runnerSoundLog()) {
-        const char* op = c.op == HSOUND_PLAY   ? "play"
-                         : c.op == HSOUND_LOOP ? "loop"
-                         : c.op == HSOUND_STOP ? "stop"
-                                               : nullptr;
-        if (!op)
-            continue;  // a rewind on its own is no operation of the game's
+    for (const RunnerSoundCall& c : runnerSoundLog()) {
+        const char* op = c.op == HSOUND_PLAY ? "play" : c.op == HSOUND_LOOP ? "loop" : "stop";
         j.item();
         j.open('{');
-        j.field("frame", c.tag);
+        j.field("frame", c.frame);
         j.fieldStr("op", op);
         j.fieldStr("id", soundIdName(c.id));
         j.close('}');

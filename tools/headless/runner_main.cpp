@@ -2,7 +2,6 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include "platform/headless/headless.h"
 #include "runner.h"
 
 static int usage()
@@ -54,7 +53,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "quenzar-headless: cannot change to %s\n", dir);
         return 2;
     }
-    if (*fail && !headlessSetFail(fail))
+    if (*fail && strcmp(fail, "window") != 0 && strcmp(fail, "display") != 0 &&
+        strcmp(fail, "atlas") != 0 && strcmp(fail, "sound") != 0)
         return usage();
     runnerHashFrames(hashesPath != nullptr);
     int status = runnerStart(fail) ? runnerRunScript(script) : runnerStatus();

@@ -3,5 +3,5 @@
 
 // Whether headlessSetFail named this step.
 bool headlessFails(const char* what);
-// Frees every sound buffer, closes the device, clears the hook.
+void headlessResetVideo();
 void headlessResetSound();

@@ -1,41 +1,29 @@
-// The headless sound device: buffers that keep their bytes and a playing
-// flag, no mixing and no time. Every call on a buffer goes to the hook.
+// The headless sound device: voices that keep their samples and a playing
+// flag, no mixing and no time. Every call on a voice goes to the hook.
 #include <vector>
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
 
-struct PlatformSound {
-    PcmFormat format;
+struct PlatformVoice {
     std::vector<uint8_t> bytes;
     bool playing;
-    bool looping;
 };
 
 static bool deviceOpen = false;
-static std::vector<PlatformSound*> liveSounds;
+static std::vector<PlatformVoice*> liveVoices;
 static HeadlessSoundHook soundHook = nullptr;
 
-static void report(int op, PlatformSound* sound)
+static void report(int op, PlatformVoice* voice)
 {
     if (soundHook)
-        soundHook(op, sound);
+        soundHook(op, voice);
 }
 
-// The formats a buffer takes: the same as the SDL backend's, so a file the
-// real game refuses is refused here too.
-static bool playableFormat(const PcmFormat* f)
+static void freeAllVoices()
 {
-    return f->formatTag == 1 && (f->channels == 1 || f->channels == 2) &&
-           (f->bitsPerSample == 8 || f->bitsPerSample == 16) &&
-           f->blockAlign == f->channels * f->bitsPerSample / 8 &&
-           f->samplesPerSec >= 100 && f->samplesPerSec <= 200000;
-}
-
-static void freeAllSounds()
-{
-    for (PlatformSound* sound : liveSounds)
-        delete sound;
-    liveSounds.clear();
+    for (PlatformVoice* voice : liveVoices)
+        delete voice;
+    liveVoices.clear();
 }
 
 bool platformOpenSound()
@@ -48,61 +36,41 @@ bool platformOpenSound()
 
 void platformCloseSound()
 {
-    freeAllSounds();
+    freeAllVoices();
     deviceOpen = false;
 }
 
-PlatformSound* platformCreateSoundBuffer(const PcmFormat* format, uint32_t bytes)
+PlatformVoice* platformCreateVoice(const PcmFormat* format, const uint8_t* samples, uint32_t bytes)
 {
-    if (!deviceOpen || !format || bytes == 0 || !playableFormat(format))
+    if (!deviceOpen || !format || !samples || bytes == 0)
         return nullptr;
-    PlatformSound* sound = new PlatformSound{*format, std::vector<uint8_t>(bytes), false, false};
-    liveSounds.push_back(sound);
-    return sound;
+    PlatformVoice* voice = new PlatformVoice{std::vector<uint8_t>(samples, samples + bytes), false};
+    liveVoices.push_back(voice);
+    return voice;
 }
 
-uint8_t* platformLockSound(PlatformSound* sound, uint32_t* length)
+void platformPlayVoice(PlatformVoice* voice, bool looping)
 {
-    if (!sound) {
-        *length = 0;
-        return nullptr;
-    }
-    *length = (uint32_t)sound->bytes.size();
-    return sound->bytes.data();
-}
-
-void platformUnlockSound(PlatformSound*) {}
-
-void platformSoundStop(PlatformSound* sound)
-{
-    if (!sound)
+    if (!voice)
         return;
-    sound->playing = false;
-    report(HSOUND_STOP, sound);
+    voice->playing = true;
+    report(looping ? HSOUND_LOOP : HSOUND_PLAY, voice);
 }
 
-void platformSoundRewind(PlatformSound* sound)
+void platformStopVoice(PlatformVoice* voice)
 {
-    if (!sound)
+    if (!voice)
         return;
-    report(HSOUND_REWIND, sound);
+    voice->playing = false;
+    report(HSOUND_STOP, voice);
 }
 
-void platformSoundPlay(PlatformSound* sound, bool looping)
+void platformReleaseVoice(PlatformVoice* voice)
 {
-    if (!sound)
-        return;
-    sound->playing = true;
-    sound->looping = looping;
-    report(looping ? HSOUND_LOOP : HSOUND_PLAY, sound);
-}
-
-void platformReleaseSound(PlatformSound* sound)
-{
-    for (size_t i = 0; i < liveSounds.size(); i++) {
-        if (liveSounds[i] == sound) {
-            liveSounds.erase(liveSounds.begin() + (long)i);
-            delete sound;
+    for (size_t i = 0; i < liveVoices.size(); i++) {
+        if (liveVoices[i] == voice) {
+            liveVoices.erase(liveVoices.begin() + (long)i);
+            delete voice;
             return;
         }
     }
@@ -113,41 +81,24 @@ void headlessSetSoundHook(HeadlessSoundHook hook)
     soundHook = hook;
 }
 
-const uint8_t* headlessSoundBytes(PlatformSound* sound, uint32_t* length)
+const uint8_t* headlessSoundBytes(PlatformVoice* voice, uint32_t* length)
 {
-    if (!sound) {
+    if (!voice) {
         *length = 0;
         return nullptr;
     }
-    *length = (uint32_t)sound->bytes.size();
-    return sound->bytes.data();
+    *length = (uint32_t)voice->bytes.size();
+    return voice->bytes.data();
 }
 
-bool headlessSoundPlaying(PlatformSound* sound)
+bool headlessSoundPlaying(PlatformVoice* voice)
 {
-    return sound && sound->playing;
-}
-
-int headlessFoldSoundCalls(const HeadlessSoundCall* calls, int count, HeadlessSoundCall* out)
-{
-    int made = 0;
-    for (int i = 0; i < count; i++) {
-        const HeadlessSoundCall& c = calls[i];
-        if (c.op == HSOUND_STOP && i + 2 < count && calls[i + 1].op == HSOUND_REWIND &&
-            (calls[i + 2].op == HSOUND_PLAY || calls[i + 2].op == HSOUND_LOOP) &&
-            calls[i + 1].id == c.id && calls[i + 2].id == c.id) {
-            out[made++] = calls[i + 2];
-            i += 2;
-            continue;
-        }
-        out[made++] = c;
-    }
-    return made;
+    return voice && voice->playing;
 }
 
 void headlessResetSound()
 {
-    freeAllSounds();
+    freeAllVoices();
     deviceOpen = false;
     soundHook = nullptr;
 }

@@ -5,14 +5,12 @@
 #include <string>
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
-#include "platform/surface.h"
 
 static std::deque<PlatformMessage> queue;
 static std::set<int32_t> held;
 static std::set<std::string> failing;
 static uint32_t clockMs = 0;
 static int cursorCount = 0;
-static bool classRegistered = false;
 static bool windowCreated = false;
 
 bool headlessFails(const char* what)
@@ -22,7 +20,7 @@ bool headlessFails(const char* what)
 
 bool headlessSetFail(const char* what)
 {
-    static const char* const steps[] = {"window", "display", "atlas", "sound"};
+    static const char* const steps[] = {"window", "display", "sound"};
     for (const char* s : steps) {
         if (strcmp(s, what) == 0) {
             failing.insert(what);
@@ -32,8 +30,6 @@ bool headlessSetFail(const char* what)
     return false;
 }
 
-void headlessResetVideo();
-
 void headlessReset()
 {
     queue.clear();
@@ -41,7 +37,6 @@ void headlessReset()
     failing.clear();
     clockMs = 0;
     cursorCount = 0;
-    classRegistered = false;
     windowCreated = false;
     headlessResetVideo();
     headlessResetSound();
@@ -80,40 +75,29 @@ bool headlessWindowCreated()
     return windowCreated;
 }
 
-bool platformRegisterWindowClass(const char*)
+void platformInit(int, char**) {}
+
+const char* platformError()
+{
+    return "switched off for the test";
+}
+
+bool platformOpenWindow(const char*, const char*, const uint8_t*, size_t)
 {
     if (headlessFails("window"))
         return false;
-    classRegistered = true;
-    return true;
-}
-
-bool platformCreateWindow(const char*, const char*, int)
-{
-    if (!classRegistered || headlessFails("window"))
-        return false;
     windowCreated = true;
+    queue.push_back({PMSG_ACTIVATE, 1, 0});
     return true;
 }
 
-void platformShowWindow()
-{
-    // A window that shows itself becomes the active one.
-    queue.push_back({PMSG_ACTIVATE, 1, 0});
-}
-
-bool platformPeekMessage(PlatformMessage* msg)
+bool platformPollMessage(PlatformMessage* msg)
 {
     if (queue.empty())
         return false;
     *msg = queue.front();
     queue.pop_front();
     return true;
-}
-
-void platformPostQuit()
-{
-    queue.push_back({PMSG_QUIT, 0, 0});
 }
 
 // The script is the only source of messages; it never blocks on one.
@@ -126,11 +110,6 @@ void platformWaitUntil(uint32_t dueMs)
         return;
     if ((int32_t)(dueMs - clockMs) > 0)
         clockMs = dueMs;
-}
-
-bool platformIsForeground()
-{
-    return windowCreated;
 }
 
 bool platformKeyHeld(int32_t vk)
@@ -148,12 +127,3 @@ uint32_t platformTimeMs()
 {
     return clockMs;
 }
-
-uint32_t platformTimerMinPeriod()
-{
-    return 1;
-}
-
-void platformTimerBeginPeriod(uint32_t) {}
-void platformTimerEndPeriod(uint32_t) {}
-void platformInit(int, char**) {}

@@ -1,79 +1,34 @@
-// The headless display: every flipped picture is kept, for shots and tests.
+// The headless display: the last presented picture is kept, for shots and tests.
 #include <png.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
-#include "platform/surface.h"
 
-static bool displayOpen = false;
 static std::vector<uint8_t> lastFrame;
 static PaletteEntry lastPalette[256];
 static uint32_t flips = 0;
 
 void headlessResetVideo()
 {
-    displayOpen = false;
     lastFrame.clear();
     flips = 0;
 }
 
-bool backendDisplayOpen()
-{
-    return displayOpen;
-}
-
-bool backendImageLoadFails(int resourceId)
-{
-    return resourceId == 102 && headlessFails("atlas");
-}
-
 bool platformOpenDisplay()
 {
-    if (headlessFails("display"))
-        return false;
-    displayOpen = true;
-    return true;
+    return !headlessFails("display");
 }
 
-bool platformSetExclusive()
-{
-    return displayOpen;
-}
+void platformCloseDisplay() {}
 
-bool platformSetDisplayMode(int width, int height, int bitsPerPixel)
+bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
-    return displayOpen && width == 640 && height == 480 && bitsPerPixel == 8;
-}
-
-void platformRestoreDisplayMode() {}
-
-void platformCloseDisplay()
-{
-    displayOpen = false;
-}
-
-int32_t backendPresent(const PlatformSurface* frame, const PlatformPalette* palette)
-{
-    lastFrame = frame->pixels;
-    if (palette)
-        memcpy(lastPalette, palette->entries, sizeof lastPalette);
-    else
-        for (int i = 0; i < 256; i++)
-            lastPalette[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
+    lastFrame.assign(pixels, pixels + PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT);
+    memcpy(lastPalette, palette, sizeof lastPalette);
     flips++;
-    return 0;
-}
-
-static void loseOne(PlatformSurface* s)
-{
-    s->lost = true;
-}
-
-void headlessLoseSurfaces()
-{
-    forEachSurface(loseOne);
+    return true;
 }
 
 const uint8_t* headlessFrame()

@@ -5,3 +5,6 @@
 extern SDL_Window* sdlWindow;
 extern bool sdlWindowed;
 extern int sdlScale;  // 0: the largest whole number that fits
+
+// Keeps "what: SDL's message" for platformError.
+void sdlFailed(const char* what);

@@ -1,16 +1,15 @@
-// The sound device over SDL2_mixer: one mixer channel per buffer, so a
+// The sound device over SDL2_mixer: one mixer channel per voice, so a
 // sound started again restarts instead of doubling.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstring>
 #include <vector>
 #include "platform/platform.h"
+#include "platform/sdl/i_local.h"
 
-struct PlatformSound {
-    PcmFormat format;
-    std::vector<uint8_t> bytes;  // the file's own samples, for locking
-    Uint8* mixed;                // the samples in the device's format
-    Mix_Chunk* chunk;            // null until the first unlock
+struct PlatformVoice {
+    Uint8* mixed;      // the samples in the device's format
+    Mix_Chunk* chunk;  // null when they could not be converted
     int channel;
 };
 
@@ -19,44 +18,31 @@ static int deviceRate;
 static Uint16 deviceFormat;
 static int deviceChannels;
 // Indexed by mixer channel; a released buffer leaves a hole for the next.
-static std::vector<PlatformSound*> channelSounds;
+static std::vector<PlatformVoice*> channelVoices;
 
-// The formats a buffer takes: plain PCM as the files hold it.
-static bool playableFormat(const PcmFormat* f)
+static void freeVoice(PlatformVoice* voice)
 {
-    return f->formatTag == 1 && (f->channels == 1 || f->channels == 2) &&
-           (f->bitsPerSample == 8 || f->bitsPerSample == 16) &&
-           f->blockAlign == f->channels * f->bitsPerSample / 8 &&
-           f->samplesPerSec >= 100 && f->samplesPerSec <= 200000;
-}
-
-static void dropMixed(PlatformSound* sound)
-{
-    if (sound->chunk) {
-        Mix_HaltChannel(sound->channel);
-        Mix_FreeChunk(sound->chunk);  // made by QuickLoad: frees the record only
-        sound->chunk = nullptr;
+    if (voice->chunk) {
+        Mix_HaltChannel(voice->channel);
+        Mix_FreeChunk(voice->chunk);  // made by QuickLoad: frees the record only
     }
-    SDL_free(sound->mixed);
-    sound->mixed = nullptr;
-}
-
-static void freeSound(PlatformSound* sound)
-{
-    dropMixed(sound);
-    channelSounds[sound->channel] = nullptr;
-    delete sound;
+    SDL_free(voice->mixed);
+    channelVoices[voice->channel] = nullptr;
+    delete voice;
 }
 
 bool platformOpenSound()
 {
     if (deviceOpen)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sdlFailed("no sound");
         return false;
+    }
     // The audio system can come up and the device still be missing; that
     // only shows when it is opened.
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        sdlFailed("no sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -66,7 +52,7 @@ bool platformOpenSound()
         return false;
     }
     Mix_AllocateChannels(0);
-    channelSounds.clear();
+    channelVoices.clear();
     deviceOpen = true;
     return true;
 }
@@ -75,109 +61,95 @@ void platformCloseSound()
 {
     if (!deviceOpen)
         return;
-    for (PlatformSound* sound : channelSounds)
-        if (sound)
-            freeSound(sound);
-    channelSounds.clear();
+    for (PlatformVoice* voice : channelVoices)
+        if (voice)
+            freeVoice(voice);
+    channelVoices.clear();
     Mix_AllocateChannels(0);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceOpen = false;
 }
 
-PlatformSound* platformCreateSoundBuffer(const PcmFormat* format, uint32_t bytes)
+// The samples are converted once, here, to the device's own format.
+static bool convert(PlatformVoice* voice, const PcmFormat& f, const uint8_t* samples, uint32_t bytes)
 {
-    if (!deviceOpen || !format || bytes == 0 || !playableFormat(format))
-        return nullptr;
-    // Converted samples are kept in an int-sized length; leave room for
-    // the largest growth a conversion can make.
-    if (bytes > (uint32_t)(SDL_MAX_SINT32 / 16))
-        return nullptr;
-    int channel = 0;
-    while (channel < (int)channelSounds.size() && channelSounds[channel])
-        channel++;
-    if (channel == (int)channelSounds.size()) {
-        channelSounds.push_back(nullptr);
-        Mix_AllocateChannels((int)channelSounds.size());
-    }
-    PlatformSound* sound = new PlatformSound{*format, std::vector<uint8_t>(bytes), nullptr, nullptr, channel};
-    channelSounds[channel] = sound;
-    return sound;
-}
-
-uint8_t* platformLockSound(PlatformSound* sound, uint32_t* length)
-{
-    if (!sound) {
-        *length = 0;
-        return nullptr;
-    }
-    *length = (uint32_t)sound->bytes.size();
-    return sound->bytes.data();
-}
-
-// The samples are taken into the mixer here, converted once to the
-// device's own format.
-void platformUnlockSound(PlatformSound* sound)
-{
-    if (!sound)
-        return;
-    dropMixed(sound);
-    const PcmFormat& f = sound->format;
     SDL_AudioFormat from = f.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     // Only whole sample frames are played.
-    uint32_t length = (uint32_t)sound->bytes.size() / f.blockAlign * f.blockAlign;
+    uint32_t length = bytes / f.blockAlign * f.blockAlign;
     if (length == 0)
-        return;
+        return false;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, from, (Uint8)f.channels, (int)f.samplesPerSec,
                           deviceFormat, (Uint8)deviceChannels, deviceRate) < 0)
-        return;
+        return false;
     cvt.len = (int)length;
     cvt.buf = (Uint8*)SDL_malloc((size_t)length * (size_t)cvt.len_mult);
     if (!cvt.buf)
-        return;
-    memcpy(cvt.buf, sound->bytes.data(), length);
+        return false;
+    memcpy(cvt.buf, samples, length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         SDL_free(cvt.buf);
-        return;
+        return false;
     }
     int mixedLength = cvt.needed ? cvt.len_cvt : cvt.len;
     int frame = SDL_AUDIO_BITSIZE(deviceFormat) / 8 * deviceChannels;
     mixedLength -= mixedLength % frame;
     if (mixedLength <= 0) {
         SDL_free(cvt.buf);
-        return;
+        return false;
     }
-    sound->mixed = cvt.buf;
-    sound->chunk = Mix_QuickLoad_RAW(sound->mixed, (Uint32)mixedLength);
+    voice->mixed = cvt.buf;
+    voice->chunk = Mix_QuickLoad_RAW(voice->mixed, (Uint32)mixedLength);
+    if (!voice->chunk) {
+        SDL_free(voice->mixed);
+        voice->mixed = nullptr;
+        return false;
+    }
     // Each sound is made near full scale; a blast over a death over the
     // music would clip, so every voice plays at five eighths.
-    if (sound->chunk)
-        Mix_VolumeChunk(sound->chunk, MIX_MAX_VOLUME * 5 / 8);
-    if (!sound->chunk) {
-        SDL_free(sound->mixed);
-        sound->mixed = nullptr;
+    Mix_VolumeChunk(voice->chunk, MIX_MAX_VOLUME * 5 / 8);
+    return true;
+}
+
+// A voice whose samples could not be converted still exists, silent, as
+// the game's buffer did: the game's sound is there, the device cannot play it.
+PlatformVoice* platformCreateVoice(const PcmFormat* format, const uint8_t* samples, uint32_t bytes)
+{
+    if (!deviceOpen || !format || !samples || bytes == 0)
+        return nullptr;
+    // Converted samples are kept in an int-sized length; leave room for
+    // the largest growth a conversion can make.
+    if (bytes > (uint32_t)(SDL_MAX_SINT32 / 16))
+        return nullptr;
+    int channel = 0;
+    while (channel < (int)channelVoices.size() && channelVoices[channel])
+        channel++;
+    if (channel == (int)channelVoices.size()) {
+        channelVoices.push_back(nullptr);
+        Mix_AllocateChannels((int)channelVoices.size());
     }
+    PlatformVoice* voice = new PlatformVoice{nullptr, nullptr, channel};
+    channelVoices[channel] = voice;
+    convert(voice, *format, samples, bytes);
+    return voice;
 }
 
-void platformSoundStop(PlatformSound* sound)
+void platformPlayVoice(PlatformVoice* voice, bool looping)
 {
-    if (sound && sound->chunk)
-        Mix_HaltChannel(sound->channel);
+    if (voice && voice->chunk)
+        Mix_PlayChannel(voice->channel, voice->chunk, looping ? -1 : 0);
 }
 
-// A play always starts the chunk from its first sample.
-void platformSoundRewind(PlatformSound*) {}
-
-void platformSoundPlay(PlatformSound* sound, bool looping)
+void platformStopVoice(PlatformVoice* voice)
 {
-    if (sound && sound->chunk)
-        Mix_PlayChannel(sound->channel, sound->chunk, looping ? -1 : 0);
+    if (voice && voice->chunk)
+        Mix_HaltChannel(voice->channel);
 }
 
-void platformReleaseSound(PlatformSound* sound)
+void platformReleaseVoice(PlatformVoice* voice)
 {
-    if (!sound || !deviceOpen)
+    if (!voice || !deviceOpen)
         return;
-    freeSound(sound);
+    freeVoice(voice);
 }

@@ -1,4 +1,5 @@
 // The SDL window, its events as the game's messages, time, keys, pointer.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -10,7 +11,6 @@ bool sdlWindowed = false;
 int sdlScale = 0;
 
 static std::deque<PlatformMessage> queue;
-static bool focused = false;
 static bool destroyed = false;
 static int cursorCount = 0;
 
@@ -28,26 +28,39 @@ void platformInit(int argc, char** argv)
     }
 }
 
-bool platformRegisterWindowClass(const char*)
+static char errorText[256] = "";
+
+void sdlFailed(const char* what)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    snprintf(errorText, sizeof errorText, "%s: %s", what, SDL_GetError());
+}
+
+const char* platformError()
+{
+    return errorText;
+}
+
+static bool startVideo()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        sdlFailed("SDL could not start its video");
         return false;
+    }
     // With no screen SDL falls back to drawing nowhere; a game nobody can
     // see has not started. Asked for by name, those drivers are fine.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool invisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
     if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        snprintf(errorText, sizeof errorText, "no screen to show a window on (SDL found only its \"%s\" video driver)", driver);
         SDL_Quit();
         return false;
     }
     return true;
 }
 
-static void setIcon(int iconResourceId)
+static void setIcon(const uint8_t* rgba, size_t bytes)
 {
-    size_t size = 0;
-    const uint8_t* rgba = platformFindResource(iconResourceId, &size);
-    if (!rgba || size != 64 * 64 * 4)
+    if (!rgba || bytes != 64 * 64 * 4)
         return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom((void*)rgba, 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon)
@@ -68,8 +81,10 @@ static int fittingScale()
     return scale;
 }
 
-bool platformCreateWindow(const char*, const char* title, int iconResourceId)
+bool platformOpenWindow(const char*, const char* title, const uint8_t* icon, size_t iconBytes)
 {
+    if (!startVideo())
+        return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = sdlScale ? sdlScale : fittingScale();
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -77,21 +92,18 @@ bool platformCreateWindow(const char*, const char* title, int iconResourceId)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  640 * scale, 480 * scale, flags);
-    if (!sdlWindow)
+    if (!sdlWindow) {
+        sdlFailed("the window could not be made");
         return false;
-    setIcon(iconResourceId);
-    return true;
-}
-
-void platformShowWindow()
-{
+    }
+    setIcon(icon, iconBytes);
     SDL_ShowWindow(sdlWindow);
     SDL_RaiseWindow(sdlWindow);
     // Shown and raised, the window is the active one; later focus changes
     // arrive as events. Some X servers without a window manager never send
     // the first one.
-    focused = true;
     queue.push_back({PMSG_ACTIVATE, 1, 0});
+    return true;
 }
 
 // Windows virtual-key codes of the keys the game knows; other keys are
@@ -165,10 +177,8 @@ static void translate(const SDL_Event& e)
     switch (e.type) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            focused = true;
             queue.push_back({PMSG_ACTIVATE, 1, 0});
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            focused = false;
             queue.push_back({PMSG_ACTIVATE, 0, 0});
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !destroyed) {
             destroyed = true;
@@ -198,7 +208,7 @@ static void translate(const SDL_Event& e)
     }
 }
 
-bool platformPeekMessage(PlatformMessage* msg)
+bool platformPollMessage(PlatformMessage* msg)
 {
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -208,14 +218,6 @@ bool platformPeekMessage(PlatformMessage* msg)
     *msg = queue.front();
     queue.pop_front();
     return true;
-}
-
-void platformPostQuit()
-{
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        translate(e);
-    queue.push_back({PMSG_QUIT, 0, 0});
 }
 
 void platformWaitMessage()
@@ -231,11 +233,6 @@ void platformWaitUntil(uint32_t dueMs)
     int32_t left = (int32_t)(dueMs - SDL_GetTicks());
     if (left > 0)
         SDL_WaitEventTimeout(nullptr, left);
-}
-
-bool platformIsForeground()
-{
-    return sdlWindow && focused && !(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED);
 }
 
 static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
@@ -280,11 +277,3 @@ uint32_t platformTimeMs()
 {
     return SDL_GetTicks();
 }
-
-uint32_t platformTimerMinPeriod()
-{
-    return 1;
-}
-
-void platformTimerBeginPeriod(uint32_t) {}
-void platformTimerEndPeriod(uint32_t) {}

@@ -1,51 +1,12 @@
-// The SDL display: the 640 x 480 picture scaled to the window, palette
-// applied when a flipped frame is shown.
+// The SDL display: the 640 x 480 picture scaled to the window, the palette
+// applied as each frame is shown.
 #include <cstdint>
+#include "platform/platform.h"
 #include "platform/sdl/i_local.h"
-#include "platform/surface.h"
 
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
-static bool displayOpen = false;
 static uint32_t argb[640 * 480];
-
-bool backendDisplayOpen()
-{
-    return displayOpen;
-}
-
-bool backendImageLoadFails(int)
-{
-    return false;
-}
-
-bool platformOpenDisplay()
-{
-    if (!sdlWindow)
-        return false;
-    renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
-    if (!renderer)
-        return false;
-    displayOpen = true;
-    return true;
-}
-
-bool platformSetExclusive()
-{
-    return displayOpen;
-}
-
-bool platformSetDisplayMode(int width, int height, int bitsPerPixel)
-{
-    if (!displayOpen || bitsPerPixel != 8)
-        return false;
-    if (SDL_RenderSetLogicalSize(renderer, width, height) != 0)
-        return false;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    return texture != nullptr;
-}
-
-void platformRestoreDisplayMode() {}
 
 void platformCloseDisplay()
 {
@@ -55,24 +16,46 @@ void platformCloseDisplay()
         SDL_DestroyRenderer(renderer);
     texture = nullptr;
     renderer = nullptr;
-    displayOpen = false;
 }
 
-int32_t backendPresent(const PlatformSurface* frame, const PlatformPalette* palette)
+bool platformOpenDisplay()
+{
+    if (!sdlWindow)
+        return false;
+    renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    if (!renderer) {
+        sdlFailed("no renderer for the window");
+        return false;
+    }
+    if (SDL_RenderSetLogicalSize(renderer, 640, 480) != 0) {
+        sdlFailed("the renderer cannot scale 640x480");
+        platformCloseDisplay();
+        return false;
+    }
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    if (!texture) {
+        sdlFailed("no 640x480 texture");
+        platformCloseDisplay();
+        return false;
+    }
+    return true;
+}
+
+bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     if (!texture)
-        return PLATFORM_ERR_GENERIC;
+        return true;
     uint32_t colours[256];
     for (int i = 0; i < 256; i++) {
-        PaletteEntry c = palette ? palette->entries[i] : PaletteEntry{(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
+        const PaletteEntry& c = palette[i];
         colours[i] = 0xFF000000u | (uint32_t)c.red << 16 | (uint32_t)c.green << 8 | c.blue;
     }
     for (size_t i = 0; i < 640 * 480; i++)
-        argb[i] = colours[frame->pixels[i]];
+        argb[i] = colours[pixels[i]];
     SDL_UpdateTexture(texture, nullptr, argb, 640 * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    return 0;
+    return true;
 }

@@ -213,7 +213,7 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
     } else if (cmd == "close") {
         headlessPostMessage(PMSG_DESTROY, 0, 0);
     } else if (cmd == "shot" && (in >> path)) {
-        if (!headlessWriteFramePng(path.c_str())) {
+        if (!runnerWriteShot(path.c_str())) {
             *error = "cannot write " + path;
             return false;
         }

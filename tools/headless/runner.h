@@ -15,6 +15,9 @@ bool runnerEnded();
 int runnerStatus();
 // Runs one script line. False with *error set for a line it cannot take.
 bool runnerCommand(const std::string& line, std::string* error);
+// The last presented frame as a PNG file (black before the first); false
+// when it cannot be written.
+bool runnerWriteShot(const char* path);
 // The game's state as JSON.
 std::string runnerDumpJson();
 // With hashing on, every frame presented from the next start on is hashed

@@ -24,7 +24,6 @@ bool headlessWindowCreated();
 const uint8_t* headlessFrame();
 const PaletteEntry* headlessFramePalette();
 uint32_t headlessFlipCount();
-bool headlessWriteFramePng(const char* path);
 
 // Called for every operation the game makes on a voice.
 enum HeadlessSoundOp { HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP };

@@ -1,0 +1,40 @@
+// The `shot` command: the last presented frame as an RGB PNG picture.
+#include <png.h>
+#include <cstdio>
+#include <vector>
+#include "platform/headless/headless.h"
+#include "runner.h"
+
+bool runnerWriteShot(const char* path)
+{
+    std::vector<uint8_t> rgb(640 * 480 * 3, 0);
+    const uint8_t* frame = headlessFrame();
+    const PaletteEntry* palette = headlessFramePalette();
+    if (frame) {
+        for (size_t i = 0; i < 640 * 480; i++) {
+            const PaletteEntry& c = palette[frame[i]];
+            rgb[3 * i] = c.red;
+            rgb[3 * i + 1] = c.green;
+            rgb[3 * i + 2] = c.blue;
+        }
+    }
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 640, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int row = 0; row < 480; row++)
+        png_write_row(png, &rgb[(size_t)row * 640 * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}

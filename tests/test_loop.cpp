@@ -251,3 +251,39 @@ TEST(LostSurfaces, EveryStateRecoversWithinOneFrame)
         }
     }
 }
+
+// A display that reports its pixels lost as it shows a frame loses every
+// surface with it; the game restores them at once and the next frame is
+// whole again.
+TEST(LostSurfaces, ADisplayThatLosesItsPixelsIsRestoredAtOnce)
+{
+    for (int32_t state : {STATE_TITLE, STATE_MAIN_MENU, STATE_HISCORES}) {
+        startFresh();
+        runFrames(1);
+        gameState = state;
+        runFrames(1);
+        std::vector<uint8_t> whole(headlessFrame(), headlessFrame() + 640 * 480);
+        headlessLoseNextPresent();
+        EXPECT_EQ(flipScreen(), PLATFORM_ERR_SURFACELOST);
+        EXPECT_TRUE(videoIsLost(primarySurface) && videoIsLost(backBuffer) && videoIsLost(atlasSurface))
+            << gameStateName(state);
+        headlessLoseNextPresent();
+        runFrames(1);
+        EXPECT_FALSE(videoIsLost(primarySurface) || videoIsLost(backBuffer) || videoIsLost(atlasSurface))
+            << gameStateName(state) << ": restored within the frame";
+        runFrames(1);
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), headlessFrame())) << gameStateName(state);
+    }
+}
+
+// The quit comes after every message queued before it was posted.
+TEST(Quit, MessagesQueuedBeforeTheQuitAreStillTaken)
+{
+    startFresh();
+    runFrames(1);
+    run("key 123");
+    run("key 32");
+    runFrames(1);
+    EXPECT_TRUE(runnerEnded());
+    EXPECT_EQ(gameState, STATE_MAIN_MENU) << "the Space behind the F12 left the title";
+}

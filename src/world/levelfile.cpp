@@ -1,6 +1,7 @@
 #include "world/levelfile.h"
 #include <cstdio>
 #include <cstring>
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 SpriteRect spriteRectTable[SPRITE_COUNT];
@@ -22,11 +23,6 @@ static long readField(FILE* f, void* dst, size_t length)
     return (long)n;
 }
 
-static int32_t le32(const uint8_t* p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-
 // The file is little-endian; read into bytes and convert, so the in-memory
 // layout is the compiler's and the file layout is the file's.
 static long readInts(FILE* f, int32_t* dst, size_t count)
@@ -42,7 +38,7 @@ static long readInts(FILE* f, int32_t* dst, size_t count)
         // A partly read int keeps the bytes that arrived, like the raw read would.
         size_t whole = ((size_t)n + 3) / 4;
         for (size_t i = 0; i < whole; i++)
-            dst[i] = le32(bytes + 4 * i);
+            dst[i] = (int32_t)readLe32(bytes + 4 * i);
         total += n;
         if ((size_t)n < chunk * 4)
             return total;

@@ -7,11 +7,13 @@
 static std::vector<uint8_t> lastFrame;
 static PaletteEntry lastPalette[256];
 static uint32_t flips = 0;
+static bool loseNext = false;
 
 void headlessResetVideo()
 {
     lastFrame.clear();
     flips = 0;
+    loseNext = false;
 }
 
 bool platformOpenDisplay()
@@ -26,7 +28,14 @@ bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
     lastFrame.assign(pixels, pixels + PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT);
     memcpy(lastPalette, palette, sizeof lastPalette);
     flips++;
-    return true;
+    bool shown = !loseNext;
+    loseNext = false;
+    return shown;
+}
+
+void headlessLoseNextPresent()
+{
+    loseNext = true;
 }
 
 const uint8_t* headlessFrame()

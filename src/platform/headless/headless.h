@@ -24,6 +24,9 @@ bool headlessWindowCreated();
 const uint8_t* headlessFrame();
 const PaletteEntry* headlessFramePalette();
 uint32_t headlessFlipCount();
+// The next present reports the display's pixels lost, as a real display
+// does when another program takes it; the picture is still counted.
+void headlessLoseNextPresent();
 
 // Called for every operation the game makes on a voice.
 enum HeadlessSoundOp { HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP };

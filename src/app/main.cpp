@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    platformInit(argc, argv);
+    if (!platformInit(argc, argv))
+        return 2;
     return gameMain();
 }

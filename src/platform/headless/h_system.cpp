@@ -75,7 +75,10 @@ bool headlessWindowCreated()
     return windowCreated;
 }
 
-void platformInit(int, char**) {}
+bool platformInit(int, char**)
+{
+    return true;
+}
 
 const char* platformError()
 {

@@ -14,18 +14,40 @@ static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
 static int cursorCount = 0;
 
-void platformInit(int argc, char** argv)
+static bool badCommandLine(const char* what, const char* arg)
+{
+    fprintf(stderr, "quenzar: %s%s\n", what, arg);
+    fprintf(stderr, "usage: quenzar [--windowed] [--scale N]\n");
+    return false;
+}
+
+// A whole number from 1 to 64, nothing after it.
+static bool parseScale(const char* text, int* scale)
+{
+    char* end = nullptr;
+    long n = strtol(text, &end, 10);
+    if (end == text || *end != 0 || n < 1 || n > 64)
+        return false;
+    *scale = (int)n;
+    return true;
+}
+
+bool platformInit(int argc, char** argv)
 {
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--windowed") == 0) {
             sdlWindowed = true;
-        } else if (strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+        } else if (strcmp(argv[i], "--scale") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--scale needs a number", "");
+            if (!parseScale(argv[++i], &sdlScale))
+                return badCommandLine("--scale takes a whole number from 1 to 64, not ", argv[i]);
             sdlWindowed = true;
-            sdlScale = atoi(argv[++i]);
-            if (sdlScale < 1)
-                sdlScale = 1;
+        } else {
+            return badCommandLine("unknown option ", argv[i]);
         }
     }
+    return true;
 }
 
 static char errorText[256] = "";

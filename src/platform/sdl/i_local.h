@@ -5,6 +5,8 @@
 extern SDL_Window* sdlWindow;
 extern bool sdlWindowed;
 extern int sdlScale;  // 0: the largest whole number that fits
+extern bool sdlUseRenderer;  // SDL's renderer rather than the window's surface
+extern bool sdlRedrawAll;    // the window's pixels need the whole frame again
 
 // Keeps "what: SDL's message" for platformError.
 void sdlFailed(const char* what);

@@ -40,8 +40,10 @@ bool platformOpenSound()
         return false;
     }
     // The audio system can come up and the device still be missing; that
-    // only shows when it is opened.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // only shows when it is opened. The device takes the game's sounds in
+    // their own format (22,050 samples a second, mono, 16 bits), so they
+    // need no converted copy; the system mixer makes what the card wants.
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
         sdlFailed("no sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -99,7 +101,9 @@ static bool convert(PlatformVoice* voice, const PcmFormat& f, const uint8_t* sam
         SDL_free(cvt.buf);
         return false;
     }
-    voice->mixed = cvt.buf;
+    // The conversion needed room for its worst case; keep what it made.
+    Uint8* kept = (Uint8*)SDL_realloc(cvt.buf, (size_t)mixedLength);
+    voice->mixed = kept ? kept : cvt.buf;
     voice->chunk = Mix_QuickLoad_RAW(voice->mixed, (Uint32)mixedLength);
     if (!voice->chunk) {
         SDL_free(voice->mixed);

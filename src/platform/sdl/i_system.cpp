@@ -17,7 +17,7 @@ static int cursorCount = 0;
 static bool badCommandLine(const char* what, const char* arg)
 {
     fprintf(stderr, "quenzar: %s%s\n", what, arg);
-    fprintf(stderr, "usage: quenzar [--windowed] [--scale N]\n");
+    fprintf(stderr, "usage: quenzar [--windowed] [--scale N] [--renderer software|gpu]\n");
     return false;
 }
 
@@ -43,6 +43,13 @@ bool platformInit(int argc, char** argv)
             if (!parseScale(argv[++i], &sdlScale))
                 return badCommandLine("--scale takes a whole number from 1 to 64, not ", argv[i]);
             sdlWindowed = true;
+        } else if (strcmp(argv[i], "--renderer") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--renderer needs software or gpu", "");
+            const char* how = argv[++i];
+            if (strcmp(how, "software") != 0 && strcmp(how, "gpu") != 0)
+                return badCommandLine("--renderer takes software or gpu, not ", how);
+            sdlUseRenderer = strcmp(how, "gpu") == 0;
         } else {
             return badCommandLine("unknown option ", argv[i]);
         }
@@ -64,6 +71,10 @@ const char* platformError()
 
 static bool startVideo()
 {
+    // Without this, SDL backs even the window's own surface with a GL
+    // texture, which without a GPU is a rasteriser in software.
+    if (!sdlUseRenderer)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         sdlFailed("SDL could not start its video");
         return false;
@@ -202,6 +213,8 @@ static void translate(const SDL_Event& e)
             queue.push_back({PMSG_ACTIVATE, 1, 0});
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             queue.push_back({PMSG_ACTIVATE, 0, 0});
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            sdlRedrawAll = true;
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !destroyed) {
             destroyed = true;
             queue.push_back({PMSG_DESTROY, 0, 0});

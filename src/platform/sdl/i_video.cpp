@@ -1,14 +1,27 @@
-// The SDL display: the 640 x 480 picture scaled to the window, the palette
-// applied as each frame is shown.
+// The SDL display: the 640 x 480 picture scaled by a whole number into the
+// window, black around it, the palette applied as each frame is shown.
+//
+// Two ways to show it. The window's own surface, converted and scaled here,
+// only the rows that changed sent to the screen: no GPU needed, and without
+// one far cheaper than a renderer that rasterises in software. Or SDL's
+// renderer with a streaming texture, for a machine with a real GPU.
 #include <cstdint>
+#include <cstring>
 #include "platform/platform.h"
 #include "platform/sdl/i_local.h"
+
+bool sdlUseRenderer = false;
+bool sdlRedrawAll = true;
 
 static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
 static uint32_t argb[640 * 480];
 
-void platformCloseDisplay()
+static bool surfaceOpen = false;
+static uint8_t shown[640 * 480];  // the frame on the screen now
+static uint32_t shownColours[256];
+
+static void closeRenderer()
 {
     if (texture)
         SDL_DestroyTexture(texture);
@@ -18,10 +31,14 @@ void platformCloseDisplay()
     renderer = nullptr;
 }
 
-bool platformOpenDisplay()
+void platformCloseDisplay()
 {
-    if (!sdlWindow)
-        return false;
+    closeRenderer();
+    surfaceOpen = false;
+}
+
+static bool openRenderer()
+{
     renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (!renderer) {
         sdlFailed("no renderer for the window");
@@ -29,22 +46,41 @@ bool platformOpenDisplay()
     }
     if (SDL_RenderSetLogicalSize(renderer, 640, 480) != 0) {
         sdlFailed("the renderer cannot scale 640x480");
-        platformCloseDisplay();
+        closeRenderer();
         return false;
     }
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!texture) {
         sdlFailed("no 640x480 texture");
-        platformCloseDisplay();
+        closeRenderer();
         return false;
     }
     return true;
 }
 
-bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
+bool platformOpenDisplay()
 {
-    if (!texture)
-        return true;
+    if (!sdlWindow)
+        return false;
+    if (sdlUseRenderer)
+        return openRenderer();
+    SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
+    if (!s) {
+        sdlFailed("no surface for the window");
+        return false;
+    }
+    if (s->format->BytesPerPixel != 4) {
+        SDL_SetError("the window's pixels are %d bytes, not 4", s->format->BytesPerPixel);
+        sdlFailed("the window cannot be drawn into");
+        return false;
+    }
+    surfaceOpen = true;
+    sdlRedrawAll = true;
+    return true;
+}
+
+static bool presentWithRenderer(const uint8_t* pixels, const PaletteEntry palette[256])
+{
     uint32_t colours[256];
     for (int i = 0; i < 256; i++) {
         const PaletteEntry& c = palette[i];
@@ -57,5 +93,105 @@ bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    return true;
+}
+
+// Where the picture goes in a window of this size: the largest whole scale
+// that fits (1 when none does, the picture then cut), centred.
+struct Placement {
+    int scale, left, top;
+};
+
+static Placement placeIn(int width, int height)
+{
+    int scale = 1;
+    while (640 * (scale + 1) <= width && 480 * (scale + 1) <= height)
+        scale++;
+    int left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
+    return {scale, left > 0 ? left : 0, top > 0 ? top : 0};
+}
+
+// Converts columns x0..x1 of one frame row into the window, each pixel
+// scale x scale, clipped to the window.
+static void drawSpan(SDL_Surface* s, const Placement& p, const uint8_t* row, int y, int x0, int x1,
+                     const uint32_t colours[256])
+{
+    int dy = p.top + y * p.scale;
+    int dx = p.left + x0 * p.scale;
+    int width = (x1 - x0) * p.scale;
+    if (dx + width > s->w)
+        width = s->w - dx;
+    if (width <= 0 || dy >= s->h)
+        return;
+    uint32_t* out = (uint32_t*)((uint8_t*)s->pixels + (size_t)dy * s->pitch) + dx;
+    for (int i = 0; i < width; i++)
+        out[i] = colours[row[x0 + i / p.scale]];
+    for (int k = 1; k < p.scale && dy + k < s->h; k++)
+        memcpy((uint8_t*)out + (size_t)k * s->pitch, out, (size_t)width * 4);
+}
+
+// The rows or spans that differ from the frame on the screen are converted
+// and sent; a new palette or a new window surface sends everything.
+static bool presentToSurface(const uint8_t* pixels, const PaletteEntry palette[256])
+{
+    SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
+    if (!s)
+        return true;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; i++)
+        colours[i] = SDL_MapRGB(s->format, palette[i].red, palette[i].green, palette[i].blue);
+    bool all = sdlRedrawAll || memcmp(colours, shownColours, sizeof colours) != 0;
+    Placement p = placeIn(s->w, s->h);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+        return true;
+    if (all)
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+
+    SDL_Rect rects[480];
+    int count = 0;
+    for (int y = 0; y < 480; y++) {
+        const uint8_t* row = pixels + (size_t)y * 640;
+        uint8_t* old = shown + (size_t)y * 640;
+        int x0 = 0, x1 = 640;
+        if (!all) {
+            while (x0 < 640 && row[x0] == old[x0])
+                x0++;
+            if (x0 == 640)
+                continue;
+            while (row[x1 - 1] == old[x1 - 1])
+                x1--;
+        }
+        drawSpan(s, p, row, y, x0, x1, colours);
+        memcpy(old + x0, row + x0, (size_t)(x1 - x0));
+        SDL_Rect r = {p.left + x0 * p.scale, p.top + y * p.scale, (x1 - x0) * p.scale, p.scale};
+        // A run of changed rows goes as one rectangle around them all.
+        SDL_Rect& last = rects[count > 0 ? count - 1 : 0];
+        if (count > 0 && last.y + last.h == r.y) {
+            int right = SDL_max(last.x + last.w, r.x + r.w);
+            last.x = SDL_min(last.x, r.x);
+            last.w = right - last.x;
+            last.h += r.h;
+        } else {
+            rects[count++] = r;
+        }
+    }
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+    memcpy(shownColours, colours, sizeof colours);
+    if (all) {
+        sdlRedrawAll = false;
+        SDL_UpdateWindowSurface(sdlWindow);
+    } else if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(sdlWindow, rects, count);
+    }
+    return true;
+}
+
+bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
+{
+    if (texture)
+        return presentWithRenderer(pixels, palette);
+    if (surfaceOpen)
+        return presentToSurface(pixels, palette);
     return true;
 }

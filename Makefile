@@ -19,7 +19,7 @@ define configure
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test build build-tests deps deps-tests clean bench sheet
+.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet
 
 run: build
 	@cd $(BUILD) && ./quenzar $(ARGS); status=$$?; \
@@ -27,6 +27,12 @@ run: build
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every test again with the address and undefined-behaviour sanitizers, in a
+# build folder of its own.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize:
+	$(MAKE) test BUILD=$(SANITIZE_BUILD) CMAKE_ARGS="$(CMAKE_ARGS) -DQUENZAR_SANITIZE=address,undefined"
 
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench

@@ -8,14 +8,19 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
+WERROR ?= OFF
+SANITIZE ?=
 CMAKE_ARGS ?=
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev
 
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
+# The options are set on every run, so a folder is built as the command says,
+# whatever an earlier command left in its cache.
 define configure
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENZAR_TESTS=$(1) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENZAR_TESTS=$(1) \
+	      -DQUENZAR_WERROR=$(WERROR) -DQUENZAR_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
@@ -32,7 +37,7 @@ test: build-tests
 # build folder of its own.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize:
-	$(MAKE) test BUILD=$(SANITIZE_BUILD) CMAKE_ARGS="$(CMAKE_ARGS) -DQUENZAR_SANITIZE=address,undefined"
+	$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench

@@ -1,31 +1,57 @@
 # The two commands of the README:
 #   make run    builds the game and starts it (ARGS="--windowed" for a window)
 #   make test   builds everything and runs every test
-# Both install the Debian packages they need first.
+# Both install the Debian packages they need first: `make run` only what the
+# game and its data tools need, `make test` and `make bench` the test
+# libraries too. Both use the same build folder: each sets QUENZAR_TESTS.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
-            libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+WERROR ?= OFF
+SANITIZE ?=
+CMAKE_ARGS ?=
+GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
+                 libfreetype-dev fonts-dejavu-core
+TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev
 
-.PHONY: run test build deps clean bench sheet
+# $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
+# The options are set on every run, so a folder is built as the command says,
+# whatever an earlier command left in its cache.
+define configure
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENZAR_TESTS=$(1) \
+	      -DQUENZAR_WERROR=$(WERROR) -DQUENZAR_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+endef
+
+.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet
 
 run: build
 	cd $(BUILD) && ./quenzar $(ARGS)
 
-test: build
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# Every test again with the address and undefined-behaviour sanitizers, in a
+# build folder of its own.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize:
+	$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
+
+bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call configure,OFF)
+
+build-tests: deps-tests
+	$(call configure,ON)
 
 deps:
-	@sh tools/deps.sh $(PACKAGES)
+	@sh tools/deps.sh $(GAME_PACKAGES)
+
+deps-tests:
+	@sh tools/deps.sh $(TEST_PACKAGES)
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "platform/headless/headless.h"
+#include "runner.h"
 
 namespace {
 
@@ -135,6 +137,31 @@ TEST(Runner, InactiveWindowAdvancesTheClockOnly)
     EXPECT_NE(a.find("\"windowActive\":false"), std::string::npos);
     EXPECT_NE(a.find("\"timeMs\":" + std::to_string(12 * 91)), std::string::npos) << a.substr(0, 60);
     EXPECT_NE(b.find("\"frame\":3,"), std::string::npos) << b.substr(0, 60);
+}
+
+// A .ppm shot holds the presented frame's own colours, pixel for pixel.
+TEST(Runner, PpmShotHoldsTheFrame)
+{
+    std::string path = testing::TempDir() + "runner_shot_" + std::to_string(getpid()) + ".ppm";
+    std::string error;
+    runnerStart("");
+    ASSERT_TRUE(runnerCommand("frames 2", &error)) << error;
+    ASSERT_TRUE(runnerCommand("shot " + path, &error)) << error;
+    std::string ppm = readText(path);
+    const std::string header = "P6\n640 480\n255\n";
+    ASSERT_EQ(ppm.size(), header.size() + 640 * 480 * 3);
+    EXPECT_EQ(ppm.substr(0, header.size()), header);
+    const uint8_t* frame = headlessFrame();
+    const PaletteEntry* palette = headlessFramePalette();
+    ASSERT_NE(frame, nullptr);
+    long wrong = 0;
+    for (size_t i = 0; i < 640 * 480; i++) {
+        const uint8_t* p = (const uint8_t*)ppm.data() + header.size() + 3 * i;
+        const PaletteEntry& c = palette[frame[i]];
+        wrong += p[0] != c.red || p[1] != c.green || p[2] != c.blue;
+    }
+    EXPECT_EQ(wrong, 0);
+    remove(path.c_str());
 }
 
 TEST(Runner, ShotIsA640By480RgbPng)

@@ -1,6 +1,8 @@
-// The `shot` command: the last presented frame as an RGB PNG picture.
+// The `shot` command: the last presented frame as an RGB PNG picture, or as
+// a plain PPM one when the name ends in .ppm (quick for scripts to read).
 #include <png.h>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include "platform/headless/headless.h"
 #include "runner.h"
@@ -21,6 +23,11 @@ bool runnerWriteShot(const char* path)
     FILE* f = fopen(path, "wb");
     if (!f)
         return false;
+    size_t length = strlen(path);
+    if (length >= 4 && strcmp(path + length - 4, ".ppm") == 0) {
+        bool written = fprintf(f, "P6\n640 480\n255\n") > 0 && fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+        return fclose(f) == 0 && written;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {

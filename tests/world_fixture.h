@@ -21,14 +21,14 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
-#include "app/random.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
 #include "sound/sound.h"
 #include "ui/menus.h"
 #include "world/world.h"
 
-inline int32_t cellX(int32_t column) { return TILE_SIZE * column + 20; }
-inline int32_t cellY(int32_t row) { return TILE_SIZE * row + 20; }
+inline int32_t cellX(int32_t column) { return columnX(column); }
+inline int32_t cellY(int32_t row) { return rowY(row); }
 
 struct SoundEvent {
     int op;  // HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP

@@ -8,17 +8,7 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-int32_t keyBindings[KEY_SLOTS] = {VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
 bool windowActive = false;
-
-void resetKeyBindings()
-{
-    keyBindings[KEY_BOMB] = VK_SPACE;
-    keyBindings[KEY_UP] = VK_UP;
-    keyBindings[KEY_DOWN] = VK_DOWN;
-    keyBindings[KEY_LEFT] = VK_LEFT;
-    keyBindings[KEY_RIGHT] = VK_RIGHT;
-}
 
 bool registerWindowClass()
 {

@@ -1,6 +1,6 @@
 #include "app/game.h"
 #include "app/input.h"
-#include "app/random.h"
+#include "core/random.h"
 #include "display/display.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -14,27 +14,9 @@
 #include "world/player.h"
 #include "world/world.h"
 
-int32_t gameState = STATE_TITLE;
 bool frameDue = false;
 uint32_t lastFrameTime = 0;
-int32_t playFramePeriodMs = 60;
-bool deathPending = false;
-int32_t deathCountdown = DEATH_FRAMES;
-uint32_t framesDone = 0;
 static uint32_t timerPeriod = 1;
-
-const char* gameStateName(int32_t state)
-{
-    static const char* const names[] = {
-        "STATE_TITLE", "STATE_MAIN_MENU", "STATE_START_MENU", "STATE_REDEFINE_KEYS",
-        "STATE_OPTIONS", "STATE_HISCORES", "STATE_PLAYING", "STATE_PAUSED",
-        "STATE_LIFE_LOST", "STATE_LEVEL_DONE", "STATE_GAME_WON", "STATE_GAME_OVER",
-        "STATE_ENTER_NAME",
-    };
-    if (state < 0 || state > STATE_ENTER_NAME)
-        return "";
-    return names[state];
-}
 
 uint32_t currentFramePeriod()
 {
@@ -49,8 +31,7 @@ bool startUp()
         return false;
     platformShowWindow();
 
-    seedRandom(10);
-    playFramePeriodMs = 60;
+    seedRandom(GAME_SEED);
 
     if (!initDisplay())
         return false;
@@ -76,18 +57,11 @@ bool startUp()
 
     gameState = STATE_TITLE;
     lastFrameTime = platformTimeMs();
-    deathPending = false;
-    deathCountdown = DEATH_FRAMES;
+    clearDeath();
 
     timerPeriod = platformTimerMinPeriod();
     platformTimerBeginPeriod(timerPeriod);
     return true;
-}
-
-void quitGame()
-{
-    releaseDisplay();
-    platformPostQuit();
 }
 
 static int shutDown()
@@ -115,8 +89,7 @@ static void countDownDeath()
         return;
     if (--deathCountdown <= 0) {
         gameState = STATE_LIFE_LOST;
-        deathPending = false;
-        deathCountdown = DEATH_FRAMES;
+        clearDeath();
     }
 }
 

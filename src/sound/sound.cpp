@@ -1,6 +1,6 @@
 // The seven sounds: the device, their buffers, playing and stopping.
 #include "sound/sound.h"
-#include "ui/menus.h"
+#include "core/settings.h"
 
 PlatformSound* soundBuffers[SOUND_COUNT];
 const char* const soundFileNames[SOUND_COUNT] = {

@@ -1,7 +1,7 @@
 #include "ui/playfield.h"
 #include <cstdio>
 #include <cstdlib>
-#include "app/game.h"
+#include "core/state.h"
 #include "display/blit.h"
 #include "platform/platform.h"
 #include "world/levelfile.h"
@@ -59,7 +59,7 @@ static void drawCell(PlatformSurface* atlas, int32_t col, int32_t row)
     // Unsigned, so that negative codes are cleared as well.
     if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
         code = TILE_FLOOR;
-    int32_t x = TILE_SIZE * col + 20, y = TILE_SIZE * row + 20;
+    int32_t x = columnX(col), y = rowY(row);
     if (code != TILE_FLOOR)
         drawSprite(atlas, TILE_FLOOR, x, y);
     drawSprite(atlas, code, x, y);
@@ -89,8 +89,8 @@ static bool isExit(int32_t kind)
 // level file) has no cell to hide under and is drawn where it is.
 static bool hiddenUnderWall(const Item* item)
 {
-    uint32_t col = ((uint32_t)item->x - 20) / TILE_SIZE;
-    uint32_t row = ((uint32_t)item->y - 20) / TILE_SIZE;
+    uint32_t col = ((uint32_t)item->x - FIELD_LEFT) / TILE_SIZE;
+    uint32_t row = ((uint32_t)item->y - FIELD_TOP) / TILE_SIZE;
     if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
         return false;
     return map[row][col] != TILE_FLOOR;

@@ -1,7 +1,7 @@
 #include "ui/screens.h"
 #include <cstdio>
 #include <cstring>
-#include "app/game.h"
+#include "core/state.h"
 #include "display/blit.h"
 #include "display/display.h"
 #include "ui/hiscores.h"

@@ -5,23 +5,13 @@
 #include "world/monsters.h"
 #include "sound/sound.h"
 
-static int32_t cellColumn(int32_t x)
-{
-    return (x - 20) / TILE_SIZE;
-}
-
-static int32_t cellRow(int32_t y)
-{
-    return (y - 20) / TILE_SIZE;
-}
-
 // Four sparks on the free neighbours, the frame before the blast.
 static void throwSparks(const Bomb* bomb)
 {
     static const struct { int32_t dc, dr, sprite; } sparks[] = {
         {-1, 0, 10}, {1, 0, 11}, {0, -1, 12}, {0, 1, 13},
     };
-    int32_t c = cellColumn(bomb->x), r = cellRow(bomb->y);
+    int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     for (const auto& s : sparks) {
         int32_t sc = c + s.dc, sr = r + s.dr;
         if (onGrid(sc, sr) && map[sr][sc] == TILE_FLOOR)
@@ -133,7 +123,7 @@ static bool monsterHit(const BlastZone& z, const Monster* m)
 
 void spreadBlast(Bomb* bomb)
 {
-    int32_t c = cellColumn(bomb->x), r = cellRow(bomb->y);
+    int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     int32_t bx = bomb->x, by = bomb->y;
     int32_t power = blastPower;
 
@@ -180,7 +170,7 @@ void spreadBlast(Bomb* bomb)
     }
 
     for (Bomb* b = bombList; b;) {
-        int32_t bc = cellColumn(b->x), br = cellRow(b->y);
+        int32_t bc = columnAt(b->x), br = rowAt(b->y);
         bool onCross = (br == r && bc >= c - nL && bc <= c + nR) ||
                        (bc == c && br >= r - nU && br <= r + nD);
         if (onCross) {
@@ -203,7 +193,7 @@ void spreadBlast(Bomb* bomb)
             // Released after the monster scan, so they survive this blast;
             // a scan that starts over meets the exit again and releases more.
             for (int k = 0; k < 4; k++)
-                createMonster(it->x / TILE_SIZE, it->y / TILE_SIZE);
+                createMonster(columnUnder(it->x), rowUnder(it->y));
             it = it->next;
             break;
         case ITEM_DEATH_MARK:

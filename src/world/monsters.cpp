@@ -2,7 +2,7 @@
 // of travel, and killing him by touch.
 #include "world/monsters.h"
 #include "world/world.h"
-#include "app/random.h"
+#include "core/random.h"
 
 // A cell a monster may enter. A cell off the grid counts as a wall, so a
 // monster placed wrongly never reads outside the map.
@@ -11,12 +11,12 @@ static bool freeCell(int32_t column, int32_t row)
     return onGrid(column, row) && map[row][column] == TILE_FLOOR;
 }
 
-static int32_t centreColumn(const Monster* m) { return (m->x + m->width / 2 - 20) / TILE_SIZE; }
-static int32_t centreRow(const Monster* m) { return (m->y + m->height / 2 - 20) / TILE_SIZE; }
-static int32_t leftColumn(const Monster* m) { return (m->x - 20) / TILE_SIZE; }
-static int32_t rightColumn(const Monster* m) { return (m->x + m->width - 1 - 20) / TILE_SIZE; }
-static int32_t topRow(const Monster* m) { return (m->y - 20) / TILE_SIZE; }
-static int32_t bottomRow(const Monster* m) { return (m->y + m->height - 1 - 20) / TILE_SIZE; }
+static int32_t centreColumn(const Monster* m) { return columnAt(m->x + m->width / 2); }
+static int32_t centreRow(const Monster* m) { return rowAt(m->y + m->height / 2); }
+static int32_t leftColumn(const Monster* m) { return columnAt(m->x); }
+static int32_t rightColumn(const Monster* m) { return columnAt(m->x + m->width - 1); }
+static int32_t topRow(const Monster* m) { return rowAt(m->y); }
+static int32_t bottomRow(const Monster* m) { return rowAt(m->y + m->height - 1); }
 
 static bool inBlock(int32_t sprite, int32_t first)
 {
@@ -109,7 +109,7 @@ void lookForPlayer(Monster* m)
 {
     if (!playerList)
         return;
-    int32_t pc = playerList->x / TILE_SIZE, pr = playerList->y / TILE_SIZE;
+    int32_t pc = columnUnder(playerList->x), pr = rowUnder(playerList->y);
     int32_t mc = centreColumn(m), mr = centreRow(m);
     if (m->stepX != 0 && mc == pc && mr != pr) {
         int32_t from = mr < pr ? mr : pr, to = mr < pr ? pr : mr;
@@ -150,7 +150,7 @@ void steerToTarget(Monster* m)
         clearTarget(m);
         return;
     }
-    int32_t tx = TILE_SIZE * m->targetCol + 20, ty = TILE_SIZE * m->targetRow + 20;
+    int32_t tx = columnX(m->targetCol), ty = rowY(m->targetRow);
     if (mc == m->targetCol) {
         if (m->x == tx) {
             m->stepX = 0;

@@ -2,19 +2,13 @@
 // walking picture, and the keys of play.
 #include "world/player.h"
 #include "world/world.h"
-#include "app/game.h"
-#include "app/input.h"
+#include "core/keys.h"
+#include "core/state.h"
 #include "sound/sound.h"
 
 static int32_t absStep(int32_t step)
 {
     return step < 0 ? -step : step;
-}
-
-// Pixel position of a column or row.
-static int32_t cellOrigin(int32_t cell)
-{
-    return TILE_SIZE * cell + 20;
 }
 
 // Slides `pos` toward `target` by `step`, landing on it when closer than `reach`.
@@ -45,14 +39,14 @@ static bool roundCorner(int32_t& across, int32_t lane0, int32_t lane1,
 {
     if (ahead0 == 0 && ahead1 == 0)
         return true;
-    int32_t d = across - cellOrigin(lane0);
+    int32_t d = across - laneOrigin(lane0);
     if (d >= 1 && d <= 19 && ahead0 == 0) {
-        slideToward(across, cellOrigin(lane0), slide, reach);
+        slideToward(across, laneOrigin(lane0), slide, reach);
         return true;
     }
     if (d <= 20 || ahead1 != 0)
         return false;
-    slideToward(across, cellOrigin(lane1), slide, reach);
+    slideToward(across, laneOrigin(lane1), slide, reach);
     return true;
 }
 
@@ -67,8 +61,8 @@ static void movePlayer(Player* p)
     }
 
     // Inside the playfield these four always name cells of the grid.
-    int32_t c0 = (p->x - 20) / TILE_SIZE, c1 = (p->x + 19) / TILE_SIZE;
-    int32_t r0 = (p->y - 20) / TILE_SIZE, r1 = (p->y + 19) / TILE_SIZE;
+    int32_t c0 = columnAt(p->x), c1 = columnAt(p->x + TILE_SIZE - 1);
+    int32_t r0 = rowAt(p->y), r1 = rowAt(p->y + TILE_SIZE - 1);
 
     bool stands = true;
     if (p->stepX > 0) {
@@ -132,12 +126,12 @@ void animatePlayer(Player* player)
 
 void collectItems(Player* player)
 {
-    int32_t column = player->x / TILE_SIZE;
-    int32_t row = player->y / TILE_SIZE;
+    int32_t column = columnUnder(player->x);
+    int32_t row = rowUnder(player->y);
 
     Item* item = itemList;
     while (item) {
-        if (item->x / TILE_SIZE != column || item->y / TILE_SIZE != row) {
+        if (columnUnder(item->x) != column || rowUnder(item->y) != row) {
             item = item->next;
             continue;
         }
@@ -197,7 +191,7 @@ void onPlayKey(int32_t key)
     if (playerList && key == keyBindings[KEY_BOMB]) {
         // Bombs do not look at what lies on the cell: several may share one.
         if (bombsOnMap < bombCapacity)
-            createBomb(playerList->x / TILE_SIZE, playerList->y / TILE_SIZE);
+            createBomb(columnUnder(playerList->x), rowUnder(playerList->y));
         return;
     }
     if (key == PAUSE_KEY) {
@@ -209,7 +203,6 @@ void onPlayKey(int32_t key)
         playSound(SOUND_KILL);
         removePlayer(playerList);
         gameState = STATE_LIFE_LOST;
-        deathPending = false;
-        deathCountdown = DEATH_FRAMES;
+        clearDeath();
     }
 }

@@ -1,10 +1,10 @@
 // Starting a game, a life lost, a level completed.
 #include "world/progress.h"
 #include "world/world.h"
-#include "app/game.h"
-#include "app/input.h"
+#include "core/keys.h"
+#include "core/pointer.h"
+#include "core/state.h"
 #include "sound/sound.h"
-#include "ui/menus.h"
 
 void startGame(int32_t level)
 {
@@ -70,8 +70,8 @@ void onLifeLostKey(int32_t key)
     // whoever stands there; the new shield covers the first frames. The
     // respawn point always lies on the grid in play; a stray one is kept
     // on it rather than putting a player where no cell is.
-    int32_t column = clampTo((respawnX - 20) / TILE_SIZE, 0, MAP_COLUMNS - 1);
-    int32_t row = clampTo((respawnY - 20) / TILE_SIZE, 0, MAP_ROWS - 1);
+    int32_t column = clampTo(columnAt(respawnX), 0, MAP_COLUMNS - 1);
+    int32_t row = clampTo(rowAt(respawnY), 0, MAP_ROWS - 1);
     createPlayer(column, row);
     lives--;
     gameState = STATE_PLAYING;

@@ -53,8 +53,8 @@ void createPlayer(int32_t column, int32_t row)
     Player* p = allocate(playerList);
     if (!p)
         return;
-    p->x = TILE_SIZE * column + 20;
-    p->y = TILE_SIZE * row + 20;
+    p->x = columnX(column);
+    p->y = rowY(row);
     p->sprite = 70;
     p->stepY = 0;
     p->stepX = 0;
@@ -76,8 +76,8 @@ void createMonster(int32_t column, int32_t row)
     Monster* m = allocate(monsterList);
     if (!m)
         return;
-    m->x = TILE_SIZE * column + 20;
-    m->y = TILE_SIZE * row + 20;
+    m->x = columnX(column);
+    m->y = rowY(row);
     m->sprite = 20;
     m->targetCol = -1;
     m->targetRow = -1;
@@ -96,8 +96,8 @@ void createBomb(int32_t column, int32_t row)
     Bomb* b = allocate(bombList);
     if (!b)
         return;
-    b->x = TILE_SIZE * column + 20;
-    b->y = TILE_SIZE * row + 20;
+    b->x = columnX(column);
+    b->y = rowY(row);
     b->sprite = 14;
     b->fuse = 40;
     bombsOnMap++;
@@ -115,14 +115,14 @@ void createFlame(int32_t column, int32_t row, int32_t sprite)
     Flame* f = allocate(flameList);
     if (!f)
         return;
-    f->x = TILE_SIZE * column + 20;
-    f->y = TILE_SIZE * row + 20;
+    f->x = columnX(column);
+    f->y = rowY(row);
     f->sprite = sprite;
 }
 
 void createItemInCell(int32_t column, int32_t row, int32_t kind)
 {
-    createItemAtPixel(TILE_SIZE * column + 20, TILE_SIZE * row + 20, kind);
+    createItemAtPixel(columnX(column), rowY(row), kind);
 }
 
 void createItemAtPixel(int32_t x, int32_t y, int32_t kind)

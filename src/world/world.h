@@ -2,9 +2,8 @@
 // values, and the operations that create and remove records.
 #pragma once
 #include <cstdint>
+#include "core/grid.h"
 #include "world/levelfile.h"
-
-constexpr int TILE_SIZE = 40;
 
 enum TileCode {
     TILE_FLOOR = 0,
@@ -91,12 +90,6 @@ extern int32_t blastPower;
 extern int32_t bombCapacity;
 extern int32_t bombsOnMap;
 extern int32_t respawnX, respawnY;
-
-// True when (column, row) is a cell of the grid.
-inline bool onGrid(int32_t column, int32_t row)
-{
-    return column >= 0 && column < MAP_COLUMNS && row >= 0 && row < MAP_ROWS;
-}
 
 void createPlayer(int32_t column, int32_t row);
 void removePlayer(Player* player);

@@ -10,8 +10,8 @@
 //   &  tile 112         $  tile 113          0-9 that tile code
 // Records are made row by row, left to right, so in each list the last one
 // drawn comes first. The fixture also starts every test from a fresh world:
-// the game values, the generator seeded with 10, the state STATE_PLAYING,
-// default keys, and seven silent sound buffers whose every start and stop
+// everything as at program start, the generator seeded as a game seeds it,
+// the state STATE_PLAYING, and seven silent sound buffers whose every start and stop
 // is logged.
 #pragma once
 #include <gtest/gtest.h>
@@ -196,15 +196,9 @@ protected:
     void SetUp() override
     {
         headlessReset();
-        resetWorld();
-        seedRandom(10);
-        resetKeyBindings();
-        resetMenus();
-        settings.soundOn = true;
-        settings.musicOn = true;
+        resetProgram();
+        seedRandom(GAME_SEED);
         gameState = STATE_PLAYING;
-        deathPending = false;
-        deathCountdown = DEATH_FRAMES;
 
         soundLog().clear();
         platformOpenSound();
@@ -217,10 +211,9 @@ protected:
     void TearDown() override
     {
         headlessSetSoundHook(nullptr);
-        resetWorld();
+        resetProgram();
         for (int id = 0; id < SOUND_COUNT; id++)
             soundBuffers[id] = nullptr;
         headlessReset();
-        gameState = STATE_TITLE;
     }
 };

@@ -9,6 +9,12 @@ constexpr uint32_t MENU_FRAME_PERIOD_MS = 90;
 extern bool frameDue;
 extern uint32_t lastFrameTime;
 
+// Every subsystem's state back to its start values, as a new process has
+// it: the world, the level and score tables, the menus, settings and keys,
+// the drawing's own state, the game state and the loop's clock. Touches no
+// device; what the backends hold is theirs to reset.
+void resetProgram();
+
 // Start-up up to the main loop; false when the program must end with status 0.
 bool startUp();
 // One pass of the main loop. Returns -1 while the game goes on, else the

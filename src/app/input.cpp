@@ -10,6 +10,11 @@
 
 bool windowActive = false;
 
+void resetInput()
+{
+    windowActive = false;
+}
+
 bool registerWindowClass()
 {
     return platformRegisterWindowClass("mirktWndClass");

@@ -10,6 +10,9 @@ constexpr int ICON_RESOURCE_ID = 101;
 
 extern bool windowActive;
 
+// The window counted inactive until the system says otherwise.
+void resetInput();
+
 bool registerWindowClass();
 bool createMainWindow();
 void windowProc(const PlatformMessage& msg);

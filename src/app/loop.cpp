@@ -18,6 +18,26 @@ bool frameDue = false;
 uint32_t lastFrameTime = 0;
 static uint32_t timerPeriod = 1;
 
+static void resetLoop()
+{
+    frameDue = false;
+    lastFrameTime = 0;
+}
+
+void resetProgram()
+{
+    resetWorld();
+    clearLevelTables();
+    resetMenus();
+    resetSettings();
+    resetKeyBindings();
+    clearHiscores();
+    resetPlayfield();
+    resetGameState();
+    resetLoop();
+    resetInput();
+}
+
 uint32_t currentFramePeriod()
 {
     return gameState == STATE_PLAYING ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
@@ -188,6 +208,7 @@ int runLoopPass()
 
 int gameMain()
 {
+    resetProgram();
     if (!startUp())
         return 0;
     for (;;) {

@@ -6,9 +6,20 @@
 #include "platform/platform.h"
 #include "world/levelfile.h"
 
-int32_t heartPhase[4] = {0, 1, 2, 0};
+// The hearts start out of step, so that the row of them shimmers.
+static constexpr int32_t HEART_START_PHASE[4] = {0, 1, 2, 0};
+
+int32_t heartPhase[4] = {HEART_START_PHASE[0], HEART_START_PHASE[1], HEART_START_PHASE[2], HEART_START_PHASE[3]};
 std::vector<Flame> flamesDrawn;
 uint32_t flamesDrawnFrame = 0;
+
+void resetPlayfield()
+{
+    for (int i = 0; i < 4; i++)
+        heartPhase[i] = HEART_START_PHASE[i];
+    flamesDrawn.clear();
+    flamesDrawnFrame = 0;
+}
 
 constexpr AtlasRect BORDER_BLOCK = {180, 861, 200, 881};
 constexpr AtlasRect LEVEL_LABEL = {306, 861, 366, 879};

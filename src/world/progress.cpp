@@ -10,10 +10,10 @@ void startGame(int32_t level)
 {
     hidePointer();
     levelIndex = level;
-    blastPower = 1;
-    bombCapacity = 1;
+    blastPower = START_BLAST_POWER;
+    bombCapacity = START_BOMB_CAPACITY;
     score = 0;
-    lives = 3;
+    lives = START_LIVES;
     setUpLevel(level);
     gameState = STATE_PLAYING;
     // The music runs on through levels and lost lives.
@@ -63,8 +63,8 @@ void onLifeLostKey(int32_t key)
         continueLevel = levelIndex;
         return;
     }
-    blastPower = 1;
-    bombCapacity = 1;
+    blastPower = START_BLAST_POWER;
+    bombCapacity = START_BOMB_CAPACITY;
     removeDeathMarks();
     // Back on the cell under the centre of the player that was removed,
     // whoever stands there; the new shield covers the first frames. The

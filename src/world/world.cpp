@@ -11,11 +11,11 @@ Flame* flameList;
 Item* itemList;
 
 uint32_t score = 0;
-int32_t lives = 3;
+int32_t lives = START_LIVES;
 int32_t levelIndex = 0;
 int32_t continueLevel = 0;
-int32_t blastPower = 1;
-int32_t bombCapacity = 1;
+int32_t blastPower = START_BLAST_POWER;
+int32_t bombCapacity = START_BOMB_CAPACITY;
 int32_t bombsOnMap = 0;
 int32_t respawnX = 0, respawnY = 0;
 
@@ -184,7 +184,7 @@ void setUpLevel(int32_t level)
         case OBJ_SHIELD: createItemInCell(o.column, o.row, ITEM_SHIELD); break;
         case OBJ_EXIT: createItemInCell(o.column, o.row, ITEM_EXIT); break;
         case OBJ_EXTRA_LIFE:
-            if (lives < 3)
+            if (lives < START_LIVES)
                 createItemInCell(o.column, o.row, ITEM_EXTRA_LIFE);
             break;
         default: break;
@@ -202,11 +202,11 @@ void resetWorld()
     }
     memset(map, 0, sizeof map);
     score = 0;
-    lives = 3;
+    lives = START_LIVES;
     levelIndex = 0;
     continueLevel = 0;
-    blastPower = 1;
-    bombCapacity = 1;
+    blastPower = START_BLAST_POWER;
+    bombCapacity = START_BOMB_CAPACITY;
     bombsOnMap = 0;
     respawnX = respawnY = 0;
 }

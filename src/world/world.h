@@ -35,6 +35,10 @@ enum ObjectKind {
 };
 
 constexpr int32_t MAX_BONUS = 16;  // cap of blastPower and bombCapacity
+// What a new game, and a new life, starts with.
+constexpr int32_t START_LIVES = 3;
+constexpr int32_t START_BLAST_POWER = 1;
+constexpr int32_t START_BOMB_CAPACITY = 1;
 
 struct Player {
     int32_t x, y;

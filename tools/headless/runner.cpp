@@ -85,25 +85,7 @@ bool runnerStart(const char* fail)
         headlessSetFail(fail);
     headlessSetSoundHook(recordSound);
 
-    resetWorld();
-    resetMenus();
-    resetKeyBindings();
-    clearHiscores();
-    clearLevelTables();
-    heartPhase[0] = 0;
-    heartPhase[1] = 1;
-    heartPhase[2] = 2;
-    heartPhase[3] = 0;
-    flamesDrawn.clear();
-    flamesDrawnFrame = 0;
-    gameState = STATE_TITLE;
-    frameDue = false;
-    lastFrameTime = 0;
-    playFramePeriodMs = 60;
-    deathPending = false;
-    deathCountdown = DEATH_FRAMES;
-    framesDone = 0;
-    windowActive = false;
+    resetProgram();
     soundCalls.clear();
     frameHashes.clear();
     flipsHashed = 0;

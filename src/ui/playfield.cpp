@@ -1,6 +1,7 @@
 #include "ui/playfield.h"
 #include <cstdio>
 #include <cstdlib>
+#include "core/atlas.h"
 #include "core/state.h"
 #include "display/blit.h"
 #include "platform/platform.h"
@@ -21,31 +22,7 @@ void resetPlayfield()
     flamesDrawnFrame = 0;
 }
 
-constexpr AtlasRect BORDER_BLOCK = {180, 861, 200, 881};
-constexpr AtlasRect LEVEL_LABEL = {306, 861, 366, 879};
-constexpr AtlasRect LIFES_LABEL = {379, 861, 435, 879};
-constexpr AtlasRect SCORE_LABEL = {443, 861, 507, 879};
-constexpr AtlasRect BOMBS_LABEL = {555, 974, 628, 994};
-constexpr AtlasRect BLAST_POWER_LABEL = {487, 1600, 624, 1620};
-constexpr AtlasRect BOMB_ICON = {464, 1512, 477, 1526};
-constexpr AtlasRect POWER_BAR = {630, 1047, 634, 1057};
-constexpr AtlasRect PAUSE_PICTURE = {384, 886, 574, 955};
-constexpr AtlasRect LIFE_LOST_PICTURE = {5, 883, 364, 955};
-constexpr AtlasRect LEVEL_DONE_PICTURE = {0, 958, 536, 1036};
-constexpr AtlasRect GAME_OVER_PICTURE = {0, 1123, 332, 1192};
-constexpr AtlasRect GAME_WON_PICTURE = {0, 1041, 555, 1113};
-// Nothing but background, for characters that are no digit (a minus sign).
-constexpr AtlasRect BLANK_DIGIT = {600, 3, 607, 12};
-
-constexpr int32_t DIGIT_TOP = 1125, DIGIT_BOTTOM = 1143;
-static const int32_t digitBounds[10][2] = {
-    {333, 349}, {351, 362}, {365, 379}, {380, 395}, {396, 410},
-    {410, 425}, {426, 441}, {441, 456}, {456, 471}, {472, 487},
-};
 constexpr int32_t DIGIT_PITCH = 12;
-constexpr int32_t HEART_SPRITE = 60;
-constexpr int32_t HEART_PHASES = 5;
-constexpr int32_t SHIELD_SPRITE = 4;
 
 static int32_t drawSprite(PlatformSurface* atlas, int32_t n, int32_t x, int32_t y)
 {
@@ -92,7 +69,7 @@ static void stepCell(int32_t& code)
 
 static bool isExit(int32_t kind)
 {
-    return kind == ITEM_EXIT || kind == 115 || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
+    return kind == ITEM_EXIT || kind == ITEM_EXIT_STILL || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
 }
 
 // An item stays hidden while its cell holds a wall. A record whose box does
@@ -112,7 +89,7 @@ static void drawItems(PlatformSurface* atlas)
     for (Item* item = itemList; item; item = item->next) {
         if (hiddenUnderWall(item))
             continue;
-        // The open exit turns through three pictures; 115 stands still.
+        // The open exit turns through three pictures; the still one does not.
         if (isExit(item->kind) && !monsterList) {
             if (item->kind == ITEM_EXIT)
                 item->kind = ITEM_EXIT_OPEN_1;
@@ -147,7 +124,7 @@ static void drawPlayers(PlatformSurface* atlas)
     for (Player* p = playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
         if (p->shield > 0 && !shieldBlinkedOff(p->shield))
-            drawSprite(atlas, SHIELD_SPRITE, p->x, p->y);
+            drawSprite(atlas, SPRITE_SHIELD, p->x, p->y);
     }
 }
 
@@ -177,7 +154,7 @@ static int32_t drawDigit(PlatformSurface* atlas, char ch, int32_t x, int32_t y)
 {
     AtlasRect r = BLANK_DIGIT;
     if (ch >= '0' && ch <= '9')
-        r = {digitBounds[ch - '0'][0], DIGIT_TOP, digitBounds[ch - '0'][1], DIGIT_BOTTOM};
+        r = findGlyph(ch)->rect;
     return blitRect(x, y, atlas, r, KEYED_BLIT);
 }
 
@@ -199,7 +176,7 @@ static int32_t drawHearts(PlatformSurface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
         int32_t& phase = heartPhase[i % 4];
-        if (drawSprite(atlas, HEART_SPRITE + phase, 570 + 20 * i, 1) != 0)
+        if (drawSprite(atlas, SPRITE_HEART + phase, 570 + 20 * i, 1) != 0)
             return PLATFORM_ERR_SURFACELOST;
         if (i < 4)
             phase = phase + 1 >= HEART_PHASES ? 0 : phase + 1;

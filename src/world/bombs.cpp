@@ -9,7 +9,8 @@
 static void throwSparks(const Bomb* bomb)
 {
     static const struct { int32_t dc, dr, sprite; } sparks[] = {
-        {-1, 0, 10}, {1, 0, 11}, {0, -1, 12}, {0, 1, 13},
+        {-1, 0, SPRITE_SPARK_LEFT}, {1, 0, SPRITE_SPARK_RIGHT},
+        {0, -1, SPRITE_SPARK_UP}, {0, 1, SPRITE_SPARK_DOWN},
     };
     int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     for (const auto& s : sparks) {
@@ -25,13 +26,13 @@ void updateBombs()
     while (bomb) {
         if (bomb->fuse > 5) {
             bomb->sprite++;
-            if (bomb->sprite > 19)
-                bomb->sprite = 14;
+            if (bomb->sprite > SPRITE_BOMB_LAST)
+                bomb->sprite = SPRITE_BOMB;
         }
         if (bomb->fuse >= 2 && bomb->fuse <= 5)
-            bomb->sprite = 11 - bomb->fuse;  // 6, 7, 8, 9 for fuse 5 to 2
+            bomb->sprite = SPRITE_BOMB_SWELL + 5 - bomb->fuse;  // 6, 7, 8, 9 for fuse 5 to 2
         if (bomb->fuse == 1) {
-            bomb->sprite = 9;
+            bomb->sprite = SPRITE_FLAME;
             throwSparks(bomb);
         }
         if (bomb->fuse != 0) {
@@ -39,7 +40,7 @@ void updateBombs()
             bomb = bomb->next;
             continue;
         }
-        bomb->sprite = 9;
+        bomb->sprite = SPRITE_FLAME;
         explodeBomb(bomb);
         // The scan starts over at the second record: bombs already updated
         // may be updated again, and a new head waits for the next frame.
@@ -85,13 +86,13 @@ static int32_t spreadArm(int32_t c, int32_t r, int32_t dc, int32_t dr, int32_t e
             break;
         int32_t tile = map[row][col];
         if (tile == TILE_BREAKABLE) {
-            createFlame(col, row, 10);
+            createFlame(col, row, SPRITE_WALL_FLAME);
             map[row][col] = TILE_FLOOR;
             break;
         }
         if (tile == TILE_SOLID || tile == TILE_SOLID_B || tile == TILE_SOLID_C)
             break;
-        createFlame(col, row, 9);
+        createFlame(col, row, SPRITE_FLAME);
         reached++;
     }
     return reached - 1;

@@ -20,7 +20,7 @@ static int32_t bottomRow(const Monster* m) { return rowAt(m->y + m->height - 1);
 
 static bool inBlock(int32_t sprite, int32_t first)
 {
-    return sprite >= first && sprite <= first + 7;
+    return sprite >= first && sprite < first + WALK_FRAMES;
 }
 
 static int32_t appendChoice(char* list, int32_t length, char letter, bool reverses)
@@ -174,11 +174,11 @@ void steerToTarget(Monster* m)
 
 void animateMonster(Monster* m)
 {
-    static const int32_t blocks[] = {20, 30, 40, 50};
+    static const int32_t blocks[] = {SPRITE_MONSTER_DOWN, SPRITE_MONSTER_LEFT, SPRITE_MONSTER_UP, SPRITE_MONSTER_RIGHT};
     for (int32_t first : blocks) {
         if (inBlock(m->sprite, first)) {
             m->sprite++;
-            if (m->sprite > first + 7)
+            if (m->sprite >= first + WALK_FRAMES)
                 m->sprite = first;
             return;
         }
@@ -210,14 +210,14 @@ void thinkMonster(Monster* m)
 
 static void faceMonster(Monster* m)
 {
-    if (m->stepX > 0 && !inBlock(m->sprite, 50))
-        m->sprite = 50;
-    else if (m->stepX < 0 && !inBlock(m->sprite, 30))
-        m->sprite = 30;
-    else if (m->stepY > 0 && !inBlock(m->sprite, 20))
-        m->sprite = 20;
-    else if (m->stepY < 0 && !inBlock(m->sprite, 40))
-        m->sprite = 40;
+    if (m->stepX > 0 && !inBlock(m->sprite, SPRITE_MONSTER_RIGHT))
+        m->sprite = SPRITE_MONSTER_RIGHT;
+    else if (m->stepX < 0 && !inBlock(m->sprite, SPRITE_MONSTER_LEFT))
+        m->sprite = SPRITE_MONSTER_LEFT;
+    else if (m->stepY > 0 && !inBlock(m->sprite, SPRITE_MONSTER_DOWN))
+        m->sprite = SPRITE_MONSTER_DOWN;
+    else if (m->stepY < 0 && !inBlock(m->sprite, SPRITE_MONSTER_UP))
+        m->sprite = SPRITE_MONSTER_UP;
 }
 
 // The two cells under the leading edge of the moved sprite hold a wall.

@@ -87,38 +87,38 @@ static void movePlayer(Player* p)
 
 static bool inGroup(int32_t sprite, int32_t first)
 {
-    return sprite >= first && sprite <= first + 7;
+    return sprite >= first && sprite < first + WALK_FRAMES;
 }
 
 // A turn clears the step across the new direction, which the polling may
 // have left over from the key held before.
 static void facePlayer(Player* p)
 {
-    if (p->stepX < 0 && !inGroup(p->sprite, 90)) {
-        p->sprite = 90;
+    if (p->stepX < 0 && !inGroup(p->sprite, SPRITE_PLAYER_LEFT)) {
+        p->sprite = SPRITE_PLAYER_LEFT;
         p->stepY = 0;
     }
-    if (p->stepX > 0 && !inGroup(p->sprite, 70)) {
-        p->sprite = 70;
+    if (p->stepX > 0 && !inGroup(p->sprite, SPRITE_PLAYER_RIGHT)) {
+        p->sprite = SPRITE_PLAYER_RIGHT;
         p->stepY = 0;
     }
-    if (p->stepY < 0 && !inGroup(p->sprite, 100)) {
-        p->sprite = 100;
+    if (p->stepY < 0 && !inGroup(p->sprite, SPRITE_PLAYER_UP)) {
+        p->sprite = SPRITE_PLAYER_UP;
         p->stepX = 0;
     }
-    if (p->stepY > 0 && !inGroup(p->sprite, 80)) {
-        p->sprite = 80;
+    if (p->stepY > 0 && !inGroup(p->sprite, SPRITE_PLAYER_DOWN)) {
+        p->sprite = SPRITE_PLAYER_DOWN;
         p->stepX = 0;
     }
 }
 
 void animatePlayer(Player* player)
 {
-    static const int32_t groups[] = {70, 80, 90, 100};
+    static const int32_t groups[] = {SPRITE_PLAYER_RIGHT, SPRITE_PLAYER_DOWN, SPRITE_PLAYER_LEFT, SPRITE_PLAYER_UP};
     for (int32_t g : groups) {
         if (inGroup(player->sprite, g)) {
             player->sprite++;
-            if (player->sprite > g + 7)
+            if (player->sprite >= g + WALK_FRAMES)
                 player->sprite = g;
         }
     }

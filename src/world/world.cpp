@@ -1,4 +1,5 @@
 #include "world/world.h"
+#include "world/bombs.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -55,7 +56,7 @@ void createPlayer(int32_t column, int32_t row)
         return;
     p->x = columnX(column);
     p->y = rowY(row);
-    p->sprite = 70;
+    p->sprite = SPRITE_PLAYER_RIGHT;
     p->stepY = 0;
     p->stepX = 0;
     p->shield = 50;
@@ -78,7 +79,7 @@ void createMonster(int32_t column, int32_t row)
         return;
     m->x = columnX(column);
     m->y = rowY(row);
-    m->sprite = 20;
+    m->sprite = SPRITE_MONSTER_DOWN;
     m->targetCol = -1;
     m->targetRow = -1;
     m->width = 40;
@@ -98,8 +99,8 @@ void createBomb(int32_t column, int32_t row)
         return;
     b->x = columnX(column);
     b->y = rowY(row);
-    b->sprite = 14;
-    b->fuse = 40;
+    b->sprite = SPRITE_BOMB;
+    b->fuse = BOMB_FUSE;
     bombsOnMap++;
 }
 

@@ -13,6 +13,7 @@ Layers, bottom to top:
 A file may include headers of its own layer or of layers below it.
 
 Usage: check_layers.py [SOURCE_DIR]   (default: the checkout holding this file)
+       check_layers.py --self-test     (the check run on small trees of its own)
 """
 import os
 import re
@@ -21,6 +22,14 @@ import sys
 LAYER_NAMES = ["backend", "video", "core", "sound", "world", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+# The backends still draw through the common surfaces; these go when the
+# backend contract takes finished frames instead. Nothing may be added here.
+WAIVED = {
+    ("src/platform/headless/h_system.cpp", "src/platform/surface.h"),
+    ("src/platform/headless/h_video.cpp", "src/platform/surface.h"),
+    ("src/platform/sdl/i_video.cpp", "src/platform/surface.h"),
+}
 
 
 def layer_of(rel):
@@ -52,8 +61,8 @@ def sources(root, folder):
                 yield os.path.relpath(os.path.join(dirpath, f), root).replace(os.sep, "/")
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+def upward_includes(root):
+    """Every include that runs upward, as a line naming the file, the line and the layers."""
     faults = []
     for folder in ["src"] + DATA_TOOLS:
         for rel in sources(root, folder):
@@ -69,12 +78,58 @@ def main():
                 to = layer_of(target)
                 if folder == "src":
                     here = layer_of(rel)
+                    if (rel, target) in WAIVED:
+                        continue
                     if here is not None and to is not None and to > here:
                         faults.append("%s:%d: %s includes %s: %s above %s" % (
                             rel, number, LAYER_NAMES[here], target, LAYER_NAMES[to], LAYER_NAMES[here]))
                 elif to is not None and to != 2:
                     faults.append("%s:%d: data tool includes %s: %s, not core" % (
                         rel, number, target, LAYER_NAMES[to]))
+    return faults
+
+
+def self_test():
+    """The check on trees made for it: each must give exactly the faults listed."""
+    import tempfile
+    cases = [
+        ("world reaches up into app",
+         {"src/world/a.cpp": '#include "app/game.h"\n', "src/app/game.h": ""},
+         ["src/world/a.cpp:1: world includes src/app/game.h: application above world"]),
+        ("sound reaches up into ui, on its third line",
+         {"src/sound/s.cpp": '#include <cstdint>\n// menus\n#include "ui/menus.h"\n', "src/ui/menus.h": ""},
+         ["src/sound/s.cpp:3: sound includes src/ui/menus.h: drawing above sound"]),
+        ("downward and sideways includes pass",
+         {"src/app/a.cpp": '#include "world/w.h"\n#include "app/b.h"\n', "src/world/w.h": '#include "core/c.h"\n',
+          "src/core/c.h": '#include "platform/platform.h"\n', "src/app/b.h": "", "src/platform/platform.h": ""},
+         []),
+        ("a data tool takes a world header",
+         {"tools/mklevels/m.cpp": '#include "../../src/world/levelfile.h"\n#include "core/levels.h"\n',
+          "src/world/levelfile.h": "", "src/core/levels.h": ""},
+         ["tools/mklevels/m.cpp:1: data tool includes src/world/levelfile.h: world, not core"]),
+        ("the backend reaches the common display",
+         {"src/platform/sdl/v.cpp": '#include "platform/surface.h"\n', "src/platform/surface.h": ""},
+         ["src/platform/sdl/v.cpp:1: backend includes src/platform/surface.h: video above backend"]),
+    ]
+    failed = 0
+    for name, files, want in cases:
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+                with open(os.path.join(root, rel), "w") as f:
+                    f.write(text)
+            got = upward_includes(root)
+        if got != want:
+            failed += 1
+            print("self-test %s: got %s, want %s" % (name, got, want))
+    return 1 if failed else 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    faults = upward_includes(root)
     for fault in faults:
         print(fault)
     if faults:

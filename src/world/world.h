@@ -27,16 +27,6 @@ enum ItemKind {
     ITEM_EXIT_OPEN_2 = SPRITE_EXIT_OPEN_2,
 };
 
-enum ObjectKind {
-    OBJ_PLAYER = 1,
-    OBJ_MONSTER = 2,
-    OBJ_BLAST_POWER = 3,
-    OBJ_EXTRA_BOMB = 4,
-    OBJ_SHIELD = 5,
-    OBJ_EXIT = 6,
-    OBJ_EXTRA_LIFE = 7,
-};
-
 constexpr int32_t MAX_BONUS = 16;  // cap of blastPower and bombCapacity
 // What a new game, and a new life, starts with.
 constexpr int32_t START_LIVES = 3;

@@ -310,7 +310,7 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
     emptyField();
     SKIP_UNLESS_ART(spriteRect(ITEM_EXIT));
     addItem(cx(7), cy(5), ITEM_EXIT);
-    addItem(cx(9), cy(5), 115);
+    addItem(cx(9), cy(5), ITEM_EXIT_STILL);
     createMonster(1, 9);
     for (int frame = 0; frame < 3; frame++) {
         drawPlayfield(atlasSurface);
@@ -325,12 +325,12 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
         drawPlayfield(atlasSurface);
         Canvas want = fieldCanvas();
         want.sprite(kind, cx(7), cy(5));
-        want.sprite(115, cx(9), cy(5));
+        want.sprite(ITEM_EXIT_STILL, cx(9), cy(5));
         const uint8_t* frame = presentFrame();
         EXPECT_EQ(differences(frame, want, cellBox(7, 5)), "") << "exit " << kind;
-        EXPECT_EQ(differences(frame, want, cellBox(9, 5)), "") << "115 stands still";
+        EXPECT_EQ(differences(frame, want, cellBox(9, 5)), "") << "the still exit stands still";
         EXPECT_EQ(itemList->next->kind, kind);
-        EXPECT_EQ(itemList->kind, 115);
+        EXPECT_EQ(itemList->kind, ITEM_EXIT_STILL);
     }
 }
 

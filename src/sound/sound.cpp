@@ -64,8 +64,9 @@ void startMusic()
     platformSoundPlay(soundBuffers[SOUND_MUSIC], true);
 }
 
-// No rewind: the next start rewinds anyway. Gated like the start, so with
-// a setting off a sound already playing runs on.
+// No rewind: the next start rewinds anyway. Deliberate: gated like the
+// start, so with a setting off a sound already playing runs on.
+// Held by LoadedSoundTest.TurningASettingOffLeavesThePlayingSoundAlone.
 void stopSound(int id)
 {
     if (!soundEnabled(id))

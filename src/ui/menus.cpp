@@ -46,6 +46,9 @@ void playMenuSound()
 
 // The bound up and down keys move the highlight, without wrapping; the
 // sound marks a real move only. True when the key also activates.
+// Deliberate: a direction bound to Space both moves and activates.
+// Held by MenuSelection.NoWrapAndASoundOnlyForARealMove and
+// MenuSelection.SpaceAsADirectionMovesThenActivates.
 static bool moveSelection(int32_t* sel, int32_t last, int32_t key)
 {
     if (key == keyBindings[KEY_UP]) {

@@ -44,7 +44,8 @@ static void drawBorder(PlatformSurface* atlas)
 static void drawCell(PlatformSurface* atlas, int32_t col, int32_t row)
 {
     int32_t& code = map[row][col];
-    // Unsigned, so that negative codes are cleared as well.
+    // Deliberate: unsigned, so that negative codes are cleared as well.
+    // Held by Cells.EachCodeShowsItsTileAndIsStepped.
     if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
         code = TILE_FLOOR;
     int32_t x = columnX(col), y = rowY(row);
@@ -72,9 +73,10 @@ static bool isExit(int32_t kind)
     return kind == ITEM_EXIT || kind == ITEM_EXIT_STILL || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
 }
 
-// An item stays hidden while its cell holds a wall. A record whose box does
-// not start inside the grid (a death mark left at a pixel position, a bad
-// level file) has no cell to hide under and is drawn where it is.
+// An item stays hidden while its cell holds a wall. Deliberate: a record
+// whose box does not start inside the grid (a death mark left at a pixel
+// position, a bad level file) has no cell to hide under and is drawn where
+// it is. Held by Items.OffTheGridIsNeverHidden.
 static bool hiddenUnderWall(const Item* item)
 {
     uint32_t col = ((uint32_t)item->x - FIELD_LEFT) / TILE_SIZE;
@@ -89,7 +91,8 @@ static void drawItems(PlatformSurface* atlas)
     for (Item* item = itemList; item; item = item->next) {
         if (hiddenUnderWall(item))
             continue;
-        // The open exit turns through three pictures; the still one does not.
+        // The open exit turns through three pictures. Deliberate: the still
+        // exit does not. Held by Items.ExitTurnsOnlyWithNoMonsterLeft.
         if (isExit(item->kind) && !monsterList) {
             if (item->kind == ITEM_EXIT)
                 item->kind = ITEM_EXIT_OPEN_1;
@@ -168,10 +171,10 @@ static int32_t drawNumber(PlatformSurface* atlas, int32_t value, int32_t x, int3
     return 0;
 }
 
-// Only four hearts have a phase of their own. A fifth and later heart
-// borrows the phase of heart i % 4 without stepping it; those lie wholly
-// past the right edge (x >= 650), so their blit fails and ends the row like
-// any failed heart.
+// Deliberate: only four hearts have a phase of their own. A fifth and later
+// heart borrows the phase of heart i % 4 without stepping it; those lie
+// wholly past the right edge (x >= 650), so their blit fails and ends the
+// row like any failed heart. Held by StatusLine.HeartsBeyondTheFourth.
 static int32_t drawHearts(PlatformSurface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {

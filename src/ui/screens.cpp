@@ -99,7 +99,8 @@ static void drawOptionsPanel()
     for (int i = 0; i < 4; i++) {
         bool lit = menu.optionsSel == i;
         MenuWord word = optionsWords[i];
-        // The green Music word sits a pixel lower than the red one.
+        // Deliberate: the green Music word sits a pixel lower than the red
+        // one. Held by MenuScreens.OptionsShowTheValuesInForce.
         if (i == MUSIC_ROW && !lit)
             word.at.y += 1;
         drawWord(word, lit);

@@ -66,8 +66,9 @@ bool monsterTouchesPlayer(Monster* m)
     if (!playerList)
         return false;
     int32_t px = playerList->x, py = playerList->y;
-    // The player is probed 5 pixels inside each edge; the monster's box is
-    // always the full 40 pixels, bounds inclusive.
+    // Deliberate: the player is probed 5 pixels inside each edge; the
+    // monster's box is always the full 40 pixels, bounds inclusive.
+    // Held by MonsterTest.TouchProbesFivePixelsInsideThePlayer.
     auto within = [](int32_t lo, int32_t v) { return lo <= v && v <= lo + 40; };
     bool across = within(m->x, px + 5) || within(m->x, px + 35);
     bool down = within(m->y, py + 5) || within(m->y, py + 35);
@@ -80,8 +81,9 @@ void checkSideOpenings(Monster* m)
         return;
     int32_t rc = centreRow(m), rb = bottomRow(m);
     int32_t cc = centreColumn(m), cr = rightColumn(m);
-    // When both sides are open the choice is made twice, the second from
-    // the steps the first produced.
+    // Deliberate: when both sides are open the choice is made twice, the
+    // second from the steps the first produced.
+    // Held by MonsterTest.SideOpeningsLeadToAChoice.
     if (m->stepX != 0) {
         if (freeCell(cc, rc - 1) && freeCell(cr, rc - 1)) {
             chooseMonsterDirection(m);
@@ -202,7 +204,8 @@ void thinkMonster(Monster* m)
         steerToTarget(m);
     } else {
         checkSideOpenings(m);
-        // Runs down only while the monster has no target.
+        // Deliberate: runs down only while the monster has no target.
+        // Held by MonsterTest.TurnDelayRunsDownOnlyWithoutATarget.
         if (m->turnDelay > 0)
             m->turnDelay--;
     }

@@ -69,8 +69,9 @@ static void movePlayer(Player* p)
         int32_t reach = absStep(p->stepX);
         stands = roundCorner(p->y, r0, r1, map[r0][c1], map[r1][c1], reach, reach);
     } else if (p->stepX < 0) {
-        // Going left, a slide that does not reach the row is 5 pixels, one
-        // less than the step it is measured against.
+        // Deliberate: going left, a slide that does not reach the row is 5
+        // pixels, one less than the step it is measured against.
+        // Held by PlayerTest.MovesAndRoundsCorners.
         stands = roundCorner(p->y, r0, r1, map[r0][c0], map[r1][c0], absStep(p->stepX), 5);
     } else if (p->stepY > 0) {
         int32_t reach = absStep(p->stepY);
@@ -91,7 +92,9 @@ static bool inGroup(int32_t sprite, int32_t first)
 }
 
 // A turn clears the step across the new direction, which the polling may
-// have left over from the key held before.
+// have left over from the key held before. Deliberate: until then, in the
+// frame of the turn, the stale step moves the player too.
+// Held by PlayerTest.MovesAndRoundsCorners and PlayerTest.FacesTheWayOfTravel.
 static void facePlayer(Player* p)
 {
     if (p->stepX < 0 && !inGroup(p->sprite, SPRITE_PLAYER_LEFT)) {
@@ -139,6 +142,8 @@ void collectItems(Player* player)
         case ITEM_EXIT:
         case ITEM_EXIT_OPEN_1:
         case ITEM_EXIT_OPEN_2:
+            // Deliberate: the exit does not end the scan; the items after it
+            // are still picked up. Held by PlayerTest.ExitScanGoesOnToTheNextItem.
             if (!monsterList) {
                 playSound(SOUND_WIN);
                 gameState = STATE_LEVEL_DONE;
@@ -165,8 +170,9 @@ void collectItems(Player* player)
         }
         removeItem(item);
         playSound(SOUND_PICKUP);
-        // The scan resumes at the second record: the head is not looked at
-        // again this frame, so a second bonus on the same cell waits one frame.
+        // Deliberate: the scan resumes at the second record. The head is not
+        // looked at again this frame, so a second bonus on the same cell
+        // waits one frame. Held by PlayerTest.PickupScanResumesAtTheSecondRecord.
         item = itemList ? itemList->next : nullptr;
     }
 }
@@ -189,7 +195,9 @@ void updatePlayers()
 void onPlayKey(int32_t key)
 {
     if (playerList && key == keyBindings[KEY_BOMB]) {
-        // Bombs do not look at what lies on the cell: several may share one.
+        // Deliberate: bombs do not look at what lies on the cell, so several
+        // may share one. Held by PlayerTest.BombKeyLaysOnTheCentreCellUpToTheCapacity
+        // and BombTest.TwoBombsOnOneCellExplodeTogether.
         if (bombsOnMap < bombCapacity)
             createBomb(columnUnder(playerList->x), rowUnder(playerList->y));
         return;
@@ -199,7 +207,8 @@ void onPlayKey(int32_t key)
         return;
     }
     if (key == VK_ESCAPE) {
-        // Giving up a life leaves no death mark and skips the countdown.
+        // Deliberate: giving up a life leaves no death mark and skips the
+        // countdown. Held by PlayerTest.EscapeGivesUpTheLife.
         playSound(SOUND_KILL);
         removePlayer(playerList);
         gameState = STATE_LIFE_LOST;

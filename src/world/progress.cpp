@@ -66,8 +66,9 @@ void onLifeLostKey(int32_t key)
     blastPower = START_BLAST_POWER;
     bombCapacity = START_BOMB_CAPACITY;
     removeDeathMarks();
-    // Back on the cell under the centre of the player that was removed,
-    // whoever stands there; the new shield covers the first frames. The
+    // Deliberate: back on the cell under the centre of the player that was
+    // removed, whoever stands there; the new shield covers the first frames.
+    // Held by ProgressTest.LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved. The
     // respawn point always lies on the grid in play; a stray one is kept
     // on it rather than putting a player where no cell is.
     int32_t column = clampTo(columnAt(respawnX), 0, MAP_COLUMNS - 1);

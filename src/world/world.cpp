@@ -146,6 +146,8 @@ void removeItem(Item* item)
 
 // Players first, head by head, so the respawn point ends at the oldest.
 // Bombs go without exploding. Flames are left to the next drawing.
+// Deliberate, all three. Held by WorldTest.SetUpLeavesTheRespawnAtTheLastPlayerRemoved,
+// WorldTest.SetUpRemovesBombsWithoutExplosion and WorldTest.SetUpLeavesTheFlamesToTheNextDrawing.
 static void emptyLists()
 {
     while (playerList)

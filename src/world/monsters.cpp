@@ -245,7 +245,7 @@ void updateMonsters()
         faceMonster(m);
         m->x += m->stepX;
         m->y += m->stepY;
-        bool offField = m->x > 580 || m->x < 20 || m->y > 420 || m->y < 20;
+        bool offField = m->x > FIELD_LAST_X || m->x < FIELD_LEFT || m->y > FIELD_LAST_Y || m->y < FIELD_TOP;
         // A monster stopped by the edge or a wall stays where it was this
         // frame and starts the next one in its new direction.
         if (offField || leadingEdgeBlocked(m)) {

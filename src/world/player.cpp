@@ -54,7 +54,7 @@ static void movePlayer(Player* p)
 {
     p->x += p->stepX;
     p->y += p->stepY;
-    if (p->x < 20 || p->x > 580 || p->y < 20 || p->y > 420) {
+    if (p->x < FIELD_LEFT || p->x > FIELD_LAST_X || p->y < FIELD_TOP || p->y > FIELD_LAST_Y) {
         p->x -= p->stepX;
         p->y -= p->stepY;
         return;

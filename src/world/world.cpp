@@ -66,8 +66,9 @@ void removePlayer(Player* player)
 {
     if (!player)
         return;
-    respawnX = player->x + 20;
-    respawnY = player->y + 20;
+    // The centre of its box.
+    respawnX = player->x + TILE_SIZE / 2;
+    respawnY = player->y + TILE_SIZE / 2;
     unlink(playerList, player);
     free(player);
 }

@@ -455,9 +455,9 @@ struct OverlayCase {
 TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
 {
     const OverlayCase cases[] = {
-        {drawPauseOverlay, {384, 886, 574, 955}, 211, "pause"},
-        {drawLifeLostOverlay, {5, 883, 364, 955}, 118, "life lost"},
-        {drawLevelDoneOverlay, {0, 958, 536, 1036}, 60, "level completed"},
+        {drawPauseOverlay, PAUSE_PICTURE, 211, "pause"},
+        {drawLifeLostOverlay, LIFE_LOST_PICTURE, 118, "life lost"},
+        {drawLevelDoneOverlay, LEVEL_DONE_PICTURE, 60, "level completed"},
     };
     for (const OverlayCase& c : cases) {
         emptyField();
@@ -476,7 +476,7 @@ TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
 TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
 {
     emptyField();
-    const AtlasRect over = {0, 1123, 332, 1192}, won = {0, 1041, 555, 1113};
+    const AtlasRect over = GAME_OVER_PICTURE, won = GAME_WON_PICTURE;
     SKIP_UNLESS_ART(over);
     SKIP_UNLESS_ART(won);
     map[5][5] = TILE_SOLID;

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "mkatlas/layout.h"
+#include "core/atlas.h"
+#include "world/levelfile.h"
 
 namespace {
 
-const int W = layout::ATLAS_WIDTH, H = layout::ATLAS_HEIGHT;
+const int W = ATLAS_WIDTH, H = ATLAS_HEIGHT;
 const uint8_t BACKGROUND = 255;
 
 std::vector<uint8_t> readAll(const std::string& path)
@@ -49,14 +50,14 @@ struct AtlasFixture : ::testing::Test {
     }
     // palette index at atlas (x, y), row 0 at the top; rows are stored bottom-up
     static uint8_t at(int x, int y) { return dib[1064 + size_t(H - 1 - y) * W + x]; }
-    static bool allBackground(layout::Box b)
+    static bool allBackground(AtlasRect b)
     {
         for (int y = b.top; y < b.bottom; y++)
             for (int x = b.left; x < b.right; x++)
                 if (at(x, y) != BACKGROUND) return false;
         return true;
     }
-    static bool anyBackground(layout::Box b)
+    static bool anyBackground(AtlasRect b)
     {
         for (int y = b.top; y < b.bottom; y++)
             for (int x = b.left; x < b.right; x++)
@@ -80,7 +81,7 @@ struct AtlasFixture : ::testing::Test {
     // First and last row of b holding lettering, relative to b; {-1, -1}
     // when there is none. A pixel or two is the soft edge of round letters
     // reaching past the line, not a row of the word.
-    static std::pair<int, int> letterRows(layout::Box b)
+    static std::pair<int, int> letterRows(AtlasRect b)
     {
         int first = -1, last = -1;
         for (int y = b.top; y < b.bottom; y++) {
@@ -92,7 +93,7 @@ struct AtlasFixture : ::testing::Test {
         }
         return {first, last};
     }
-    static std::pair<int, int> inkColumns(layout::Box b)
+    static std::pair<int, int> inkColumns(AtlasRect b)
     {
         int first = -1, last = -1;
         for (int x = b.left; x < b.right; x++)
@@ -104,7 +105,7 @@ struct AtlasFixture : ::testing::Test {
                 }
         return {first, last};
     }
-    static layout::Box spriteBox(int n)
+    static AtlasRect spriteBox(int n)
     {
         int32_t l = int32_t(le32(table, n * 16)), t = int32_t(le32(table, n * 16 + 4));
         int32_t w = int32_t(le32(table, n * 16 + 8)), h = int32_t(le32(table, n * 16 + 12));
@@ -114,9 +115,9 @@ struct AtlasFixture : ::testing::Test {
 
 std::vector<uint8_t> AtlasFixture::dib, AtlasFixture::table;
 
-bool inside(layout::Box b) { return b.left >= 0 && b.top >= 0 && b.right <= W && b.bottom <= H && b.left < b.right && b.top < b.bottom; }
+bool inside(AtlasRect b) { return b.left >= 0 && b.top >= 0 && b.right <= W && b.bottom <= H && b.left < b.right && b.top < b.bottom; }
 
-bool overlap(layout::Box a, layout::Box b)
+bool overlap(AtlasRect a, AtlasRect b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -125,20 +126,23 @@ bool overlap(layout::Box a, layout::Box b)
 std::vector<int> spritesTheGameDraws()
 {
     std::vector<int> n;
-    for (int i = 0; i <= 19; i++) n.push_back(i);
-    for (int g : {20, 30, 40, 50, 70, 80, 90, 100})
-        for (int i = 0; i < 8; i++) n.push_back(g + i);
-    for (int i = 60; i <= 64; i++) n.push_back(i);
-    for (int i : {66, 110, 111, 112, 113, 114, 116, 117}) n.push_back(i);
+    for (int i = SPRITE_FLOOR; i <= SPRITE_BOMB_LAST; i++) n.push_back(i);
+    for (int g : {SPRITE_MONSTER_DOWN, SPRITE_MONSTER_LEFT, SPRITE_MONSTER_UP, SPRITE_MONSTER_RIGHT,
+                  SPRITE_PLAYER_RIGHT, SPRITE_PLAYER_DOWN, SPRITE_PLAYER_LEFT, SPRITE_PLAYER_UP})
+        for (int i = 0; i < WALK_FRAMES; i++) n.push_back(g + i);
+    for (int i = 0; i < HEART_PHASES; i++) n.push_back(SPRITE_HEART + i);
+    for (int i : {SPRITE_DEATH_MARK, SPRITE_EXTRA_BOMB, SPRITE_BLAST_POWER, SPRITE_SOLID_WALL_B,
+                  SPRITE_SOLID_WALL_C, SPRITE_EXTRA_LIFE, SPRITE_EXIT_OPEN_1, SPRITE_EXIT_OPEN_2})
+        n.push_back(i);
     return n;
 }
 
 // Every fixed rectangle the game copies: pictures and glyphs.
-std::vector<std::pair<std::string, layout::Box>> fixedRects()
+std::vector<std::pair<std::string, AtlasRect>> fixedRects()
 {
-    std::vector<std::pair<std::string, layout::Box>> r;
-    for (const layout::Picture& p : layout::PICTURES) r.push_back({p.name, p.box});
-    for (const layout::GlyphBox& g : layout::GLYPHS) r.push_back({std::string("glyph ") + g.ch, g.box});
+    std::vector<std::pair<std::string, AtlasRect>> r;
+    for (const NamedRect& p : ATLAS_PICTURES) r.push_back({p.name, p.rect});
+    for (const GlyphBox& g : GLYPHS) r.push_back({std::string("glyph ") + g.ch, g.rect});
     return r;
 }
 
@@ -157,6 +161,36 @@ TEST_F(AtlasFixture, HeaderIsTheBitmapResourceLayout)
         uint32_t got = f.bytes == 4 ? le32(dib, f.at) : le16(dib, f.at);
         EXPECT_EQ(got, f.want) << f.what;
     }
+}
+
+// The one layout against what the build made of it: every rectangle the game
+// copies lies inside the atlas, and the sprite table, both as mkatlas wrote
+// it and as the level file carries it to the game, places each sprite where
+// the layout says and no other.
+TEST_F(AtlasFixture, LayoutAndTheBuiltDataAgree)
+{
+    EXPECT_EQ(le32(dib, 4), uint32_t(ATLAS_WIDTH));
+    EXPECT_EQ(le32(dib, 8), uint32_t(ATLAS_HEIGHT));
+    auto rects = fixedRects();
+    for (const NamedRect& p : ATLAS_BLANKS) rects.push_back({p.name, p.rect});
+    for (const SpritePlace& s : SPRITES)
+        rects.push_back({"sprite " + std::to_string(s.number), {s.left, s.top, s.left + s.width, s.top + s.height}});
+    for (const auto& [name, r] : rects) EXPECT_TRUE(inside(r)) << name << " is not inside the atlas";
+
+    ASSERT_EQ(loadLevelFile(QUENZAR_DATA_DIR "/data.dat"), 1);
+    for (int n = 0; n < SPRITE_COUNT; n++) {
+        const SpritePlace* place = findSprite(n);
+        SpriteRect want = place ? SpriteRect{place->left, place->top, place->width, place->height} : SpriteRect{0, 0, 0, 0};
+        const SpriteRect& got = spriteRectTable[n];
+        EXPECT_TRUE(got.left == want.left && got.top == want.top && got.width == want.width && got.height == want.height)
+            << "sprite " << n << " of the level file";
+        AtlasRect built = spriteBox(n);
+        EXPECT_TRUE(built.left == want.left && built.top == want.top && rectWidth(built) == want.width &&
+                    rectHeight(built) == want.height)
+            << "sprite " << n << " of sprites.bin";
+    }
+    clearLevelTables();
+    EXPECT_EQ(findSprite(SPRITE_EXIT_STILL), nullptr) << "the still exit has no picture of its own";
 }
 
 TEST_F(AtlasFixture, PaletteHasWhiteFirstBlackLastAndNoTwins)
@@ -179,12 +213,12 @@ TEST_F(AtlasFixture, EveryFixedPictureAndGlyphHasSomethingInIt)
         ASSERT_TRUE(inside(b)) << name;
         EXPECT_FALSE(allBackground(b)) << name << " is empty";
     }
-    EXPECT_EQ(std::size(layout::GLYPHS), 68u);
+    EXPECT_EQ(std::size(GLYPHS), 68u);
 }
 
 TEST_F(AtlasFixture, BlankPatchesAndSharedEdgesStayBackground)
 {
-    for (const layout::Picture& p : layout::BLANK_PATCHES) EXPECT_TRUE(allBackground(p.box)) << p.name;
+    for (const NamedRect& p : ATLAS_BLANKS) EXPECT_TRUE(allBackground(p.rect)) << p.name;
     // Pictures copied whole must not show a piece of a neighbour: wherever
     // two of them overlap (splash and banner rows, Redefine keys and Quit
     // columns), the shared pixels are background.
@@ -192,10 +226,10 @@ TEST_F(AtlasFixture, BlankPatchesAndSharedEdgesStayBackground)
     int overlaps = 0;
     for (size_t i = 0; i < rects.size(); i++)
         for (size_t j = i + 1; j < rects.size(); j++) {
-            layout::Box a = rects[i].second, b = rects[j].second;
+            AtlasRect a = rects[i].second, b = rects[j].second;
             if (!overlap(a, b)) continue;
             overlaps++;
-            layout::Box common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            AtlasRect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                                std::min(a.bottom, b.bottom)};
             EXPECT_TRUE(allBackground(common)) << rects[i].first << " and " << rects[j].first;
         }
@@ -205,35 +239,35 @@ TEST_F(AtlasFixture, BlankPatchesAndSharedEdgesStayBackground)
 TEST_F(AtlasFixture, GlyphsKeepABlankColumnEachSide)
 {
     // glyphs are set edge to edge, so ink at a box edge would touch the next letter
-    for (const layout::GlyphBox& g : layout::GLYPHS) {
-        EXPECT_TRUE(allBackground({g.box.left, g.box.top, g.box.left + 1, g.box.bottom})) << g.ch;
-        EXPECT_TRUE(allBackground({g.box.right - 1, g.box.top, g.box.right, g.box.bottom})) << g.ch;
+    for (const GlyphBox& g : GLYPHS) {
+        EXPECT_TRUE(allBackground({g.rect.left, g.rect.top, g.rect.left + 1, g.rect.bottom})) << g.ch;
+        EXPECT_TRUE(allBackground({g.rect.right - 1, g.rect.top, g.rect.right, g.rect.bottom})) << g.ch;
     }
 }
 
-const layout::GlyphBox& glyph(char ch)
+const GlyphBox& glyph(char ch)
 {
-    for (const layout::GlyphBox& g : layout::GLYPHS)
+    for (const GlyphBox& g : GLYPHS)
         if (g.ch == ch) return g;
-    return layout::GLYPHS[0];
+    return GLYPHS[0];
 }
 
 TEST_F(AtlasFixture, GlyphsFillTheirBoxes)
 {
     // ink in the first and last column inside the black ones: no slack
     // that would read as spacing between letters set edge to edge
-    for (const layout::GlyphBox& g : layout::GLYPHS) {
+    for (const GlyphBox& g : GLYPHS) {
         if (g.ch >= '0' && g.ch <= '9') continue;
-        EXPECT_FALSE(allBackground({g.box.left + 1, g.box.top, g.box.left + 2, g.box.bottom})) << g.ch;
-        EXPECT_FALSE(allBackground({g.box.right - 2, g.box.top, g.box.right - 1, g.box.bottom})) << g.ch;
+        EXPECT_FALSE(allBackground({g.rect.left + 1, g.rect.top, g.rect.left + 2, g.rect.bottom})) << g.ch;
+        EXPECT_FALSE(allBackground({g.rect.right - 2, g.rect.top, g.rect.right - 1, g.rect.bottom})) << g.ch;
     }
     // digits are also set 12 apart on the status line: as wide as leaves a
     // column between them there, or as their box allows
     for (char d = '0'; d <= '9'; d++) {
-        layout::Box b = glyph(d).box;
+        AtlasRect b = glyph(d).rect;
         std::pair<int, int> cols = inkColumns(b);
         int width = cols.second - cols.first + 1;
-        EXPECT_EQ(width, std::min(11, b.width() - 2)) << d;
+        EXPECT_EQ(width, std::min(11, rectWidth(b) - 2)) << d;
     }
 }
 
@@ -241,20 +275,20 @@ TEST_F(AtlasFixture, GlyphsShareTheTopLineAndTheBaseline)
 {
     // capitals and digits hang from one line and stand on one, so a text
     // mixing them lines up at both ends; small letters stand on it too
-    std::pair<int, int> cap = letterRows(glyph('H').box);
+    std::pair<int, int> cap = letterRows(glyph('H').rect);
     EXPECT_GE(cap.second - cap.first + 1, 15) << "capitals use most of the 21 rows";
-    EXPECT_LE(cap.second, layout::DIGIT_BOTTOM - layout::DIGIT_TOP - 1) << "digits must have room for the same height";
+    EXPECT_LE(cap.second, DIGIT_BOTTOM - DIGIT_TOP - 1) << "digits must have room for the same height";
     for (const char* c = "ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789"; *c; c++) {
-        std::pair<int, int> rows = letterRows(glyph(*c).box);
+        std::pair<int, int> rows = letterRows(glyph(*c).rect);
         EXPECT_EQ(rows.first, cap.first) << *c;
         EXPECT_EQ(rows.second, cap.second) << *c;
     }
-    for (const char* c = "abcdefhiklmnorstuvwxz.!"; *c; c++) EXPECT_EQ(letterRows(glyph(*c).box).second, cap.second) << *c;
+    for (const char* c = "abcdefhiklmnorstuvwxz.!"; *c; c++) EXPECT_EQ(letterRows(glyph(*c).rect).second, cap.second) << *c;
     for (const char* c = "gjpqyQ"; *c; c++) {
-        layout::Box b = glyph(*c).box;
+        AtlasRect b = glyph(*c).rect;
         int foot = letterRows(b).second;
         EXPECT_GT(foot, cap.second) << *c << " hangs below the line";
-        EXPECT_LT(foot, b.height() - 1) << *c << " has its tail cut off by the box";
+        EXPECT_LT(foot, rectHeight(b) - 1) << *c << " has its tail cut off by the box";
     }
 }
 
@@ -264,9 +298,9 @@ TEST_F(AtlasFixture, MenuWordsStandAtOneHeightInTheirRows)
     // so the lettering must start at the same row of each picture
     const char* items[] = {"play", "hiscores", "redefine", "options", "quit",
                            "play_hot", "hiscores_hot", "redefine_hot", "options_hot", "quit_hot"};
-    int top = letterRows(layout::findPicture("play")->box).first;
+    int top = letterRows(findPicture("play")->rect).first;
     ASSERT_GT(top, 0);
-    for (const char* name : items) EXPECT_NEAR(letterRows(layout::findPicture(name)->box).first, top, 1) << name;
+    for (const char* name : items) EXPECT_NEAR(letterRows(findPicture(name)->rect).first, top, 1) << name;
 }
 
 TEST_F(AtlasFixture, KeyAndOptionWordsStandOnTheLineOfTheTextBesideThem)
@@ -280,9 +314,9 @@ TEST_F(AtlasFixture, KeyAndOptionWordsStandOnTheLineOfTheTextBesideThem)
         {"key_bomb", 10}, {"key_bomb_hot", 10}, {"sound", 10},    {"sound_hot", 10},
         {"music", 9},     {"music_hot", 10},
     };
-    int foot = letterRows(glyph('E').box).second;
+    int foot = letterRows(glyph('E').rect).second;
     for (const Row& r : rows)
-        EXPECT_EQ(letterRows(layout::findPicture(r.picture)->box).second, r.textDrop + foot) << r.picture;
+        EXPECT_EQ(letterRows(findPicture(r.picture)->rect).second, r.textDrop + foot) << r.picture;
 }
 
 TEST_F(AtlasFixture, BigWordsAreCentredOnTheScreen)
@@ -295,7 +329,7 @@ TEST_F(AtlasFixture, BigWordsAreCentredOnTheScreen)
         {"pause", 211}, {"life_lost", 118}, {"level_done", 60}, {"game_over", 140}, {"game_won", 20},
     };
     for (const Place& p : places) {
-        std::pair<int, int> cols = inkColumns(layout::findPicture(p.picture)->box);
+        std::pair<int, int> cols = inkColumns(findPicture(p.picture)->rect);
         ASSERT_GE(cols.first, 0) << p.picture;
         EXPECT_NEAR(p.screenX + (cols.first + cols.second + 1) / 2.0, 320, 3) << p.picture;
     }
@@ -306,7 +340,7 @@ TEST_F(AtlasFixture, BlastCellsJoinIntoOneBeam)
     // every reached cell shows the same flame, so its arms must meet each
     // cell edge at full width, in fire colours, and the same on opposite
     // edges, or an arm reads as a chain of beads
-    layout::Box f = spriteBox(9);
+    AtlasRect f = spriteBox(9);
     auto opaqueRun = [&](int x0, int y0, int dx, int dy) {
         int first = -1, last = -1;
         for (int i = 0; i < 40; i++)
@@ -336,25 +370,25 @@ TEST_F(AtlasFixture, BlastCellsJoinIntoOneBeam)
         EXPECT_NEAR(ra.second, rb.second, 1) << a.name << " and " << b.name;
     }
     // the breaking crate fills its cell
-    layout::Box w = spriteBox(10);
+    AtlasRect w = spriteBox(10);
     int covered = 0;
     for (int y = w.top; y < w.bottom; y++)
         for (int x = w.left; x < w.right; x++) covered += at(x, y) != BACKGROUND;
-    EXPECT_GE(covered, w.width() * w.height() * 3 / 4);
+    EXPECT_GE(covered, rectWidth(w) * rectHeight(w) * 3 / 4);
 }
 
 TEST_F(AtlasFixture, SpriteTableIsTheLayoutAndNothingElse)
 {
     std::set<int> placed;
-    for (const layout::SpritePlace& s : layout::SPRITES) {
+    for (const SpritePlace& s : SPRITES) {
         placed.insert(s.number);
-        layout::Box b = spriteBox(s.number);
+        AtlasRect b = spriteBox(s.number);
         EXPECT_EQ(b.left, s.left) << s.number;
         EXPECT_EQ(b.top, s.top) << s.number;
-        EXPECT_EQ(b.width(), s.width) << s.number;
-        EXPECT_EQ(b.height(), s.height) << s.number;
+        EXPECT_EQ(rectWidth(b), s.width) << s.number;
+        EXPECT_EQ(rectHeight(b), s.height) << s.number;
     }
-    for (int n = 0; n < layout::SPRITE_COUNT; n++) {
+    for (int n = 0; n < SPRITE_COUNT; n++) {
         if (placed.count(n)) continue;
         for (int k = 0; k < 16; k++) ASSERT_EQ(table[size_t(n) * 16 + k], 0) << "unused sprite " << n;
     }
@@ -365,18 +399,18 @@ TEST_F(AtlasFixture, SpritesFitTheirRolesAndKeepClearOfFixedPictures)
 {
     std::vector<int> used = spritesTheGameDraws();
     auto fixed = fixedRects();
-    for (const layout::Picture& p : layout::BLANK_PATCHES) fixed.push_back({p.name, p.box});
+    for (const NamedRect& p : ATLAS_BLANKS) fixed.push_back({p.name, p.rect});
     for (int n : used) {
-        layout::Box b = spriteBox(n);
+        AtlasRect b = spriteBox(n);
         ASSERT_TRUE(inside(b)) << n;
         EXPECT_FALSE(allBackground(b)) << "sprite " << n << " is empty";
         if (n >= 60 && n <= 64) {
             // hearts stand in the 20-pixel status row, 20 pixels apart
-            EXPECT_LE(b.width(), 18) << n;
-            EXPECT_LE(b.height(), 18) << n;
+            EXPECT_LE(rectWidth(b), 18) << n;
+            EXPECT_LE(rectHeight(b), 18) << n;
         } else {
-            EXPECT_EQ(b.width(), 40) << n;
-            EXPECT_EQ(b.height(), 40) << n;
+            EXPECT_EQ(rectWidth(b), 40) << n;
+            EXPECT_EQ(rectHeight(b), 40) << n;
         }
         for (const auto& [name, r] : fixed) EXPECT_FALSE(overlap(b, r)) << "sprite " << n << " covers " << name;
     }
@@ -394,18 +428,18 @@ TEST_F(AtlasFixture, TilesAreSolidAndObjectsAreCutOut)
     for (int n : {4, 5, 6, 9, 10, 11, 12, 13, 14, 20, 30, 40, 50, 60, 66, 70, 80, 90, 100, 110, 111, 114})
         EXPECT_TRUE(anyBackground(spriteBox(n))) << "sprite " << n;
     // the shield ring is drawn over the player, who must still show
-    layout::Box ring = spriteBox(4);
+    AtlasRect ring = spriteBox(4);
     int clear = 0;
     for (int y = ring.top; y < ring.bottom; y++)
         for (int x = ring.left; x < ring.right; x++) clear += at(x, y) == BACKGROUND;
-    EXPECT_GT(clear, ring.width() * ring.height() * 2 / 3);
+    EXPECT_GT(clear, rectWidth(ring) * rectHeight(ring) * 2 / 3);
 }
 
 TEST_F(AtlasFixture, FramesOfAnAnimationDiffer)
 {
-    auto same = [](layout::Box a, layout::Box b) {
-        for (int y = 0; y < a.height(); y++)
-            for (int x = 0; x < a.width(); x++)
+    auto same = [](AtlasRect a, AtlasRect b) {
+        for (int y = 0; y < rectHeight(a); y++)
+            for (int x = 0; x < rectWidth(a); x++)
                 if (at(a.left + x, a.top + y) != at(b.left + x, b.top + y)) return false;
         return true;
     };
@@ -420,8 +454,8 @@ TEST_F(AtlasFixture, FramesOfAnAnimationDiffer)
     }
     for (const auto& run : all)
         for (size_t i = 0; i + 1 < run.size(); i++) {
-            layout::Box a = spriteBox(run[i]), b = spriteBox(run[i + 1]);
-            if (a.width() != b.width() || a.height() != b.height()) continue;
+            AtlasRect a = spriteBox(run[i]), b = spriteBox(run[i + 1]);
+            if (rectWidth(a) != rectWidth(b) || rectHeight(a) != rectHeight(b)) continue;
             EXPECT_FALSE(same(a, b)) << "sprites " << run[i] << " and " << run[i + 1] << " are one picture";
         }
 }

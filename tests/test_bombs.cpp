@@ -55,7 +55,7 @@ struct Sparks {
 const Sparks sparkCases[] = {
     {"top-left corner, wall to the right", {".#"}, 0, 0, 0, 0, 0, 1},
     {"bottom-right corner", {}, 14, 10, 1, 0, 1, 0},
-    {"breakable and solid neighbours", {"", "...%...", "..$.2..", "...&..."}, 3, 2, 0, 0, 0, 0},
+    {"breakable and solid neighbours", {"", "...+...", "..%.2..", "...=..."}, 3, 2, 0, 0, 0, 0},
 };
 
 TEST_F(BombTest, SparksOnlyOnFloorNeighboursInsideTheGrid)
@@ -99,10 +99,10 @@ const Arms armCases[] = {
      {".......1", ".......1", ".......1", ".......1", ".......1", "111111141111111",
       ".......1", ".......1", ".......1", ".......1", ".......1"}},
     {"walls cut the arms; codes 3 to 10 let it through", 3,
-     {"", "", "", ".......7", ".......3", ".....%.@#", "", ".......&"},
+     {"", "", "", ".......7", ".......3", ".....+.@#", "", ".......="},
      {"", "", ".......1", ".......1", ".......1", ".....X14", ".......1"}},
     {"tile 113 and a breakable wall right beside", 2,
-     {"", "", "", "", "", "......$@%"},
+     {"", "", "", "", "", "......%@+"},
      {"", "", "", ".......1", ".......1", ".......4X", ".......1", ".......1"}},
     {"corner of the grid", 2,
      {"@"},
@@ -317,7 +317,7 @@ TEST_F(BombTest, BreakableWallShieldsTheItemUnderIt)
 {
     drawWorld({
         "",
-        ".@x",
+        ".@b",
     });
     explodeBomb(bombList);
     EXPECT_EQ(map[1][2], TILE_FLOOR);

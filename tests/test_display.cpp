@@ -1,6 +1,7 @@
 // Surfaces, blits, the palette, the atlas surface and the bitmap font.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 #include "display/blit.h"
 #include "display/display.h"
 #include "headless_fixture.h"
@@ -198,12 +199,12 @@ TEST(AtlasCopy, AtlasBlackIsTheColourKey)
 {
     startFresh();
     ASSERT_NE(atlasSurface, nullptr);
-    EXPECT_EQ(atlasSurface->width, 640);
-    EXPECT_EQ(atlasSurface->height, 1760);
+    EXPECT_EQ(atlasSurface->width, ATLAS_WIDTH);
+    EXPECT_EQ(atlasSurface->height, ATLAS_HEIGHT);
     EXPECT_EQ(atlasSurface->colorKey, TRANSPARENT_INDEX);
     // The default glyph's patch is background: index 0 after the copy.
-    for (int y = 670; y < 700; y++)
-        for (int x = 590; x < 610; x++)
+    for (int y = DEFAULT_GLYPH_BOX.top; y < DEFAULT_GLYPH_BOX.bottom; y++)
+        for (int x = DEFAULT_GLYPH_BOX.left; x < DEFAULT_GLYPH_BOX.right; x++)
             ASSERT_EQ(pixel(atlasSurface, x, y), 0) << x << "," << y;
 }
 
@@ -257,17 +258,15 @@ struct GlyphCase {
     AtlasRect rect;
 };
 
+// Each character of the font draws its own box and advances by its width;
+// any other, inside the printable range or not, draws the blank box.
 TEST(Font, GlyphTable)
 {
-    const GlyphCase cases[] = {
-        {'A', {4, 614, 22, 635}},       {'W', {446, 614, 470, 635}},   {'Z', {517, 614, 532, 635}},
-        {'.', {536, 614, 543, 635}},    {'!', {574, 614, 582, 635}},   {'?', {556, 614, 571, 635}},
-        {'-', {556, 641, 563, 660}},    {'$', {568, 641, 583, 660}},   {'a', {38, 658, 52, 679}},
-        {'m', {233, 658, 252, 679}},    {'z', {469, 658, 480, 679}},   {'0', {333, 1125, 349, 1143}},
-        {'5', {410, 1125, 425, 1143}},  {'9', {472, 1125, 487, 1143}}, {' ', DEFAULT_GLYPH.rect},
-        {'#', DEFAULT_GLYPH.rect},      {'%', DEFAULT_GLYPH.rect},     {'{', DEFAULT_GLYPH.rect},
-        {'\n', DEFAULT_GLYPH.rect},     {(char)200, DEFAULT_GLYPH.rect}, {(char)128, DEFAULT_GLYPH.rect},
-    };
+    std::vector<GlyphCase> cases;
+    for (const GlyphBox& g : GLYPHS)
+        cases.push_back({g.ch, g.rect});
+    for (char c : {' ', '#', '%', '{', '\n', (char)200, (char)128, (char)0})
+        cases.push_back({c, DEFAULT_GLYPH_BOX});
     for (const GlyphCase& c : cases) {
         Glyph g = glyphFor(c.c);
         EXPECT_EQ(g.rect.left, c.rect.left) << (int)(unsigned char)c.c;

@@ -46,7 +46,7 @@ const Choices choiceCases[] = {
     {"going down", {}, 7, 5, 0, 5, "a20b20c20d1"},
     {"going up", {}, 7, 5, 0, -5, "a20b20c1d20"},
     {"dead end going right", {"", "", "", "", ".......#", "........#", ".......#"}, 7, 5, 5, 0, "b1"},
-    {"any nonzero code blocks", {"", "", "", "", ".......2", "........6", ".......&"}, 7, 5, 0, 0, "b20"},
+    {"any nonzero code blocks", {"", "", "", "", ".......2", "........6", ".......="}, 7, 5, 0, 0, "b20"},
     {"column 14 going down", {}, 14, 5, 0, 5, "b20c20d1"},
     {"row 10 going right", {}, 7, 10, 5, 0, "a20b1d20"},
     {"column 0 going up", {}, 0, 5, 0, -5, "a20c1d20"},
@@ -219,7 +219,7 @@ TEST_F(MonsterTest, StepOntoTheLastCellStands)
 
 TEST_F(MonsterTest, WalksThroughBombsAndItems)
 {
-    drawWorld({"", "", "", "", "###############", "..@E+..........", "###############"});
+    drawWorld({"", "", "", "", "###############", "..@EB..........", "###############"});
     Monster* m = monsterAt(cellX(1), cellY(5), 5, 0);
     for (int i = 0; i < 24; i++)
         updateMonsters();
@@ -328,7 +328,7 @@ const Sighting sightings[] = {
     {"sideways across the player's column, player below", {}, 300, 100, 5, 0, 300, 260, 7, 6},
     {"sideways across it, player above", {}, 300, 260, -5, 0, 300, 100, 7, 2},
     {"a wall between", {"", "", "", "", ".......#"}, 300, 100, 5, 0, 300, 260, -1, -1},
-    {"breakable wall between", {"", "", "", "", "", ".......%"}, 300, 100, 5, 0, 300, 260, -1, -1},
+    {"breakable wall between", {"", "", "", "", "", ".......+"}, 300, 100, 5, 0, 300, 260, -1, -1},
     {"player straight ahead", {}, 140, 180, 5, 0, 380, 180, -1, -1},
     {"player behind", {}, 380, 180, 5, 0, 140, 180, -1, -1},
     {"not yet at the player's column", {}, 315, 100, 5, 0, 340, 260, -1, -1},

@@ -4,20 +4,13 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include "app/game.h"
+#include "core/atlas.h"
 #include "ui/playfield.h"
 #include "ui_fixture.h"
 #include "world/world.h"
 
-static const AtlasRect BORDER_BLOCK = {180, 861, 200, 881};
-static const AtlasRect LEVEL_LABEL = {306, 861, 366, 879};
-static const AtlasRect LIFES_LABEL = {379, 861, 435, 879};
-static const AtlasRect SCORE_LABEL = {443, 861, 507, 879};
-static const AtlasRect BOMBS_LABEL = {555, 974, 628, 994};
-static const AtlasRect BLAST_LABEL = {487, 1600, 624, 1620};
-static const AtlasRect BOMB_ICON = {464, 1512, 477, 1526};
-static const AtlasRect POWER_BAR = {630, 1047, 634, 1057};
-static const AtlasRect DIGIT_ZERO = {333, 1125, 349, 1143};
-static const AtlasRect DIGIT_ONE = {351, 1125, 362, 1143};
+static const AtlasRect DIGIT_ZERO = findGlyph('0')->rect;
+static const AtlasRect DIGIT_ONE = findGlyph('1')->rect;
 
 static int cx(int col) { return 40 * col + 20; }
 static int cy(int row) { return 40 * row + 20; }
@@ -76,7 +69,7 @@ static void paintStartStatus(Canvas& c)
     c.paint(290, 1, SCORE_LABEL, true);
     paintDigits(c, "0", 360);
     c.paint(30, 459, BOMBS_LABEL, true);
-    c.paint(370, 459, BLAST_LABEL, true);
+    c.paint(370, 459, BLAST_POWER_LABEL, true);
 }
 
 static Canvas statusCanvas()
@@ -88,12 +81,10 @@ static Canvas statusCanvas()
 
 static void paintDigits(Canvas& c, const char* text, int x)
 {
-    static const int bounds[10][2] = {{333, 349}, {351, 362}, {365, 379}, {380, 395}, {396, 410},
-                                      {410, 425}, {426, 441}, {441, 456}, {456, 471}, {472, 487}};
     for (int i = 0; text[i]; i++) {
-        AtlasRect r = {600, 3, 607, 12};
+        AtlasRect r = BLANK_DIGIT;
         if (text[i] >= '0' && text[i] <= '9')
-            r = {bounds[text[i] - '0'][0], 1125, bounds[text[i] - '0'][1], 1143};
+            r = findGlyph(text[i])->rect;
         c.paint(x + 12 * i, 2, r, true);
     }
 }
@@ -113,7 +104,7 @@ TEST(StatusLine, NumbersHeartsIconsAndBarsAtTheirPlaces)
 {
     emptyField();
     SKIP_UNLESS_ART(DIGIT_ONE);
-    SKIP_UNLESS_ART(spriteRect(60));
+    SKIP_UNLESS_ART(spriteRect(SPRITE_HEART));
     const StatusCase cases[] = {
         {9, 0, 3, 3, 1, 2, "10", "0", 3, 2},
         {0, 12345, 1, 1, 1, 1, "1", "12345", 1, 0},
@@ -137,13 +128,13 @@ TEST(StatusLine, NumbersHeartsIconsAndBarsAtTheirPlaces)
         want.paint(500, 1, LIFES_LABEL, true);
         const int phases[3] = {0, 1, 2};
         for (int i = 0; i < c.heartsDrawn; i++)
-            want.sprite(60 + phases[i], 570 + 20 * i, 1);
+            want.sprite(SPRITE_HEART + phases[i], 570 + 20 * i, 1);
         want.paint(290, 1, SCORE_LABEL, true);
         paintDigits(want, c.scoreText, 360);
         want.paint(30, 459, BOMBS_LABEL, true);
         for (int i = 0; i < c.bombIcons; i++)
             want.paint(110 + 15 * i, 463, BOMB_ICON, true);
-        want.paint(370, 459, BLAST_LABEL, true);
+        want.paint(370, 459, BLAST_POWER_LABEL, true);
         for (int i = 0; i < c.blastPower; i++)
             want.paint(510 + 6 * i, 465, POWER_BAR, true);
         EXPECT_EQ(differences(presentFrame(), want), "") << "score " << c.scoreText;
@@ -175,8 +166,8 @@ TEST(StatusLine, LevelTenAndScoreZeroDigitPositions)
 TEST(StatusLine, HeartsAnimateFromTheirOwnPhases)
 {
     emptyField();
-    SKIP_UNLESS_ART(spriteRect(60));
-    for (int n = 60; n <= 64; n++)
+    SKIP_UNLESS_ART(spriteRect(SPRITE_HEART));
+    for (int n = SPRITE_HEART; n < SPRITE_HEART + HEART_PHASES; n++)
         for (int m = n + 1; m <= 64; m++)
             if (!picturesDiffer(spriteRect(n), spriteRect(m)))
                 GTEST_SKIP() << "hearts " << n << " and " << m << " look alike";
@@ -189,7 +180,7 @@ TEST(StatusLine, HeartsAnimateFromTheirOwnPhases)
         paintDigits(c, "1", 100);
         c.paint(500, 1, LIFES_LABEL, true);
         for (int i = 0; i < 3; i++)
-            c.sprite(60 + want[frame][i], 570 + 20 * i, 1);
+            c.sprite(SPRITE_HEART + want[frame][i], 570 + 20 * i, 1);
         c.paint(290, 1, SCORE_LABEL, true);
         paintDigits(c, "0", 360);
         EXPECT_EQ(differences(presentFrame(), c, {0, 0, 640, 20}), "") << "frame " << frame;
@@ -207,7 +198,7 @@ TEST(StatusLine, HeartsBeyondTheFourth)
     for (int32_t n : {4, 5, 9, 1000}) {
         emptyField();
         lives = n;
-        AtlasRect fourth = spriteRect(60 + heartPhase[3]);
+        AtlasRect fourth = spriteRect(SPRITE_HEART + heartPhase[3]);
         bool fourthFits = 630 + (fourth.right - fourth.left) <= 640;
         EXPECT_EQ(drawPlayfield(atlasSurface), 0) << n << " lives";
         EXPECT_EQ(heartPhase[0], 1);
@@ -319,7 +310,7 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
     emptyField();
     SKIP_UNLESS_ART(spriteRect(ITEM_EXIT));
     addItem(cx(7), cy(5), ITEM_EXIT);
-    addItem(cx(9), cy(5), 115);
+    addItem(cx(9), cy(5), ITEM_EXIT_STILL);
     createMonster(1, 9);
     for (int frame = 0; frame < 3; frame++) {
         drawPlayfield(atlasSurface);
@@ -334,12 +325,12 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
         drawPlayfield(atlasSurface);
         Canvas want = fieldCanvas();
         want.sprite(kind, cx(7), cy(5));
-        want.sprite(115, cx(9), cy(5));
+        want.sprite(ITEM_EXIT_STILL, cx(9), cy(5));
         const uint8_t* frame = presentFrame();
         EXPECT_EQ(differences(frame, want, cellBox(7, 5)), "") << "exit " << kind;
-        EXPECT_EQ(differences(frame, want, cellBox(9, 5)), "") << "115 stands still";
+        EXPECT_EQ(differences(frame, want, cellBox(9, 5)), "") << "the still exit stands still";
         EXPECT_EQ(itemList->next->kind, kind);
-        EXPECT_EQ(itemList->kind, 115);
+        EXPECT_EQ(itemList->kind, ITEM_EXIT_STILL);
     }
 }
 
@@ -364,9 +355,9 @@ struct ShieldCase {
 TEST(Players, ShieldBlinksInItsLastFrames)
 {
     emptyField();
-    SKIP_UNLESS_ART(spriteRect(4));
+    SKIP_UNLESS_ART(spriteRect(SPRITE_SHIELD));
     createPlayer(6, 4);
-    if (!picturesDiffer(spriteRect(playerList->sprite), spriteRect(4)))
+    if (!picturesDiffer(spriteRect(playerList->sprite), spriteRect(SPRITE_SHIELD)))
         GTEST_SKIP() << "shield and player look alike";
     const ShieldCase cases[] = {
         {0, false},  {-1, false}, {1, true},   {2, true},   {3, false},  {4, false},
@@ -380,7 +371,7 @@ TEST(Players, ShieldBlinksInItsLastFrames)
         Canvas want = fieldCanvas();
         want.sprite(playerList->sprite, cx(6), cy(4));
         if (c.shown)
-            want.sprite(4, cx(6), cy(4));
+            want.sprite(SPRITE_SHIELD, cx(6), cy(4));
         EXPECT_EQ(differences(presentFrame(), want, cellBox(6, 4)), "") << "shield " << c.shield;
     }
 }
@@ -464,9 +455,9 @@ struct OverlayCase {
 TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
 {
     const OverlayCase cases[] = {
-        {drawPauseOverlay, {384, 886, 574, 955}, 211, "pause"},
-        {drawLifeLostOverlay, {5, 883, 364, 955}, 118, "life lost"},
-        {drawLevelDoneOverlay, {0, 958, 536, 1036}, 60, "level completed"},
+        {drawPauseOverlay, PAUSE_PICTURE, 211, "pause"},
+        {drawLifeLostOverlay, LIFE_LOST_PICTURE, 118, "life lost"},
+        {drawLevelDoneOverlay, LEVEL_DONE_PICTURE, 60, "level completed"},
     };
     for (const OverlayCase& c : cases) {
         emptyField();
@@ -485,7 +476,7 @@ TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
 TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
 {
     emptyField();
-    const AtlasRect over = {0, 1123, 332, 1192}, won = {0, 1041, 555, 1113};
+    const AtlasRect over = GAME_OVER_PICTURE, won = GAME_WON_PICTURE;
     SKIP_UNLESS_ART(over);
     SKIP_UNLESS_ART(won);
     map[5][5] = TILE_SOLID;
@@ -520,7 +511,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
     SKIP_UNLESS_ART(LIFES_LABEL);
     SKIP_UNLESS_ART(SCORE_LABEL);
     SKIP_UNLESS_ART(POWER_BAR);
-    SKIP_UNLESS_ART(spriteRect(60));
+    SKIP_UNLESS_ART(spriteRect(SPRITE_HEART));
     // Level 1, score 0, three hearts, two bomb icons, three power bars.
     struct Piece {
         int x, y;
@@ -529,7 +520,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
     const Piece pieces[] = {
         {30, 1, LEVEL_LABEL}, {100, 2, DIGIT_ONE},  {500, 1, LIFES_LABEL}, {290, 1, SCORE_LABEL},
         {360, 2, DIGIT_ZERO}, {30, 459, BOMBS_LABEL}, {110, 463, BOMB_ICON}, {125, 463, BOMB_ICON},
-        {370, 459, BLAST_LABEL}, {510, 465, POWER_BAR}, {516, 465, POWER_BAR}, {522, 465, POWER_BAR},
+        {370, 459, BLAST_POWER_LABEL}, {510, 465, POWER_BAR}, {516, 465, POWER_BAR}, {522, 465, POWER_BAR},
     };
     const int HEARTS_AFTER = 3;  // the hearts come after the Lifes label
     const StatusFailCase cases[] = {
@@ -552,7 +543,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
             if (i + 1 == HEARTS_AFTER) {
                 const int startPhase[3] = {0, 1, 2};
                 for (int h = 0; h < 3; h++)
-                    want.sprite(60 + startPhase[h], 570 + 20 * h, 1);  // nothing where it fails
+                    want.sprite(SPRITE_HEART + startPhase[h], 570 + 20 * h, 1);  // nothing where it fails
             }
         }
         EXPECT_EQ(differences(presentFrame(), want), "") << c.what;

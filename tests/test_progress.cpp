@@ -165,9 +165,9 @@ TEST_F(ProgressTest, RespawnRemovesDeathMarksAndLeavesTheRestAlone)
 {
     drawWorld({
         "",
-        ".M.+..E",
+        ".M.B..E",
         "...@",
-        ".#.%",
+        ".#.+",
     });
     createItemAtPixel(125, 77, ITEM_DEATH_MARK);
     createItemInCell(8, 8, ITEM_EXTRA_LIFE);

@@ -6,6 +6,7 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
+#include "core/atlas.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
 #include "ui/screens.h"
@@ -17,16 +18,13 @@ struct Word {
     AtlasRect normal, lit;
 };
 
-static const AtlasRect BANNER = {12, 223, 604, 331};
-static const AtlasRect RETURN_NORMAL = {331, 1250, 453, 1293};
-static const AtlasRect RETURN_LIT = {368, 1306, 488, 1351};
 
 static const Word mainWords[5] = {
-    {220, 120, {480, 338, 587, 399}, {483, 407, 590, 468}},
-    {220, 180, {7, 348, 216, 400}, {7, 419, 216, 471}},
-    {220, 240, {207, 485, 510, 546}, {208, 546, 511, 607}},
-    {220, 300, {36, 485, 207, 546}, {37, 546, 208, 607}},
-    {220, 360, {509, 485, 608, 546}, {510, 546, 609, 607}},
+    {220, 120, PLAY_WORD, PLAY_WORD_LIT},
+    {220, 180, HISCORES_WORD, HISCORES_WORD_LIT},
+    {220, 240, REDEFINE_WORD, REDEFINE_WORD_LIT},
+    {220, 300, OPTIONS_WORD, OPTIONS_WORD_LIT},
+    {220, 360, QUIT_WORD, QUIT_WORD_LIT},
 };
 
 static void paintWords(Canvas& c, const Word* words, int n, int sel)
@@ -46,7 +44,7 @@ static void skipUnlessWords(const Word* words, int n)
 TEST(TitleScreen, SplashOnBlack)
 {
     startFresh();
-    const AtlasRect splash = {0, 0, 629, 229};
+    const AtlasRect splash = SPLASH_PICTURE;
     SKIP_UNLESS_ART(splash);
     drawTitleScreen();
     Canvas want;
@@ -58,7 +56,7 @@ TEST(TitleScreen, SplashOnBlack)
 TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
 {
     startFresh();
-    SKIP_UNLESS_ART(BANNER);
+    SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(mainWords, 5);
     runFrames(1);
     gameState = STATE_MAIN_MENU;
@@ -66,7 +64,7 @@ TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
         menu.mainSel = sel;
         runFrames(1);
         Canvas want;
-        want.paint(25, 20, BANNER, false);
+        want.paint(25, 20, TITLE_BANNER, false);
         paintWords(want, mainWords, 5, sel);
         EXPECT_EQ(differences(headlessFrame(), want), "") << "item " << sel;
     }
@@ -85,14 +83,14 @@ TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
     if (!playHasBlack)
         GTEST_SKIP() << "the Play word has no black where it overlaps the banner";
     // A banner of solid colour shows wherever a keyed copy would leave it.
-    for (int y = BANNER.top; y < BANNER.bottom; y++)
-        for (int x = BANNER.left; x < BANNER.right; x++)
+    for (int y = TITLE_BANNER.top; y < TITLE_BANNER.bottom; y++)
+        for (int x = TITLE_BANNER.left; x < TITLE_BANNER.right; x++)
             atlasSurface->pixels[(size_t)y * ATLAS_WIDTH + x] = 7;
     gameState = STATE_MAIN_MENU;
     menu.mainSel = 1;
     drawMenuScreen();
     Canvas want;
-    want.paint(25, 20, BANNER, false);
+    want.paint(25, 20, TITLE_BANNER, false);
     paintWords(want, mainWords, 5, 1);
     EXPECT_EQ(differences(presentFrame(), want, {220, 120, 330, 128}), "");
 }
@@ -100,15 +98,15 @@ TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
 TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
 {
     static const Word rows[6] = {
-        {180, 180, {117, 1196, 173, 1241}, {117, 1361, 173, 1407}},
-        {180, 230, {3, 1196, 105, 1241}, {3, 1361, 105, 1407}},
-        {180, 280, {186, 1196, 262, 1241}, {186, 1361, 262, 1407}},
-        {180, 330, {274, 1196, 370, 1241}, {274, 1361, 370, 1407}},
-        {180, 380, {385, 1198, 486, 1235}, {384, 1360, 485, 1397}},
-        {240, 430, RETURN_NORMAL, RETURN_LIT},
+        {180, 180, UP_WORD, UP_WORD_LIT},
+        {180, 230, DOWN_WORD, DOWN_WORD_LIT},
+        {180, 280, LEFT_WORD, LEFT_WORD_LIT},
+        {180, 330, RIGHT_WORD, RIGHT_WORD_LIT},
+        {180, 380, BOMB_WORD, BOMB_WORD_LIT},
+        {240, 430, RETURN_WORD, RETURN_WORD_LIT},
     };
     startFresh();
-    SKIP_UNLESS_ART(BANNER);
+    SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(rows, 6);
     gameState = STATE_REDEFINE_KEYS;
     const char* names[5] = {"UP", "DOWN", "J", "RIGHT", "SPACE"};
@@ -121,7 +119,7 @@ TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
         menu.redefineSel = sel;
         drawMenuScreen();
         Canvas want;
-        want.paint(25, 20, BANNER, false);
+        want.paint(25, 20, TITLE_BANNER, false);
         want.paint(200, 120, mainWords[2].normal, false);
         for (int i = 0; i < 6; i++) {
             want.paint(rows[i].x, rows[i].y, i == sel ? rows[i].lit : rows[i].normal, false);
@@ -135,13 +133,13 @@ TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
 TEST(MenuScreens, OptionsShowTheValuesInForce)
 {
     static const Word rows[4] = {
-        {180, 230, {2, 1250, 113, 1293}, {4, 1306, 113, 1351}},
-        {180, 280, {113, 1250, 220, 1293}, {127, 1306, 232, 1351}},
-        {180, 330, {220, 1250, 331, 1293}, {245, 1306, 354, 1351}},
-        {280, 420, RETURN_NORMAL, RETURN_LIT},
+        {180, 230, SOUND_WORD, SOUND_WORD_LIT},
+        {180, 280, MUSIC_WORD, MUSIC_WORD_LIT},
+        {180, 330, SPEED_WORD, SPEED_WORD_LIT},
+        {280, 420, RETURN_WORD, RETURN_WORD_LIT},
     };
     startFresh();
-    SKIP_UNLESS_ART(BANNER);
+    SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(rows, 4);
     gameState = STATE_MAIN_MENU;
     menu.mainSel = 3;
@@ -155,7 +153,7 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
         drawMenuScreen();
         const uint8_t* frame = presentFrame();
         Canvas want;
-        want.paint(25, 20, BANNER, false);
+        want.paint(25, 20, TITLE_BANNER, false);
         want.paint(240, 160, mainWords[3].normal, false);
         for (int i = 0; i < 4; i++) {
             int y = rows[i].y + (i == 1 && sel != 1 ? 1 : 0);  // the green Music sits a pixel lower
@@ -175,18 +173,18 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
 TEST(MenuScreens, StartMenuHighlightsNewGameOrContinue)
 {
     static const Word items[2] = {
-        {220, 200, {397, 1636, 616, 1686}, {396, 1692, 616, 1743}},
-        {220, 300, {6, 1658, 191, 1702}, {198, 1662, 383, 1706}},
+        {220, 200, NEW_GAME_WORD, NEW_GAME_WORD_LIT},
+        {220, 300, CONTINUE_WORD, CONTINUE_WORD_LIT},
     };
     startFresh();
-    SKIP_UNLESS_ART(BANNER);
+    SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(items, 2);
     gameState = STATE_START_MENU;
     for (int sel = 0; sel < 2; sel++) {
         menu.startSel = sel;
         drawMenuScreen();
         Canvas want;
-        want.paint(25, 20, BANNER, false);
+        want.paint(25, 20, TITLE_BANNER, false);
         paintWords(want, items, 2, sel);
         EXPECT_EQ(differences(presentFrame(), want), "") << "item " << sel;
     }
@@ -202,7 +200,7 @@ static Canvas scoreTable(const AtlasRect& heading, int hx, int hy, bool returnLi
         c.text(50, 80 + 35 * i, hiscoreTable[i].name);
         c.text(500, 80 + 35 * i, number);
     }
-    c.paint(280, 434, returnLit ? RETURN_LIT : RETURN_NORMAL, false);
+    c.paint(280, 434, returnLit ? RETURN_WORD_LIT : RETURN_WORD, false);
     return c;
 }
 
@@ -210,7 +208,7 @@ TEST(ScoreScreens, HiscoresTableRowsAndReturnButton)
 {
     startFresh();
     SKIP_UNLESS_ART(mainWords[1].normal);
-    SKIP_UNLESS_ART(RETURN_LIT);
+    SKIP_UNLESS_ART(RETURN_WORD_LIT);
     // First start without a file: empty names, every score "0".
     clearHiscores();
     drawHiscoresScreen();
@@ -235,7 +233,7 @@ TEST(ScoreScreens, HiscoresTableRowsAndReturnButton)
 // The typed name shows in its row at once; the other rows stay.
 TEST(ScoreScreens, NameEntryShowsTheTypedNameInItsRow)
 {
-    const AtlasRect heading = {0, 1540, 343, 1595};
+    const AtlasRect heading = ENTER_NAME_HEADING;
     startFresh();
     SKIP_UNLESS_ART(heading);
     clearHiscores();
@@ -293,24 +291,24 @@ TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
         {"banner too wide for the atlas: options", STATE_OPTIONS, &menu.optionsSel, 0, 600, 1760,
          {}, {}, optionsHeading},
         {"the lit Play fails: no item below it", STATE_MAIN_MENU, &menu.mainSel, 0, 640, 420,
-         {{25, 20, BANNER}}, {}, mainWords[1].normal},
+         {{25, 20, TITLE_BANNER}}, {}, mainWords[1].normal},
         {"the lit Up fails: the rows below and the key names still show", STATE_REDEFINE_KEYS,
          &menu.redefineSel, 0, 640, 1300,
-         {{25, 20, BANNER}, {200, 120, redefineHeading}, {180, 230, {3, 1196, 105, 1241}},
-          {180, 280, {186, 1196, 262, 1241}}, {180, 330, {274, 1196, 370, 1241}},
-          {180, 380, {385, 1198, 486, 1235}}, {240, 430, RETURN_NORMAL}},
-         keyNames, {3, 1196, 105, 1241}},
+         {{25, 20, TITLE_BANNER}, {200, 120, redefineHeading}, {180, 230, DOWN_WORD},
+          {180, 280, LEFT_WORD}, {180, 330, RIGHT_WORD},
+          {180, 380, BOMB_WORD}, {240, 430, RETURN_WORD}},
+         keyNames, DOWN_WORD},
         {"the lit Sound fails: the rows below and the values still show", STATE_OPTIONS,
          &menu.optionsSel, 0, 640, 1300,
-         {{25, 20, BANNER}, {240, 160, optionsHeading}, {180, 281, {113, 1250, 220, 1293}},
-          {180, 330, {220, 1250, 331, 1293}}, {280, 420, RETURN_NORMAL}},
-         optionTexts, {113, 1250, 220, 1293}},
+         {{25, 20, TITLE_BANNER}, {240, 160, optionsHeading}, {180, 281, MUSIC_WORD},
+          {180, 330, SPEED_WORD}, {280, 420, RETURN_WORD}},
+         optionTexts, MUSIC_WORD},
         {"the lit New game fails: Continue still shows", STATE_START_MENU, &menu.startSel, 0, 640, 1720,
-         {{25, 20, BANNER}, {220, 300, {6, 1658, 191, 1702}}}, {}, {6, 1658, 191, 1702}},
+         {{25, 20, TITLE_BANNER}, {220, 300, CONTINUE_WORD}}, {}, CONTINUE_WORD},
     };
     for (const FailedCopyCase& c : cases) {
         startFresh();
-        SKIP_UNLESS_ART(BANNER);
+        SKIP_UNLESS_ART(TITLE_BANNER);
         SKIP_UNLESS_ART(c.mustHaveArt);
         strcpy(keyNameText[0], "UP");
         strcpy(keyNameText[1], "DOWN");
@@ -336,10 +334,10 @@ TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
 // The name-entry heading cannot be copied; the rows and the button still show.
 TEST(ScoreScreens, AFailedHeadingLeavesTheRestOfTheTable)
 {
-    const AtlasRect heading = {0, 1540, 343, 1595};
+    const AtlasRect heading = ENTER_NAME_HEADING;
     startFresh();
     SKIP_UNLESS_ART(heading);
-    SKIP_UNLESS_ART(RETURN_NORMAL);
+    SKIP_UNLESS_ART(RETURN_WORD);
     clearHiscores();
     for (int i = 0; i < 10; i++) {
         snprintf(hiscoreTable[i].name, sizeof hiscoreTable[i].name, "ROW%d", i);

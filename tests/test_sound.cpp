@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "app/game.h"
 #include "platform/headless/headless.h"
 #include "sound/sound.h"
 #include "ui/menus.h"
@@ -155,15 +156,13 @@ protected:
     {
         releaseSound();
         headlessReset();
-        settings.soundOn = true;
-        settings.musicOn = true;
+        resetProgram();
     }
     void TearDown() override
     {
         releaseSound();
         headlessReset();
-        settings.soundOn = true;
-        settings.musicOn = true;
+        resetProgram();
     }
 };
 

@@ -95,6 +95,22 @@ TEST_F(WorldTest, SetUpRemovesBombsWithoutExplosion)
     EXPECT_EQ(score, 0u);
 }
 
+// The flames of a blast in the frame a level ends still show once, over the
+// new level, and are freed by that drawing.
+TEST_F(WorldTest, SetUpLeavesTheFlamesToTheNextDrawing)
+{
+    createFlame(4, 4, SPRITE_FLAME);
+    createFlame(5, 4, SPRITE_WALL_FLAME);
+    setUpLevel(0);
+    int flames = 0;
+    for (Flame* f = flameList; f; f = f->next)
+        flames++;
+    EXPECT_EQ(flames, 2);
+    ASSERT_NE(flameList, nullptr);
+    EXPECT_EQ(flameList->x, columnX(5));
+    EXPECT_EQ(flameList->sprite, SPRITE_WALL_FLAME);
+}
+
 TEST_F(WorldTest, SetUpLeavesTheRespawnAtTheLastPlayerRemoved)
 {
     createPlayer(1, 1);

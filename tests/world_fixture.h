@@ -1,17 +1,18 @@
 // A level drawn as text, made into the live world, for the world tests.
 //
-// One character per cell, rows from the top, up to 15 columns by 11 rows;
-// cells not drawn are floor:
-//   .  floor            #  solid wall (1)      %  breakable wall (2)
-//   P  player           M  monster             @  bomb (fuse 40)
-//   E  exit             s  shield              +  extra bomb
-//   *  blast power      L  extra life
-//   e  exit under a breakable wall             x  extra bomb under a breakable wall
-//   &  tile 112         $  tile 113          0-9 that tile code
+// In the notation of the level files, one character per cell, rows from the
+// top, up to 15 columns by 11 rows; cells not drawn are floor:
+//   .  floor            #  solid wall (1)      +  breakable wall (2)
+//   =  tile 112         %  tile 113
+//   P  player           M  monster             E  exit
+//   F  blast power      B  extra bomb          S  shield         L  extra life
+//   e f b s l  the same items under a breakable wall
+// and, for what no level file holds:
+//   @  bomb (fuse 40)   0-9  that tile code
 // Records are made row by row, left to right, so in each list the last one
 // drawn comes first. The fixture also starts every test from a fresh world:
-// the game values, the generator seeded with 10, the state STATE_PLAYING,
-// default keys, and seven silent sound buffers whose every start and stop
+// everything as at program start, the generator seeded as a game seeds it,
+// the state STATE_PLAYING, and seven silent sound buffers whose every start and stop
 // is logged.
 #pragma once
 #include <gtest/gtest.h>
@@ -21,14 +22,15 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
-#include "app/random.h"
+#include "core/levels.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
 #include "sound/sound.h"
 #include "ui/menus.h"
 #include "world/world.h"
 
-inline int32_t cellX(int32_t column) { return TILE_SIZE * column + 20; }
-inline int32_t cellY(int32_t row) { return TILE_SIZE * row + 20; }
+inline int32_t cellX(int32_t column) { return columnX(column); }
+inline int32_t cellY(int32_t row) { return rowY(row); }
 
 struct SoundEvent {
     int op;  // HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP
@@ -77,6 +79,22 @@ inline std::vector<int> soundsStarted()
     return ids;
 }
 
+// The record a level object makes, as a level's set-up makes it, except that
+// an extra life is made whatever the lives.
+inline void placeObject(int32_t object, int32_t col, int32_t row)
+{
+    switch (object) {
+    case OBJ_PLAYER: createPlayer(col, row); break;
+    case OBJ_MONSTER: createMonster(col, row); break;
+    case OBJ_BLAST_POWER: createItemInCell(col, row, ITEM_BLAST_POWER); break;
+    case OBJ_EXTRA_BOMB: createItemInCell(col, row, ITEM_EXTRA_BOMB); break;
+    case OBJ_SHIELD: createItemInCell(col, row, ITEM_SHIELD); break;
+    case OBJ_EXIT: createItemInCell(col, row, ITEM_EXIT); break;
+    case OBJ_EXTRA_LIFE: createItemInCell(col, row, ITEM_EXTRA_LIFE); break;
+    default: break;
+    }
+}
+
 // Makes the map and the records of a level drawn as text.
 inline void drawWorld(std::initializer_list<const char*> rows)
 {
@@ -85,32 +103,13 @@ inline void drawWorld(std::initializer_list<const char*> rows)
     for (const char* text : rows) {
         for (int32_t col = 0; text[col] && col < MAP_COLUMNS; col++) {
             char ch = text[col];
-            int32_t& tile = map[row][col];
-            switch (ch) {
-            case '#': tile = TILE_SOLID; break;
-            case '%': tile = TILE_BREAKABLE; break;
-            case '&': tile = TILE_SOLID_B; break;
-            case '$': tile = TILE_SOLID_C; break;
-            case 'P': createPlayer(col, row); break;
-            case 'M': createMonster(col, row); break;
-            case '@': createBomb(col, row); break;
-            case 'E': createItemInCell(col, row, ITEM_EXIT); break;
-            case 's': createItemInCell(col, row, ITEM_SHIELD); break;
-            case '+': createItemInCell(col, row, ITEM_EXTRA_BOMB); break;
-            case '*': createItemInCell(col, row, ITEM_BLAST_POWER); break;
-            case 'L': createItemInCell(col, row, ITEM_EXTRA_LIFE); break;
-            case 'e':
-                tile = TILE_BREAKABLE;
-                createItemInCell(col, row, ITEM_EXIT);
-                break;
-            case 'x':
-                tile = TILE_BREAKABLE;
-                createItemInCell(col, row, ITEM_EXTRA_BOMB);
-                break;
-            default:
-                if (ch >= '0' && ch <= '9')
-                    tile = ch - '0';
-                break;
+            if (ch == '@') {
+                createBomb(col, row);
+            } else if (ch >= '0' && ch <= '9') {
+                map[row][col] = ch - '0';
+            } else if (const CellNotation* cell = findCellNotation(ch)) {
+                map[row][col] = cell->tile;
+                placeObject(cell->object, col, row);
             }
         }
         if (++row == MAP_ROWS)
@@ -194,15 +193,9 @@ protected:
     void SetUp() override
     {
         headlessReset();
-        resetWorld();
-        seedRandom(10);
-        resetKeyBindings();
-        resetMenus();
-        settings.soundOn = true;
-        settings.musicOn = true;
+        resetProgram();
+        seedRandom(GAME_SEED);
         gameState = STATE_PLAYING;
-        deathPending = false;
-        deathCountdown = DEATH_FRAMES;
 
         soundLog().clear();
         platformOpenSound();
@@ -216,10 +209,9 @@ protected:
     void TearDown() override
     {
         headlessSetSoundHook(nullptr);
-        resetWorld();
+        resetProgram();
         for (int id = 0; id < SOUND_COUNT; id++)
             soundBuffers[id] = nullptr;
         headlessReset();
-        gameState = STATE_TITLE;
     }
 };

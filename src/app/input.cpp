@@ -1,7 +1,7 @@
 #include "app/input.h"
 #include "app/game.h"
+#include "core/messages.h"
 #include "display/display.h"
-#include <deque>
 #include "platform/platform.h"
 #include "platform/video/resources.h"
 #include "ui/hiscores.h"
@@ -10,58 +10,18 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-int32_t keyBindings[KEY_SLOTS] = {VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
 bool windowActive = false;
 
-void resetKeyBindings()
+void resetInput()
 {
-    keyBindings[KEY_BOMB] = VK_SPACE;
-    keyBindings[KEY_UP] = VK_UP;
-    keyBindings[KEY_DOWN] = VK_DOWN;
-    keyBindings[KEY_LEFT] = VK_LEFT;
-    keyBindings[KEY_RIGHT] = VK_RIGHT;
+    windowActive = false;
 }
-
-// Messages taken from the window before the quit was posted; the quit
-// comes after them.
-static std::deque<PlatformMessage> beforeQuit;
-static bool quitPosted = false;
 
 bool createMainWindow()
 {
     size_t iconBytes = 0;
     const uint8_t* icon = findResource(ICON_RESOURCE_ID, &iconBytes);
     return platformOpenWindow("QuenzarWndClass", "Quenzar", icon, iconBytes);
-}
-
-void postQuitMessage()
-{
-    PlatformMessage msg;
-    while (platformPollMessage(&msg))
-        beforeQuit.push_back(msg);
-    quitPosted = true;
-}
-
-bool nextMessage(PlatformMessage* msg, bool* quit)
-{
-    *quit = false;
-    if (!beforeQuit.empty()) {
-        *msg = beforeQuit.front();
-        beforeQuit.pop_front();
-        return true;
-    }
-    if (quitPosted) {
-        quitPosted = false;
-        *quit = true;
-        return true;
-    }
-    return platformPollMessage(msg);
-}
-
-void resetMessages()
-{
-    beforeQuit.clear();
-    quitPosted = false;
 }
 
 void windowProc(const PlatformMessage& msg)

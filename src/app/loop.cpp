@@ -1,8 +1,9 @@
 #include "app/game.h"
-#include "app/input.h"
-#include "app/random.h"
-#include "display/display.h"
 #include <cstdio>
+#include "app/input.h"
+#include "core/messages.h"
+#include "core/random.h"
+#include "display/display.h"
 #include "platform/platform.h"
 #include "platform/video/video.h"
 #include "sound/sound.h"
@@ -16,25 +17,28 @@
 #include "world/player.h"
 #include "world/world.h"
 
-int32_t gameState = STATE_TITLE;
 bool frameDue = false;
 uint32_t lastFrameTime = 0;
-int32_t playFramePeriodMs = 60;
-bool deathPending = false;
-int32_t deathCountdown = DEATH_FRAMES;
-uint32_t framesDone = 0;
 
-const char* gameStateName(int32_t state)
+static void resetLoop()
 {
-    static const char* const names[] = {
-        "STATE_TITLE", "STATE_MAIN_MENU", "STATE_START_MENU", "STATE_REDEFINE_KEYS",
-        "STATE_OPTIONS", "STATE_HISCORES", "STATE_PLAYING", "STATE_PAUSED",
-        "STATE_LIFE_LOST", "STATE_LEVEL_DONE", "STATE_GAME_WON", "STATE_GAME_OVER",
-        "STATE_ENTER_NAME",
-    };
-    if (state < 0 || state > STATE_ENTER_NAME)
-        return "";
-    return names[state];
+    frameDue = false;
+    lastFrameTime = 0;
+}
+
+void resetProgram()
+{
+    resetWorld();
+    clearLevelTables();
+    resetMenus();
+    resetSettings();
+    resetKeyBindings();
+    clearHiscores();
+    resetPlayfield();
+    resetGameState();
+    resetLoop();
+    resetInput();
+    resetMessages();
 }
 
 uint32_t currentFramePeriod()
@@ -55,8 +59,7 @@ bool startUp()
     if (!createMainWindow())
         return startFailed("no window");
 
-    seedRandom(10);
-    playFramePeriodMs = 60;
+    seedRandom(GAME_SEED);
 
     if (!initDisplay())
         return startFailed("no display");
@@ -83,15 +86,8 @@ bool startUp()
 
     gameState = STATE_TITLE;
     lastFrameTime = platformTimeMs();
-    deathPending = false;
-    deathCountdown = DEATH_FRAMES;
+    clearDeath();
     return true;
-}
-
-void quitGame()
-{
-    releaseDisplay();
-    postQuitMessage();
 }
 
 static int shutDown()
@@ -118,8 +114,7 @@ static void countDownDeath()
         return;
     if (--deathCountdown <= 0) {
         gameState = STATE_LIFE_LOST;
-        deathPending = false;
-        deathCountdown = DEATH_FRAMES;
+        clearDeath();
     }
 }
 
@@ -219,6 +214,7 @@ int runLoopPass()
 
 int gameMain()
 {
+    resetProgram();
     if (!startUp())
         return 1;
     for (;;) {

@@ -1,9 +1,8 @@
 // Copies from the atlas, the clear, and the bitmap font.
 #pragma once
 #include <cstdint>
+#include "core/atlas.h"
 #include "platform/video/video.h"
-
-typedef PlatformRect AtlasRect;
 
 enum BlitKind { OPAQUE_BLIT, KEYED_BLIT };
 
@@ -12,7 +11,7 @@ struct Glyph {
     int32_t advance;
 };
 
-constexpr Glyph DEFAULT_GLYPH = {{590, 670, 610, 700}, 20};
+constexpr Glyph DEFAULT_GLYPH = {DEFAULT_GLYPH_BOX, 20};
 
 // Copies rect of source to (x, y) of the back buffer; 0 on success.
 int32_t blitRect(int32_t x, int32_t y, PlatformSurface* source, const AtlasRect& rect, BlitKind kind);

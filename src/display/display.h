@@ -2,6 +2,7 @@
 // the atlas surface, flipping and the recovery of lost surfaces.
 #pragma once
 #include <cstdint>
+#include "core/atlas.h"
 
 struct PlatformSurface;
 struct PlatformPalette;
@@ -9,8 +10,6 @@ struct PlatformBitmap;
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
-constexpr int ATLAS_WIDTH = 640;
-constexpr int ATLAS_HEIGHT = 1760;
 constexpr uint8_t TRANSPARENT_INDEX = 0;
 constexpr int ATLAS_RESOURCE_ID = 102;
 

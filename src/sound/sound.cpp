@@ -1,6 +1,6 @@
 // The seven sounds: the device, their buffers, playing and stopping.
 #include "sound/sound.h"
-#include "ui/menus.h"
+#include "core/settings.h"
 
 PlatformVoice* soundBuffers[SOUND_COUNT];
 const char* const soundFileNames[SOUND_COUNT] = {
@@ -60,8 +60,8 @@ void startMusic()
     platformPlayVoice(soundBuffers[SOUND_MUSIC], true);
 }
 
-// Gated like the start, so with
-// a setting off a sound already playing runs on.
+// Deliberate: gated like the start, so with a setting off a sound already
+// playing runs on. Held by LoadedSoundTest.TurningASettingOffLeavesThePlayingSoundAlone.
 void stopSound(int id)
 {
     if (!soundEnabled(id))

@@ -1,8 +1,9 @@
 #include "ui/hiscores.h"
 #include <cstdio>
 #include <cstring>
-#include "app/game.h"
-#include "app/input.h"
+#include "core/keys.h"
+#include "core/pointer.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "ui/menus.h"
 #include "world/world.h"

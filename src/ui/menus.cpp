@@ -1,14 +1,15 @@
 #include "ui/menus.h"
 #include <cstring>
-#include "app/game.h"
-#include "app/input.h"
+#include "core/keys.h"
+#include "core/messages.h"
+#include "core/state.h"
+#include "display/display.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "world/progress.h"
 #include "world/world.h"
 
-Settings settings = {true, true, SPEED_LOW};
 MenuState menu = {};
 char keyNameText[5][TEXT_STORAGE];
 char optionText[3][TEXT_STORAGE];
@@ -24,11 +25,9 @@ constexpr int REDEFINE_RETURN = 5;
 static const int rowSlot[5] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_BOMB};
 
 static const char* const speedNames[3] = {"Low", "Medium", "High"};
-static const int32_t speedPeriods[3] = {60, 50, 40};
 
 void resetMenus()
 {
-    settings = {true, true, SPEED_LOW};
     menu = {};
     memset(keyNameText, 0, sizeof keyNameText);
     memset(optionText, 0, sizeof optionText);
@@ -48,6 +47,9 @@ void playMenuSound()
 
 // The bound up and down keys move the highlight, without wrapping; the
 // sound marks a real move only. True when the key also activates.
+// Deliberate: a direction bound to Space both moves and activates.
+// Held by MenuSelection.NoWrapAndASoundOnlyForARealMove and
+// MenuSelection.SpaceAsADirectionMovesThenActivates.
 static bool moveSelection(int32_t* sel, int32_t last, int32_t key)
 {
     if (key == keyBindings[KEY_UP]) {
@@ -142,7 +144,7 @@ void onOptionsKey(int32_t key)
     case OPTION_SPEED:
         settings.speed = speedIndex() == SPEED_HIGH ? SPEED_LOW : speedIndex() + 1;
         setText(optionText[OPTION_SPEED], speedNames[settings.speed]);
-        playFramePeriodMs = speedPeriods[settings.speed];
+        playFramePeriodMs = SPEED_FRAME_PERIODS_MS[settings.speed];
         break;
     case OPTION_RETURN:
         gameState = STATE_MAIN_MENU;
@@ -240,13 +242,8 @@ void typeKey(int32_t key)
     textEntry[len + 1] = 0;
 }
 
-void hidePointer()
+void quitGame()
 {
-    while (platformShowCursor(false) >= 0) {
-    }
-}
-
-void showPointer()
-{
-    platformShowCursor(true);
+    releaseDisplay();
+    postQuitMessage();
 }

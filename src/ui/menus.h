@@ -1,14 +1,8 @@
 // Menu navigation, settings, key redefinition and text entry.
 #pragma once
 #include <cstdint>
-
-enum Speed { SPEED_LOW, SPEED_MEDIUM, SPEED_HIGH };
-
-struct Settings {
-    bool soundOn;
-    bool musicOn;
-    int32_t speed;
-};
+#include "core/pointer.h"
+#include "core/settings.h"
 
 struct MenuState {
     int32_t mainSel;
@@ -24,13 +18,12 @@ constexpr int TEXT_STORAGE = 20;
 constexpr int TEXT_ENTRY_STORAGE = 32;
 constexpr int TEXT_ENTRY_MAX = 20;
 
-extern Settings settings;
 extern MenuState menu;
 extern char keyNameText[5][TEXT_STORAGE];   // up, down, left, right, bomb
 extern char optionText[3][TEXT_STORAGE];    // sound, music, speed
 extern char textEntry[TEXT_ENTRY_STORAGE];
 
-// Settings, menu state and texts back to their start values.
+// Menu state and texts back to their start values.
 void resetMenus();
 
 void onMainMenuKey(int32_t key);
@@ -42,6 +35,5 @@ void playMenuSound();
 const char* keyNameOf(int32_t key);
 void typeKey(int32_t key);
 
-// The pointer: hidden however often it was shown, or shown once more.
-void hidePointer();
-void showPointer();
+// Ends the program from any state: releases the display, posts the quit.
+void quitGame();

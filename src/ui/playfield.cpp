@@ -1,40 +1,28 @@
 #include "ui/playfield.h"
 #include <cstdio>
 #include <cstdlib>
-#include "app/game.h"
+#include "core/atlas.h"
+#include "core/state.h"
 #include "display/blit.h"
 #include "platform/platform.h"
 #include "world/levelfile.h"
 
-int32_t heartPhase[4] = {0, 1, 2, 0};
+// The hearts start out of step, so that the row of them shimmers.
+static constexpr int32_t HEART_START_PHASE[4] = {0, 1, 2, 0};
+
+int32_t heartPhase[4] = {HEART_START_PHASE[0], HEART_START_PHASE[1], HEART_START_PHASE[2], HEART_START_PHASE[3]};
 std::vector<Flame> flamesDrawn;
 uint32_t flamesDrawnFrame = 0;
 
-constexpr AtlasRect BORDER_BLOCK = {180, 861, 200, 881};
-constexpr AtlasRect LEVEL_LABEL = {306, 861, 366, 879};
-constexpr AtlasRect LIFES_LABEL = {379, 861, 435, 879};
-constexpr AtlasRect SCORE_LABEL = {443, 861, 507, 879};
-constexpr AtlasRect BOMBS_LABEL = {555, 974, 628, 994};
-constexpr AtlasRect BLAST_POWER_LABEL = {487, 1600, 624, 1620};
-constexpr AtlasRect BOMB_ICON = {464, 1512, 477, 1526};
-constexpr AtlasRect POWER_BAR = {630, 1047, 634, 1057};
-constexpr AtlasRect PAUSE_PICTURE = {384, 886, 574, 955};
-constexpr AtlasRect LIFE_LOST_PICTURE = {5, 883, 364, 955};
-constexpr AtlasRect LEVEL_DONE_PICTURE = {0, 958, 536, 1036};
-constexpr AtlasRect GAME_OVER_PICTURE = {0, 1123, 332, 1192};
-constexpr AtlasRect GAME_WON_PICTURE = {0, 1041, 555, 1113};
-// Nothing but background, for characters that are no digit (a minus sign).
-constexpr AtlasRect BLANK_DIGIT = {600, 3, 607, 12};
+void resetPlayfield()
+{
+    for (int i = 0; i < 4; i++)
+        heartPhase[i] = HEART_START_PHASE[i];
+    flamesDrawn.clear();
+    flamesDrawnFrame = 0;
+}
 
-constexpr int32_t DIGIT_TOP = 1125, DIGIT_BOTTOM = 1143;
-static const int32_t digitBounds[10][2] = {
-    {333, 349}, {351, 362}, {365, 379}, {380, 395}, {396, 410},
-    {410, 425}, {426, 441}, {441, 456}, {456, 471}, {472, 487},
-};
 constexpr int32_t DIGIT_PITCH = 12;
-constexpr int32_t HEART_SPRITE = 60;
-constexpr int32_t HEART_PHASES = 5;
-constexpr int32_t SHIELD_SPRITE = 4;
 
 static int32_t drawSprite(PlatformSurface* atlas, int32_t n, int32_t x, int32_t y)
 {
@@ -56,10 +44,11 @@ static void drawBorder(PlatformSurface* atlas)
 static void drawCell(PlatformSurface* atlas, int32_t col, int32_t row)
 {
     int32_t& code = map[row][col];
-    // Unsigned, so that negative codes are cleared as well.
+    // Deliberate: unsigned, so that negative codes are cleared as well.
+    // Held by Cells.EachCodeShowsItsTileAndIsStepped.
     if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
         code = TILE_FLOOR;
-    int32_t x = TILE_SIZE * col + 20, y = TILE_SIZE * row + 20;
+    int32_t x = columnX(col), y = rowY(row);
     if (code != TILE_FLOOR)
         drawSprite(atlas, TILE_FLOOR, x, y);
     drawSprite(atlas, code, x, y);
@@ -81,16 +70,17 @@ static void stepCell(int32_t& code)
 
 static bool isExit(int32_t kind)
 {
-    return kind == ITEM_EXIT || kind == 115 || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
+    return kind == ITEM_EXIT || kind == ITEM_EXIT_STILL || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
 }
 
-// An item stays hidden while its cell holds a wall. A record whose box does
-// not start inside the grid (a death mark left at a pixel position, a bad
-// level file) has no cell to hide under and is drawn where it is.
+// An item stays hidden while its cell holds a wall. Deliberate: a record
+// whose box does not start inside the grid (a death mark left at a pixel
+// position, a bad level file) has no cell to hide under and is drawn where
+// it is. Held by Items.OffTheGridIsNeverHidden.
 static bool hiddenUnderWall(const Item* item)
 {
-    uint32_t col = ((uint32_t)item->x - 20) / TILE_SIZE;
-    uint32_t row = ((uint32_t)item->y - 20) / TILE_SIZE;
+    uint32_t col = ((uint32_t)item->x - FIELD_LEFT) / TILE_SIZE;
+    uint32_t row = ((uint32_t)item->y - FIELD_TOP) / TILE_SIZE;
     if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
         return false;
     return map[row][col] != TILE_FLOOR;
@@ -101,7 +91,8 @@ static void drawItems(PlatformSurface* atlas)
     for (Item* item = itemList; item; item = item->next) {
         if (hiddenUnderWall(item))
             continue;
-        // The open exit turns through three pictures; 115 stands still.
+        // The open exit turns through three pictures. Deliberate: the still
+        // exit does not. Held by Items.ExitTurnsOnlyWithNoMonsterLeft.
         if (isExit(item->kind) && !monsterList) {
             if (item->kind == ITEM_EXIT)
                 item->kind = ITEM_EXIT_OPEN_1;
@@ -136,7 +127,7 @@ static void drawPlayers(PlatformSurface* atlas)
     for (Player* p = playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
         if (p->shield > 0 && !shieldBlinkedOff(p->shield))
-            drawSprite(atlas, SHIELD_SPRITE, p->x, p->y);
+            drawSprite(atlas, SPRITE_SHIELD, p->x, p->y);
     }
 }
 
@@ -166,7 +157,7 @@ static int32_t drawDigit(PlatformSurface* atlas, char ch, int32_t x, int32_t y)
 {
     AtlasRect r = BLANK_DIGIT;
     if (ch >= '0' && ch <= '9')
-        r = {digitBounds[ch - '0'][0], DIGIT_TOP, digitBounds[ch - '0'][1], DIGIT_BOTTOM};
+        r = findGlyph(ch)->rect;
     return blitRect(x, y, atlas, r, KEYED_BLIT);
 }
 
@@ -180,15 +171,15 @@ static int32_t drawNumber(PlatformSurface* atlas, int32_t value, int32_t x, int3
     return 0;
 }
 
-// Only four hearts have a phase of their own. A fifth and later heart
-// borrows the phase of heart i % 4 without stepping it; those lie wholly
-// past the right edge (x >= 650), so their blit fails and ends the row like
-// any failed heart.
+// Deliberate: only four hearts have a phase of their own. A fifth and later
+// heart borrows the phase of heart i % 4 without stepping it; those lie
+// wholly past the right edge (x >= 650), so their blit fails and ends the
+// row like any failed heart. Held by StatusLine.HeartsBeyondTheFourth.
 static int32_t drawHearts(PlatformSurface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
         int32_t& phase = heartPhase[i % 4];
-        if (drawSprite(atlas, HEART_SPRITE + phase, 570 + 20 * i, 1) != 0)
+        if (drawSprite(atlas, SPRITE_HEART + phase, 570 + 20 * i, 1) != 0)
             return PLATFORM_ERR_SURFACELOST;
         if (i < 4)
             phase = phase + 1 >= HEART_PHASES ? 0 : phase + 1;

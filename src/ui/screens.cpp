@@ -1,7 +1,8 @@
 #include "ui/screens.h"
 #include <cstdio>
 #include <cstring>
-#include "app/game.h"
+#include "core/atlas.h"
+#include "core/state.h"
 #include "display/blit.h"
 #include "display/display.h"
 #include "ui/hiscores.h"
@@ -17,42 +18,36 @@ struct MenuWord {
     AtlasRect normal, highlighted;
 };
 
-constexpr AtlasRect SPLASH_PICTURE = {0, 0, 629, 229};
-constexpr AtlasRect TITLE_BANNER = {12, 223, 604, 331};
-constexpr AtlasRect ENTER_NAME_HEADING = {0, 1540, 343, 1595};
-constexpr AtlasRect RETURN_NORMAL = {331, 1250, 453, 1293};
-constexpr AtlasRect RETURN_HIGHLIGHTED = {368, 1306, 488, 1351};
-
 static const MenuWord mainMenuWords[5] = {
-    {{220, 120}, {480, 338, 587, 399}, {483, 407, 590, 468}},  // Play
-    {{220, 180}, {7, 348, 216, 400}, {7, 419, 216, 471}},      // Hi scores
-    {{220, 240}, {207, 485, 510, 546}, {208, 546, 511, 607}},  // Redefine keys
-    {{220, 300}, {36, 485, 207, 546}, {37, 546, 208, 607}},    // Options
-    {{220, 360}, {509, 485, 608, 546}, {510, 546, 609, 607}},  // Quit
+    {{220, 120}, PLAY_WORD, PLAY_WORD_LIT},
+    {{220, 180}, HISCORES_WORD, HISCORES_WORD_LIT},
+    {{220, 240}, REDEFINE_WORD, REDEFINE_WORD_LIT},
+    {{220, 300}, OPTIONS_WORD, OPTIONS_WORD_LIT},
+    {{220, 360}, QUIT_WORD, QUIT_WORD_LIT},
 };
 
 static const MenuWord redefineWords[6] = {
-    {{180, 180}, {117, 1196, 173, 1241}, {117, 1361, 173, 1407}},  // Up
-    {{180, 230}, {3, 1196, 105, 1241}, {3, 1361, 105, 1407}},      // Down
-    {{180, 280}, {186, 1196, 262, 1241}, {186, 1361, 262, 1407}},  // Left
-    {{180, 330}, {274, 1196, 370, 1241}, {274, 1361, 370, 1407}},  // Right
-    {{180, 380}, {385, 1198, 486, 1235}, {384, 1360, 485, 1397}},  // Bomb
-    {{240, 430}, RETURN_NORMAL, RETURN_HIGHLIGHTED},
+    {{180, 180}, UP_WORD, UP_WORD_LIT},
+    {{180, 230}, DOWN_WORD, DOWN_WORD_LIT},
+    {{180, 280}, LEFT_WORD, LEFT_WORD_LIT},
+    {{180, 330}, RIGHT_WORD, RIGHT_WORD_LIT},
+    {{180, 380}, BOMB_WORD, BOMB_WORD_LIT},
+    {{240, 430}, RETURN_WORD, RETURN_WORD_LIT},
 };
 static const Point keyNameAt[5] = {{400, 190}, {400, 240}, {400, 290}, {400, 340}, {400, 390}};
 
 static const MenuWord optionsWords[4] = {
-    {{180, 230}, {2, 1250, 113, 1293}, {4, 1306, 113, 1351}},      // Sound
-    {{180, 280}, {113, 1250, 220, 1293}, {127, 1306, 232, 1351}},  // Music
-    {{180, 330}, {220, 1250, 331, 1293}, {245, 1306, 354, 1351}},  // Speed
-    {{280, 420}, RETURN_NORMAL, RETURN_HIGHLIGHTED},
+    {{180, 230}, SOUND_WORD, SOUND_WORD_LIT},
+    {{180, 280}, MUSIC_WORD, MUSIC_WORD_LIT},
+    {{180, 330}, SPEED_WORD, SPEED_WORD_LIT},
+    {{280, 420}, RETURN_WORD, RETURN_WORD_LIT},
 };
 static const Point optionTextAt[3] = {{400, 240}, {400, 290}, {400, 340}};
 constexpr int MUSIC_ROW = 1;
 
 static const MenuWord startMenuWords[2] = {
-    {{220, 200}, {397, 1636, 616, 1686}, {396, 1692, 616, 1743}},  // New game
-    {{220, 300}, {6, 1658, 191, 1702}, {198, 1662, 383, 1706}},    // Continue
+    {{220, 200}, NEW_GAME_WORD, NEW_GAME_WORD_LIT},
+    {{220, 300}, CONTINUE_WORD, CONTINUE_WORD_LIT},
 };
 
 static int32_t copyPicture(Point at, const AtlasRect& rect)
@@ -90,7 +85,7 @@ static void drawMainMenuPanel()
 
 static void drawRedefinePanel()
 {
-    copyPicture({200, 120}, mainMenuWords[2].normal);
+    copyPicture({200, 120}, REDEFINE_WORD);
     for (int i = 0; i < 6; i++) {
         drawWord(redefineWords[i], menu.redefineSel == i);
         if (i < 5)
@@ -100,11 +95,12 @@ static void drawRedefinePanel()
 
 static void drawOptionsPanel()
 {
-    copyPicture({240, 160}, mainMenuWords[3].normal);
+    copyPicture({240, 160}, OPTIONS_WORD);
     for (int i = 0; i < 4; i++) {
         bool lit = menu.optionsSel == i;
         MenuWord word = optionsWords[i];
-        // The green Music word sits a pixel lower than the red one.
+        // Deliberate: the green Music word sits a pixel lower than the red
+        // one. Held by MenuScreens.OptionsShowTheValuesInForce.
         if (i == MUSIC_ROW && !lit)
             word.at.y += 1;
         drawWord(word, lit);
@@ -147,9 +143,9 @@ static void drawScoreRows()
 void drawHiscoresScreen()
 {
     clearBackBuffer();
-    copyPicture({230, 20}, mainMenuWords[1].normal);
+    copyPicture({230, 20}, HISCORES_WORD);
     drawScoreRows();
-    copyPicture({280, 434}, menu.hiscoresReturnHot ? RETURN_HIGHLIGHTED : RETURN_NORMAL);
+    copyPicture({280, 434}, menu.hiscoresReturnHot ? RETURN_WORD_LIT : RETURN_WORD);
 }
 
 // The typed name is already in its row of the table, so it shows there.
@@ -158,5 +154,5 @@ void drawEnterNameScreen()
     clearBackBuffer();
     copyPicture({150, 10}, ENTER_NAME_HEADING);
     drawScoreRows();
-    copyPicture({280, 434}, menu.enterNameReturnHot ? RETURN_HIGHLIGHTED : RETURN_NORMAL);
+    copyPicture({280, 434}, menu.enterNameReturnHot ? RETURN_WORD_LIT : RETURN_WORD);
 }

@@ -5,23 +5,14 @@
 #include "world/monsters.h"
 #include "sound/sound.h"
 
-static int32_t cellColumn(int32_t x)
-{
-    return (x - 20) / TILE_SIZE;
-}
-
-static int32_t cellRow(int32_t y)
-{
-    return (y - 20) / TILE_SIZE;
-}
-
 // Four sparks on the free neighbours, the frame before the blast.
 static void throwSparks(const Bomb* bomb)
 {
     static const struct { int32_t dc, dr, sprite; } sparks[] = {
-        {-1, 0, 10}, {1, 0, 11}, {0, -1, 12}, {0, 1, 13},
+        {-1, 0, SPRITE_SPARK_LEFT}, {1, 0, SPRITE_SPARK_RIGHT},
+        {0, -1, SPRITE_SPARK_UP}, {0, 1, SPRITE_SPARK_DOWN},
     };
-    int32_t c = cellColumn(bomb->x), r = cellRow(bomb->y);
+    int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     for (const auto& s : sparks) {
         int32_t sc = c + s.dc, sr = r + s.dr;
         if (onGrid(sc, sr) && map[sr][sc] == TILE_FLOOR)
@@ -35,13 +26,13 @@ void updateBombs()
     while (bomb) {
         if (bomb->fuse > 5) {
             bomb->sprite++;
-            if (bomb->sprite > 19)
-                bomb->sprite = 14;
+            if (bomb->sprite > SPRITE_BOMB_LAST)
+                bomb->sprite = SPRITE_BOMB;
         }
         if (bomb->fuse >= 2 && bomb->fuse <= 5)
-            bomb->sprite = 11 - bomb->fuse;  // 6, 7, 8, 9 for fuse 5 to 2
+            bomb->sprite = SPRITE_BOMB_SWELL + 5 - bomb->fuse;  // 6, 7, 8, 9 for fuse 5 to 2
         if (bomb->fuse == 1) {
-            bomb->sprite = 9;
+            bomb->sprite = SPRITE_FLAME;
             throwSparks(bomb);
         }
         if (bomb->fuse != 0) {
@@ -49,10 +40,11 @@ void updateBombs()
             bomb = bomb->next;
             continue;
         }
-        bomb->sprite = 9;
+        bomb->sprite = SPRITE_FLAME;
         explodeBomb(bomb);
-        // The scan starts over at the second record: bombs already updated
-        // may be updated again, and a new head waits for the next frame.
+        // Deliberate: the scan starts over at the second record. Bombs already
+        // updated may be updated again, and a new head waits for the next
+        // frame. Held by BombTest.ScanStartsOverAtTheSecondRecordAfterAnExplosion.
         bomb = bombList ? bombList->next : nullptr;
     }
 }
@@ -93,21 +85,28 @@ static int32_t spreadArm(int32_t c, int32_t r, int32_t dc, int32_t dr, int32_t e
         // a wall there rather than memory outside the map.
         if (!onGrid(col, row))
             break;
+        // Deliberate: a breakable wall takes the arm's last flame and ends
+        // it, so what lies beyond (an item under the next wall, say) is not
+        // reached; every code but the solid walls lets the arm through.
+        // Held by BombTest.ArmsStopAtWallsAndTheGridEdge and
+        // BombTest.BreakableWallShieldsTheItemUnderIt.
         int32_t tile = map[row][col];
         if (tile == TILE_BREAKABLE) {
-            createFlame(col, row, 10);
+            createFlame(col, row, SPRITE_WALL_FLAME);
             map[row][col] = TILE_FLOOR;
             break;
         }
         if (tile == TILE_SOLID || tile == TILE_SOLID_B || tile == TILE_SOLID_C)
             break;
-        createFlame(col, row, 9);
+        createFlame(col, row, SPRITE_FLAME);
         reached++;
     }
     return reached - 1;
 }
 
 // The two arms of a blast as pixel rectangles, every bound inclusive.
+// Deliberate: an arm reaches 39 pixels into its end cell along its length
+// and 40 across it. Held by BombTest.HitsPlayersByTheirInnerBox.
 struct BlastZone {
     int32_t hLeft, hRight, hTop, hBottom;
     int32_t vLeft, vRight, vTop, vBottom;
@@ -133,7 +132,7 @@ static bool monsterHit(const BlastZone& z, const Monster* m)
 
 void spreadBlast(Bomb* bomb)
 {
-    int32_t c = cellColumn(bomb->x), r = cellRow(bomb->y);
+    int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     int32_t bx = bomb->x, by = bomb->y;
     int32_t power = blastPower;
 
@@ -180,7 +179,7 @@ void spreadBlast(Bomb* bomb)
     }
 
     for (Bomb* b = bombList; b;) {
-        int32_t bc = cellColumn(b->x), br = cellRow(b->y);
+        int32_t bc = columnAt(b->x), br = rowAt(b->y);
         bool onCross = (br == r && bc >= c - nL && bc <= c + nR) ||
                        (bc == c && br >= r - nU && br <= r + nD);
         if (onCross) {
@@ -200,10 +199,11 @@ void spreadBlast(Bomb* bomb)
         case ITEM_EXIT:
         case ITEM_EXIT_OPEN_1:
         case ITEM_EXIT_OPEN_2:
-            // Released after the monster scan, so they survive this blast;
-            // a scan that starts over meets the exit again and releases more.
+            // Deliberate: released after the monster scan, so they survive
+            // this blast; a scan that starts over meets the exit again and
+            // releases more. Held by BombTest.ExitReleasesMonsters.
             for (int k = 0; k < 4; k++)
-                createMonster(it->x / TILE_SIZE, it->y / TILE_SIZE);
+                createMonster(columnUnder(it->x), rowUnder(it->y));
             it = it->next;
             break;
         case ITEM_DEATH_MARK:

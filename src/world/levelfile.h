@@ -1,14 +1,7 @@
 // The level file: the sprite rectangles and the 50 level records.
 #pragma once
 #include <cstdint>
-
-constexpr int LEVEL_COUNT = 50;
-constexpr int MAX_LEVEL_OBJECTS = 100;
-constexpr int SPRITE_COUNT = 500;
-constexpr int MAP_COLUMNS = 15;
-constexpr int MAP_ROWS = 11;
-constexpr int LEVEL_RECORD_BYTES = 1925;
-constexpr int SPRITE_TABLE_BYTES = SPRITE_COUNT * 16;
+#include "core/levels.h"
 
 struct SpriteRect {
     int32_t left, top, width, height;

@@ -2,7 +2,7 @@
 // of travel, and killing him by touch.
 #include "world/monsters.h"
 #include "world/world.h"
-#include "app/random.h"
+#include "core/random.h"
 
 // A cell a monster may enter. A cell off the grid counts as a wall, so a
 // monster placed wrongly never reads outside the map.
@@ -11,16 +11,16 @@ static bool freeCell(int32_t column, int32_t row)
     return onGrid(column, row) && map[row][column] == TILE_FLOOR;
 }
 
-static int32_t centreColumn(const Monster* m) { return (m->x + m->width / 2 - 20) / TILE_SIZE; }
-static int32_t centreRow(const Monster* m) { return (m->y + m->height / 2 - 20) / TILE_SIZE; }
-static int32_t leftColumn(const Monster* m) { return (m->x - 20) / TILE_SIZE; }
-static int32_t rightColumn(const Monster* m) { return (m->x + m->width - 1 - 20) / TILE_SIZE; }
-static int32_t topRow(const Monster* m) { return (m->y - 20) / TILE_SIZE; }
-static int32_t bottomRow(const Monster* m) { return (m->y + m->height - 1 - 20) / TILE_SIZE; }
+static int32_t centreColumn(const Monster* m) { return columnAt(m->x + m->width / 2); }
+static int32_t centreRow(const Monster* m) { return rowAt(m->y + m->height / 2); }
+static int32_t leftColumn(const Monster* m) { return columnAt(m->x); }
+static int32_t rightColumn(const Monster* m) { return columnAt(m->x + m->width - 1); }
+static int32_t topRow(const Monster* m) { return rowAt(m->y); }
+static int32_t bottomRow(const Monster* m) { return rowAt(m->y + m->height - 1); }
 
 static bool inBlock(int32_t sprite, int32_t first)
 {
-    return sprite >= first && sprite <= first + 7;
+    return sprite >= first && sprite < first + WALK_FRAMES;
 }
 
 static int32_t appendChoice(char* list, int32_t length, char letter, bool reverses)
@@ -66,8 +66,9 @@ bool monsterTouchesPlayer(Monster* m)
     if (!playerList)
         return false;
     int32_t px = playerList->x, py = playerList->y;
-    // The player is probed 5 pixels inside each edge; the monster's box is
-    // always the full 40 pixels, bounds inclusive.
+    // Deliberate: the player is probed 5 pixels inside each edge; the
+    // monster's box is always the full 40 pixels, bounds inclusive.
+    // Held by MonsterTest.TouchProbesFivePixelsInsideThePlayer.
     auto within = [](int32_t lo, int32_t v) { return lo <= v && v <= lo + 40; };
     bool across = within(m->x, px + 5) || within(m->x, px + 35);
     bool down = within(m->y, py + 5) || within(m->y, py + 35);
@@ -80,8 +81,9 @@ void checkSideOpenings(Monster* m)
         return;
     int32_t rc = centreRow(m), rb = bottomRow(m);
     int32_t cc = centreColumn(m), cr = rightColumn(m);
-    // When both sides are open the choice is made twice, the second from
-    // the steps the first produced.
+    // Deliberate: when both sides are open the choice is made twice, the
+    // second from the steps the first produced.
+    // Held by MonsterTest.SideOpeningsLeadToAChoice.
     if (m->stepX != 0) {
         if (freeCell(cc, rc - 1) && freeCell(cr, rc - 1)) {
             chooseMonsterDirection(m);
@@ -109,7 +111,7 @@ void lookForPlayer(Monster* m)
 {
     if (!playerList)
         return;
-    int32_t pc = playerList->x / TILE_SIZE, pr = playerList->y / TILE_SIZE;
+    int32_t pc = columnUnder(playerList->x), pr = rowUnder(playerList->y);
     int32_t mc = centreColumn(m), mr = centreRow(m);
     if (m->stepX != 0 && mc == pc && mr != pr) {
         int32_t from = mr < pr ? mr : pr, to = mr < pr ? pr : mr;
@@ -150,7 +152,7 @@ void steerToTarget(Monster* m)
         clearTarget(m);
         return;
     }
-    int32_t tx = TILE_SIZE * m->targetCol + 20, ty = TILE_SIZE * m->targetRow + 20;
+    int32_t tx = columnX(m->targetCol), ty = rowY(m->targetRow);
     if (mc == m->targetCol) {
         if (m->x == tx) {
             m->stepX = 0;
@@ -174,11 +176,11 @@ void steerToTarget(Monster* m)
 
 void animateMonster(Monster* m)
 {
-    static const int32_t blocks[] = {20, 30, 40, 50};
+    static const int32_t blocks[] = {SPRITE_MONSTER_DOWN, SPRITE_MONSTER_LEFT, SPRITE_MONSTER_UP, SPRITE_MONSTER_RIGHT};
     for (int32_t first : blocks) {
         if (inBlock(m->sprite, first)) {
             m->sprite++;
-            if (m->sprite > first + 7)
+            if (m->sprite >= first + WALK_FRAMES)
                 m->sprite = first;
             return;
         }
@@ -202,7 +204,8 @@ void thinkMonster(Monster* m)
         steerToTarget(m);
     } else {
         checkSideOpenings(m);
-        // Runs down only while the monster has no target.
+        // Deliberate: runs down only while the monster has no target.
+        // Held by MonsterTest.TurnDelayRunsDownOnlyWithoutATarget.
         if (m->turnDelay > 0)
             m->turnDelay--;
     }
@@ -210,14 +213,14 @@ void thinkMonster(Monster* m)
 
 static void faceMonster(Monster* m)
 {
-    if (m->stepX > 0 && !inBlock(m->sprite, 50))
-        m->sprite = 50;
-    else if (m->stepX < 0 && !inBlock(m->sprite, 30))
-        m->sprite = 30;
-    else if (m->stepY > 0 && !inBlock(m->sprite, 20))
-        m->sprite = 20;
-    else if (m->stepY < 0 && !inBlock(m->sprite, 40))
-        m->sprite = 40;
+    if (m->stepX > 0 && !inBlock(m->sprite, SPRITE_MONSTER_RIGHT))
+        m->sprite = SPRITE_MONSTER_RIGHT;
+    else if (m->stepX < 0 && !inBlock(m->sprite, SPRITE_MONSTER_LEFT))
+        m->sprite = SPRITE_MONSTER_LEFT;
+    else if (m->stepY > 0 && !inBlock(m->sprite, SPRITE_MONSTER_DOWN))
+        m->sprite = SPRITE_MONSTER_DOWN;
+    else if (m->stepY < 0 && !inBlock(m->sprite, SPRITE_MONSTER_UP))
+        m->sprite = SPRITE_MONSTER_UP;
 }
 
 // The two cells under the leading edge of the moved sprite hold a wall.
@@ -242,7 +245,7 @@ void updateMonsters()
         faceMonster(m);
         m->x += m->stepX;
         m->y += m->stepY;
-        bool offField = m->x > 580 || m->x < 20 || m->y > 420 || m->y < 20;
+        bool offField = m->x > FIELD_LAST_X || m->x < FIELD_LEFT || m->y > FIELD_LAST_Y || m->y < FIELD_TOP;
         // A monster stopped by the edge or a wall stays where it was this
         // frame and starts the next one in its new direction.
         if (offField || leadingEdgeBlocked(m)) {

@@ -2,19 +2,13 @@
 // walking picture, and the keys of play.
 #include "world/player.h"
 #include "world/world.h"
-#include "app/game.h"
-#include "app/input.h"
+#include "core/keys.h"
+#include "core/state.h"
 #include "sound/sound.h"
 
 static int32_t absStep(int32_t step)
 {
     return step < 0 ? -step : step;
-}
-
-// Pixel position of a column or row.
-static int32_t cellOrigin(int32_t cell)
-{
-    return TILE_SIZE * cell + 20;
 }
 
 // Slides `pos` toward `target` by `step`, landing on it when closer than `reach`.
@@ -45,14 +39,14 @@ static bool roundCorner(int32_t& across, int32_t lane0, int32_t lane1,
 {
     if (ahead0 == 0 && ahead1 == 0)
         return true;
-    int32_t d = across - cellOrigin(lane0);
+    int32_t d = across - laneOrigin(lane0);
     if (d >= 1 && d <= 19 && ahead0 == 0) {
-        slideToward(across, cellOrigin(lane0), slide, reach);
+        slideToward(across, laneOrigin(lane0), slide, reach);
         return true;
     }
     if (d <= 20 || ahead1 != 0)
         return false;
-    slideToward(across, cellOrigin(lane1), slide, reach);
+    slideToward(across, laneOrigin(lane1), slide, reach);
     return true;
 }
 
@@ -60,23 +54,24 @@ static void movePlayer(Player* p)
 {
     p->x += p->stepX;
     p->y += p->stepY;
-    if (p->x < 20 || p->x > 580 || p->y < 20 || p->y > 420) {
+    if (p->x < FIELD_LEFT || p->x > FIELD_LAST_X || p->y < FIELD_TOP || p->y > FIELD_LAST_Y) {
         p->x -= p->stepX;
         p->y -= p->stepY;
         return;
     }
 
     // Inside the playfield these four always name cells of the grid.
-    int32_t c0 = (p->x - 20) / TILE_SIZE, c1 = (p->x + 19) / TILE_SIZE;
-    int32_t r0 = (p->y - 20) / TILE_SIZE, r1 = (p->y + 19) / TILE_SIZE;
+    int32_t c0 = columnAt(p->x), c1 = columnAt(p->x + TILE_SIZE - 1);
+    int32_t r0 = rowAt(p->y), r1 = rowAt(p->y + TILE_SIZE - 1);
 
     bool stands = true;
     if (p->stepX > 0) {
         int32_t reach = absStep(p->stepX);
         stands = roundCorner(p->y, r0, r1, map[r0][c1], map[r1][c1], reach, reach);
     } else if (p->stepX < 0) {
-        // Going left, a slide that does not reach the row is 5 pixels, one
-        // less than the step it is measured against.
+        // Deliberate: going left, a slide that does not reach the row is 5
+        // pixels, one less than the step it is measured against.
+        // Held by PlayerTest.MovesAndRoundsCorners.
         stands = roundCorner(p->y, r0, r1, map[r0][c0], map[r1][c0], absStep(p->stepX), 5);
     } else if (p->stepY > 0) {
         int32_t reach = absStep(p->stepY);
@@ -93,38 +88,40 @@ static void movePlayer(Player* p)
 
 static bool inGroup(int32_t sprite, int32_t first)
 {
-    return sprite >= first && sprite <= first + 7;
+    return sprite >= first && sprite < first + WALK_FRAMES;
 }
 
 // A turn clears the step across the new direction, which the polling may
-// have left over from the key held before.
+// have left over from the key held before. Deliberate: until then, in the
+// frame of the turn, the stale step moves the player too.
+// Held by PlayerTest.MovesAndRoundsCorners and PlayerTest.FacesTheWayOfTravel.
 static void facePlayer(Player* p)
 {
-    if (p->stepX < 0 && !inGroup(p->sprite, 90)) {
-        p->sprite = 90;
+    if (p->stepX < 0 && !inGroup(p->sprite, SPRITE_PLAYER_LEFT)) {
+        p->sprite = SPRITE_PLAYER_LEFT;
         p->stepY = 0;
     }
-    if (p->stepX > 0 && !inGroup(p->sprite, 70)) {
-        p->sprite = 70;
+    if (p->stepX > 0 && !inGroup(p->sprite, SPRITE_PLAYER_RIGHT)) {
+        p->sprite = SPRITE_PLAYER_RIGHT;
         p->stepY = 0;
     }
-    if (p->stepY < 0 && !inGroup(p->sprite, 100)) {
-        p->sprite = 100;
+    if (p->stepY < 0 && !inGroup(p->sprite, SPRITE_PLAYER_UP)) {
+        p->sprite = SPRITE_PLAYER_UP;
         p->stepX = 0;
     }
-    if (p->stepY > 0 && !inGroup(p->sprite, 80)) {
-        p->sprite = 80;
+    if (p->stepY > 0 && !inGroup(p->sprite, SPRITE_PLAYER_DOWN)) {
+        p->sprite = SPRITE_PLAYER_DOWN;
         p->stepX = 0;
     }
 }
 
 void animatePlayer(Player* player)
 {
-    static const int32_t groups[] = {70, 80, 90, 100};
+    static const int32_t groups[] = {SPRITE_PLAYER_RIGHT, SPRITE_PLAYER_DOWN, SPRITE_PLAYER_LEFT, SPRITE_PLAYER_UP};
     for (int32_t g : groups) {
         if (inGroup(player->sprite, g)) {
             player->sprite++;
-            if (player->sprite > g + 7)
+            if (player->sprite >= g + WALK_FRAMES)
                 player->sprite = g;
         }
     }
@@ -132,12 +129,12 @@ void animatePlayer(Player* player)
 
 void collectItems(Player* player)
 {
-    int32_t column = player->x / TILE_SIZE;
-    int32_t row = player->y / TILE_SIZE;
+    int32_t column = columnUnder(player->x);
+    int32_t row = rowUnder(player->y);
 
     Item* item = itemList;
     while (item) {
-        if (item->x / TILE_SIZE != column || item->y / TILE_SIZE != row) {
+        if (columnUnder(item->x) != column || rowUnder(item->y) != row) {
             item = item->next;
             continue;
         }
@@ -145,6 +142,8 @@ void collectItems(Player* player)
         case ITEM_EXIT:
         case ITEM_EXIT_OPEN_1:
         case ITEM_EXIT_OPEN_2:
+            // Deliberate: the exit does not end the scan; the items after it
+            // are still picked up. Held by PlayerTest.ExitScanGoesOnToTheNextItem.
             if (!monsterList) {
                 playSound(SOUND_WIN);
                 gameState = STATE_LEVEL_DONE;
@@ -171,8 +170,9 @@ void collectItems(Player* player)
         }
         removeItem(item);
         playSound(SOUND_PICKUP);
-        // The scan resumes at the second record: the head is not looked at
-        // again this frame, so a second bonus on the same cell waits one frame.
+        // Deliberate: the scan resumes at the second record. The head is not
+        // looked at again this frame, so a second bonus on the same cell
+        // waits one frame. Held by PlayerTest.PickupScanResumesAtTheSecondRecord.
         item = itemList ? itemList->next : nullptr;
     }
 }
@@ -195,9 +195,11 @@ void updatePlayers()
 void onPlayKey(int32_t key)
 {
     if (playerList && key == keyBindings[KEY_BOMB]) {
-        // Bombs do not look at what lies on the cell: several may share one.
+        // Deliberate: bombs do not look at what lies on the cell, so several
+        // may share one. Held by PlayerTest.BombKeyLaysOnTheCentreCellUpToTheCapacity
+        // and BombTest.TwoBombsOnOneCellExplodeTogether.
         if (bombsOnMap < bombCapacity)
-            createBomb(playerList->x / TILE_SIZE, playerList->y / TILE_SIZE);
+            createBomb(columnUnder(playerList->x), rowUnder(playerList->y));
         return;
     }
     if (key == PAUSE_KEY) {
@@ -205,11 +207,11 @@ void onPlayKey(int32_t key)
         return;
     }
     if (key == VK_ESCAPE) {
-        // Giving up a life leaves no death mark and skips the countdown.
+        // Deliberate: giving up a life leaves no death mark and skips the
+        // countdown. Held by PlayerTest.EscapeGivesUpTheLife.
         playSound(SOUND_KILL);
         removePlayer(playerList);
         gameState = STATE_LIFE_LOST;
-        deathPending = false;
-        deathCountdown = DEATH_FRAMES;
+        clearDeath();
     }
 }

@@ -1,19 +1,19 @@
 // Starting a game, a life lost, a level completed.
 #include "world/progress.h"
 #include "world/world.h"
-#include "app/game.h"
-#include "app/input.h"
+#include "core/keys.h"
+#include "core/pointer.h"
+#include "core/state.h"
 #include "sound/sound.h"
-#include "ui/menus.h"
 
 void startGame(int32_t level)
 {
     hidePointer();
     levelIndex = level;
-    blastPower = 1;
-    bombCapacity = 1;
+    blastPower = START_BLAST_POWER;
+    bombCapacity = START_BOMB_CAPACITY;
     score = 0;
-    lives = 3;
+    lives = START_LIVES;
     setUpLevel(level);
     gameState = STATE_PLAYING;
     // The music runs on through levels and lost lives.
@@ -63,15 +63,16 @@ void onLifeLostKey(int32_t key)
         continueLevel = levelIndex;
         return;
     }
-    blastPower = 1;
-    bombCapacity = 1;
+    blastPower = START_BLAST_POWER;
+    bombCapacity = START_BOMB_CAPACITY;
     removeDeathMarks();
-    // Back on the cell under the centre of the player that was removed,
-    // whoever stands there; the new shield covers the first frames. The
+    // Deliberate: back on the cell under the centre of the player that was
+    // removed, whoever stands there; the new shield covers the first frames.
+    // Held by ProgressTest.LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved. The
     // respawn point always lies on the grid in play; a stray one is kept
     // on it rather than putting a player where no cell is.
-    int32_t column = clampTo((respawnX - 20) / TILE_SIZE, 0, MAP_COLUMNS - 1);
-    int32_t row = clampTo((respawnY - 20) / TILE_SIZE, 0, MAP_ROWS - 1);
+    int32_t column = clampTo(columnAt(respawnX), 0, MAP_COLUMNS - 1);
+    int32_t row = clampTo(rowAt(respawnY), 0, MAP_ROWS - 1);
     createPlayer(column, row);
     lives--;
     gameState = STATE_PLAYING;

@@ -1,4 +1,5 @@
 #include "world/world.h"
+#include "world/bombs.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -11,11 +12,11 @@ Flame* flameList;
 Item* itemList;
 
 uint32_t score = 0;
-int32_t lives = 3;
+int32_t lives = START_LIVES;
 int32_t levelIndex = 0;
 int32_t continueLevel = 0;
-int32_t blastPower = 1;
-int32_t bombCapacity = 1;
+int32_t blastPower = START_BLAST_POWER;
+int32_t bombCapacity = START_BOMB_CAPACITY;
 int32_t bombsOnMap = 0;
 int32_t respawnX = 0, respawnY = 0;
 
@@ -53,9 +54,9 @@ void createPlayer(int32_t column, int32_t row)
     Player* p = allocate(playerList);
     if (!p)
         return;
-    p->x = TILE_SIZE * column + 20;
-    p->y = TILE_SIZE * row + 20;
-    p->sprite = 70;
+    p->x = columnX(column);
+    p->y = rowY(row);
+    p->sprite = SPRITE_PLAYER_RIGHT;
     p->stepY = 0;
     p->stepX = 0;
     p->shield = 50;
@@ -65,8 +66,9 @@ void removePlayer(Player* player)
 {
     if (!player)
         return;
-    respawnX = player->x + 20;
-    respawnY = player->y + 20;
+    // The centre of its box.
+    respawnX = player->x + TILE_SIZE / 2;
+    respawnY = player->y + TILE_SIZE / 2;
     unlink(playerList, player);
     free(player);
 }
@@ -76,9 +78,9 @@ void createMonster(int32_t column, int32_t row)
     Monster* m = allocate(monsterList);
     if (!m)
         return;
-    m->x = TILE_SIZE * column + 20;
-    m->y = TILE_SIZE * row + 20;
-    m->sprite = 20;
+    m->x = columnX(column);
+    m->y = rowY(row);
+    m->sprite = SPRITE_MONSTER_DOWN;
     m->targetCol = -1;
     m->targetRow = -1;
     m->width = 40;
@@ -96,10 +98,10 @@ void createBomb(int32_t column, int32_t row)
     Bomb* b = allocate(bombList);
     if (!b)
         return;
-    b->x = TILE_SIZE * column + 20;
-    b->y = TILE_SIZE * row + 20;
-    b->sprite = 14;
-    b->fuse = 40;
+    b->x = columnX(column);
+    b->y = rowY(row);
+    b->sprite = SPRITE_BOMB;
+    b->fuse = BOMB_FUSE;
     bombsOnMap++;
 }
 
@@ -115,14 +117,14 @@ void createFlame(int32_t column, int32_t row, int32_t sprite)
     Flame* f = allocate(flameList);
     if (!f)
         return;
-    f->x = TILE_SIZE * column + 20;
-    f->y = TILE_SIZE * row + 20;
+    f->x = columnX(column);
+    f->y = rowY(row);
     f->sprite = sprite;
 }
 
 void createItemInCell(int32_t column, int32_t row, int32_t kind)
 {
-    createItemAtPixel(TILE_SIZE * column + 20, TILE_SIZE * row + 20, kind);
+    createItemAtPixel(columnX(column), rowY(row), kind);
 }
 
 void createItemAtPixel(int32_t x, int32_t y, int32_t kind)
@@ -145,6 +147,8 @@ void removeItem(Item* item)
 
 // Players first, head by head, so the respawn point ends at the oldest.
 // Bombs go without exploding. Flames are left to the next drawing.
+// Deliberate, all three. Held by WorldTest.SetUpLeavesTheRespawnAtTheLastPlayerRemoved,
+// WorldTest.SetUpRemovesBombsWithoutExplosion and WorldTest.SetUpLeavesTheFlamesToTheNextDrawing.
 static void emptyLists()
 {
     while (playerList)
@@ -184,7 +188,7 @@ void setUpLevel(int32_t level)
         case OBJ_SHIELD: createItemInCell(o.column, o.row, ITEM_SHIELD); break;
         case OBJ_EXIT: createItemInCell(o.column, o.row, ITEM_EXIT); break;
         case OBJ_EXTRA_LIFE:
-            if (lives < 3)
+            if (lives < START_LIVES)
                 createItemInCell(o.column, o.row, ITEM_EXTRA_LIFE);
             break;
         default: break;
@@ -202,11 +206,11 @@ void resetWorld()
     }
     memset(map, 0, sizeof map);
     score = 0;
-    lives = 3;
+    lives = START_LIVES;
     levelIndex = 0;
     continueLevel = 0;
-    blastPower = 1;
-    bombCapacity = 1;
+    blastPower = START_BLAST_POWER;
+    bombCapacity = START_BOMB_CAPACITY;
     bombsOnMap = 0;
     respawnX = respawnY = 0;
 }

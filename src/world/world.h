@@ -2,40 +2,36 @@
 // values, and the operations that create and remove records.
 #pragma once
 #include <cstdint>
+#include "core/atlas.h"
+#include "core/grid.h"
 #include "world/levelfile.h"
 
-constexpr int TILE_SIZE = 40;
-
+// A cell and an item are drawn as the sprite of their own number.
 enum TileCode {
-    TILE_FLOOR = 0,
-    TILE_SOLID = 1,
-    TILE_BREAKABLE = 2,
-    TILE_SOLID_B = 112,
-    TILE_SOLID_C = 113,
+    TILE_FLOOR = SPRITE_FLOOR,
+    TILE_SOLID = SPRITE_SOLID_WALL,
+    TILE_BREAKABLE = SPRITE_BREAKABLE_WALL,
+    TILE_SOLID_B = SPRITE_SOLID_WALL_B,
+    TILE_SOLID_C = SPRITE_SOLID_WALL_C,
 };
 
 enum ItemKind {
-    ITEM_EXIT = 3,
-    ITEM_SHIELD = 5,
-    ITEM_DEATH_MARK = 66,
-    ITEM_EXTRA_BOMB = 110,
-    ITEM_BLAST_POWER = 111,
-    ITEM_EXTRA_LIFE = 114,
-    ITEM_EXIT_OPEN_1 = 116,
-    ITEM_EXIT_OPEN_2 = 117,
-};
-
-enum ObjectKind {
-    OBJ_PLAYER = 1,
-    OBJ_MONSTER = 2,
-    OBJ_BLAST_POWER = 3,
-    OBJ_EXTRA_BOMB = 4,
-    OBJ_SHIELD = 5,
-    OBJ_EXIT = 6,
-    OBJ_EXTRA_LIFE = 7,
+    ITEM_EXIT = SPRITE_EXIT,
+    ITEM_SHIELD = SPRITE_SHIELD_ITEM,
+    ITEM_DEATH_MARK = SPRITE_DEATH_MARK,
+    ITEM_EXTRA_BOMB = SPRITE_EXTRA_BOMB,
+    ITEM_BLAST_POWER = SPRITE_BLAST_POWER,
+    ITEM_EXTRA_LIFE = SPRITE_EXTRA_LIFE,
+    ITEM_EXIT_STILL = SPRITE_EXIT_STILL,  // an exit no level file makes
+    ITEM_EXIT_OPEN_1 = SPRITE_EXIT_OPEN_1,
+    ITEM_EXIT_OPEN_2 = SPRITE_EXIT_OPEN_2,
 };
 
 constexpr int32_t MAX_BONUS = 16;  // cap of blastPower and bombCapacity
+// What a new game, and a new life, starts with.
+constexpr int32_t START_LIVES = 3;
+constexpr int32_t START_BLAST_POWER = 1;
+constexpr int32_t START_BOMB_CAPACITY = 1;
 
 struct Player {
     int32_t x, y;
@@ -91,12 +87,6 @@ extern int32_t blastPower;
 extern int32_t bombCapacity;
 extern int32_t bombsOnMap;
 extern int32_t respawnX, respawnY;
-
-// True when (column, row) is a cell of the grid.
-inline bool onGrid(int32_t column, int32_t row)
-{
-    return column >= 0 && column < MAP_COLUMNS && row >= 0 && row < MAP_ROWS;
-}
 
 void createPlayer(int32_t column, int32_t row);
 void removePlayer(Player* player);

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "mkatlas/layout.h"
+#include "core/atlas.h"
 
 namespace {
 
-const int W = layout::ATLAS_WIDTH, H = layout::ATLAS_HEIGHT;
+const int W = ATLAS_WIDTH, H = ATLAS_HEIGHT;
 const int BACKGROUND = 255;
 
 struct Atlas {
     uint8_t pal[256][3];
     std::vector<uint8_t> px;  // row 0 at the top
-    int32_t sprites[layout::SPRITE_COUNT][4];
+    int32_t sprites[SPRITE_COUNT][4];
 };
 
 struct Picture {
@@ -59,7 +59,7 @@ bool load(const char* dib, const char* table, Atlas& a)
 {
     std::vector<uint8_t> d, t;
     if (!readFile(dib, d) || !readFile(table, t)) return false;
-    if (d.size() != 1064 + size_t(W) * H || t.size() != size_t(layout::SPRITE_COUNT) * 16) return false;
+    if (d.size() != 1064 + size_t(W) * H || t.size() != size_t(SPRITE_COUNT) * 16) return false;
     for (int i = 0; i < 256; i++) {
         a.pal[i][0] = d[40 + 4 * i + 2];
         a.pal[i][1] = d[40 + 4 * i + 1];
@@ -67,7 +67,7 @@ bool load(const char* dib, const char* table, Atlas& a)
     }
     a.px.resize(size_t(W) * H);
     for (int y = 0; y < H; y++) std::memcpy(&a.px[size_t(y) * W], &d[1064 + size_t(H - 1 - y) * W], W);
-    for (int i = 0; i < layout::SPRITE_COUNT; i++)
+    for (int i = 0; i < SPRITE_COUNT; i++)
         for (int k = 0; k < 4; k++) a.sprites[i][k] = le32(&t[size_t(i) * 16 + k * 4]);
     return true;
 }
@@ -96,11 +96,11 @@ bool savePng(const std::string& path, const Picture& p)
 
 // Copies an atlas rectangle like the game does: keyed copies leave out the
 // background index, opaque ones copy it as black.
-void blit(Picture& dst, const Atlas& a, layout::Box src, int x, int y, bool keyed, int zoom = 1)
+void blit(Picture& dst, const Atlas& a, AtlasRect src, int x, int y, bool keyed, int zoom = 1)
 {
     static const uint8_t black[3] = {0, 0, 0};
-    for (int j = 0; j < src.height(); j++)
-        for (int i = 0; i < src.width(); i++) {
+    for (int j = 0; j < rectHeight(src); j++)
+        for (int i = 0; i < rectWidth(src); i++) {
             int sx = src.left + i, sy = src.top + j;
             if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
             uint8_t idx = a.px[size_t(sy) * W + sx];
@@ -111,22 +111,22 @@ void blit(Picture& dst, const Atlas& a, layout::Box src, int x, int y, bool keye
         }
 }
 
-layout::Box spriteBox(const Atlas& a, int n)
+AtlasRect spriteBox(const Atlas& a, int n)
 {
     const int32_t* s = a.sprites[n];
     return {s[0], s[1], s[0] + s[2], s[1] + s[3]};
 }
 
-layout::Box picture(const char* name) { return layout::findPicture(name)->box; }
+AtlasRect picture(const char* name) { return findPicture(name)->rect; }
 
 void text(Picture& dst, const Atlas& a, int x, int y, const char* s)
 {
     for (; *s; s++) {
-        layout::Box b{590, 670, 610, 700};
-        for (const layout::GlyphBox& g : layout::GLYPHS)
-            if (g.ch == *s) b = g.box;
+        AtlasRect b = DEFAULT_GLYPH_BOX;
+        for (const GlyphBox& g : GLYPHS)
+            if (g.ch == *s) b = g.rect;
         blit(dst, a, b, x, y, true);
-        x += b.width();
+        x += rectWidth(b);
     }
 }
 
@@ -134,8 +134,8 @@ void digits(Picture& dst, const Atlas& a, int x, int y, long v)
 {
     std::string s = std::to_string(v);
     for (size_t i = 0; i < s.size(); i++)
-        for (const layout::GlyphBox& g : layout::GLYPHS)
-            if (g.ch == s[i]) blit(dst, a, g.box, x + 12 * int(i), y, true);
+        for (const GlyphBox& g : GLYPHS)
+            if (g.ch == s[i]) blit(dst, a, g.rect, x + 12 * int(i), y, true);
 }
 
 void drawSprite(Picture& p, const Atlas& a, int n, int x, int y) { blit(p, a, spriteBox(a, n), x, y, true); }
@@ -146,7 +146,7 @@ void playScreen(Picture& p, const Atlas& a, int ox, int oy, int overlay)
         "111111111111111", "1P 22 2  M  2 1", "1 1L1 1b1 1 1 1", "1 22  ###  C 21", "1 1 1E1 1 1S1 1",
         "12  B *** F  21", "1 1 1 1 1 1 1 1", "1 2 xy  2 2 M 1", "1A1 1 1 1 1 1 1", "1  22 O  Z  2 1",
         "111111111111111"};
-    layout::Box border = picture("border_block");
+    AtlasRect border = picture("border_block");
     for (int i = 0; i < 32; i++) {
         blit(p, a, border, ox + 20 * i, oy, true);
         blit(p, a, border, ox + 20 * i, oy + 460, true);
@@ -167,35 +167,35 @@ void playScreen(Picture& p, const Atlas& a, int ox, int oy, int overlay)
             if (tile) drawSprite(p, a, tile, x, y);
             int obj = -1;
             switch (ch) {
-            case 'P': obj = 70; break;
-            case 'M': obj = 20 + 10 * (frame % 4) + frame % 8; frame += 3; break;
-            case 'L': obj = 114; break;
-            case 'b': obj = 110; break;
-            case 'C': obj = 111; break;
-            case 'E': obj = 3; break;
-            case 'O': obj = 116; break;
-            case 'S': obj = 5; break;
-            case 'B': obj = 14; break;
-            case '#': obj = 9; break;
-            case '*': obj = 9; break;
-            case 'F': obj = 7; break;
-            case 'x': obj = 66; break;
-            case 'y': obj = 84; break;
-            case 'A': obj = 103; break;
-            case 'Z': obj = 95; break;
+            case 'P': obj = SPRITE_PLAYER_RIGHT; break;
+            case 'M': obj = SPRITE_MONSTER_DOWN + 10 * (frame % 4) + frame % WALK_FRAMES; frame += 3; break;
+            case 'L': obj = SPRITE_EXTRA_LIFE; break;
+            case 'b': obj = SPRITE_EXTRA_BOMB; break;
+            case 'C': obj = SPRITE_BLAST_POWER; break;
+            case 'E': obj = SPRITE_EXIT; break;
+            case 'O': obj = SPRITE_EXIT_OPEN_1; break;
+            case 'S': obj = SPRITE_SHIELD_ITEM; break;
+            case 'B': obj = SPRITE_BOMB; break;
+            case '#': obj = SPRITE_FLAME; break;
+            case '*': obj = SPRITE_FLAME; break;
+            case 'F': obj = SPRITE_BOMB_SWELL + 1; break;
+            case 'x': obj = SPRITE_DEATH_MARK; break;
+            case 'y': obj = SPRITE_PLAYER_DOWN + 4; break;
+            case 'A': obj = SPRITE_PLAYER_UP + 3; break;
+            case 'Z': obj = SPRITE_PLAYER_LEFT + 5; break;
             }
             if (obj >= 0) drawSprite(p, a, obj, x, y);
-            if (ch == 'y') drawSprite(p, a, 4, x, y);
+            if (ch == 'y') drawSprite(p, a, SPRITE_SHIELD, x, y);
         }
     // sparks round a bomb about to blow, a broken wall
-    drawSprite(p, a, 10, ox + 20 + 40 * 9, oy + 20 + 40 * 5);
-    drawSprite(p, a, 11, ox + 20 + 40 * 11, oy + 20 + 40 * 5);
-    drawSprite(p, a, 12, ox + 20 + 40 * 10, oy + 20 + 40 * 4);
-    drawSprite(p, a, 13, ox + 20 + 40 * 10, oy + 20 + 40 * 6);
+    drawSprite(p, a, SPRITE_SPARK_LEFT, ox + 20 + 40 * 9, oy + 20 + 40 * 5);
+    drawSprite(p, a, SPRITE_SPARK_RIGHT, ox + 20 + 40 * 11, oy + 20 + 40 * 5);
+    drawSprite(p, a, SPRITE_SPARK_UP, ox + 20 + 40 * 10, oy + 20 + 40 * 4);
+    drawSprite(p, a, SPRITE_SPARK_DOWN, ox + 20 + 40 * 10, oy + 20 + 40 * 6);
     blit(p, a, picture("label_level"), ox + 30, oy + 1, true);
     digits(p, a, ox + 100, oy + 2, 12);
     blit(p, a, picture("label_lifes"), ox + 500, oy + 1, true);
-    for (int i = 0; i < 3; i++) drawSprite(p, a, 60 + i, ox + 570 + 20 * i, oy + 1);
+    for (int i = 0; i < 3; i++) drawSprite(p, a, SPRITE_HEART + i, ox + 570 + 20 * i, oy + 1);
     blit(p, a, picture("label_score"), ox + 290, oy + 1, true);
     digits(p, a, ox + 360, oy + 2, 4085);
     blit(p, a, picture("label_bombs"), ox + 30, oy + 459, true);
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
     bool ok = savePng(out + "/atlas.png", whole);
 
     std::vector<int> used;
-    for (int i = 0; i < layout::SPRITE_COUNT; i++)
+    for (int i = 0; i < SPRITE_COUNT; i++)
         if (a.sprites[i][2] > 0 && a.sprites[i][3] > 0) used.push_back(i);
     const int cellW = 140, cellH = 110, cols = 9;
     int rows = int(used.size() + cols - 1) / cols;

@@ -83,7 +83,6 @@ bool runnerStart(const char* fail)
         soundBuffers[i] = nullptr;
     headlessReset();
     videoReset();
-    resetMessages();
     // A missing atlas is a build without the picture; the rest are the
     // backend's open calls failing.
     if (fail && strcmp(fail, "atlas") == 0)
@@ -92,25 +91,7 @@ bool runnerStart(const char* fail)
         headlessSetFail(fail);
     headlessSetSoundHook(recordSound);
 
-    resetWorld();
-    resetMenus();
-    resetKeyBindings();
-    clearHiscores();
-    clearLevelTables();
-    heartPhase[0] = 0;
-    heartPhase[1] = 1;
-    heartPhase[2] = 2;
-    heartPhase[3] = 0;
-    flamesDrawn.clear();
-    flamesDrawnFrame = 0;
-    gameState = STATE_TITLE;
-    frameDue = false;
-    lastFrameTime = 0;
-    playFramePeriodMs = 60;
-    deathPending = false;
-    deathCountdown = DEATH_FRAMES;
-    framesDone = 0;
-    windowActive = false;
+    resetProgram();
     soundCalls.clear();
     frameHashes.clear();
     flipsHashed = 0;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mkatlas/image.h"
-#include "mkatlas/layout.h"
+#include "core/atlas.h"
 #include "mkatlas/lettering.h"
 #include "mkatlas/painter.h"
 
@@ -21,7 +21,7 @@ constexpr Rgb OUTLINE = rgb(12, 9, 18);
 // Paints sprite number n at its place in the layout; paint sees a layer in
 // design units of one atlas pixel each (40 x 40 for a playfield sprite).
 void putSprite(Canvas& c, int n, const std::function<void(Layer&)>& paint, bool outlined = true);
-layout::Box pictureBox(const char* name);
+AtlasRect pictureBox(const char* name);
 
 void drawFont(Canvas& c, Fonts& f);
 void drawWords(Canvas& c, Fonts& f);       // menu, key, option and heading words

@@ -128,9 +128,9 @@ float fitSize(Typeface* t, const char* text, float w, float h, float xScale)
     return s;
 }
 
-void drawLettering(Canvas& c, layout::Box box, const TextMask& text, int dx, int dy, const WordStyle& st)
+void drawLettering(Canvas& c, AtlasRect box, const TextMask& text, int dx, int dy, const WordStyle& st)
 {
-    int W = box.width(), H = box.height();
+    int W = rectWidth(box), H = rectHeight(box);
     Mask fill(W, H);
     for (int y = 0; y < text.mask.height; y++)
         for (int x = 0; x < text.mask.width; x++) {

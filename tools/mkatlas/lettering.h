@@ -2,7 +2,7 @@
 // composed with fill, outline, shadow and glow into boxes of the atlas.
 #pragma once
 #include "mkatlas/image.h"
-#include "mkatlas/layout.h"
+#include "core/atlas.h"
 
 struct Typeface;
 
@@ -38,7 +38,7 @@ struct WordStyle {
 // at (box.left + dx, box.top + dy). Nothing is drawn outside box, and its
 // outermost pixels are left alone so neighbouring pictures never bleed into
 // one another.
-void drawLettering(Canvas& c, layout::Box box, const TextMask& text, int dx, int dy, const WordStyle& style);
+void drawLettering(Canvas& c, AtlasRect box, const TextMask& text, int dx, int dy, const WordStyle& style);
 
 // The largest pixel size at which text fits w by h (ink box).
 float fitSize(Typeface* face, const char* text, float w, float h, float xScale = 1.0f);

@@ -9,19 +9,19 @@
 #include "mkatlas/art.h"
 #include "mkatlas/palette.h"
 
-layout::Box pictureBox(const char* name)
+AtlasRect pictureBox(const char* name)
 {
-    const layout::Picture* p = layout::findPicture(name);
+    const NamedRect* p = findPicture(name);
     if (!p) {
         std::fprintf(stderr, "mkatlas: no picture named %s\n", name);
         return {0, 0, 1, 1};
     }
-    return p->box;
+    return p->rect;
 }
 
 void putSprite(Canvas& c, int n, const std::function<void(Layer&)>& paint, bool outlined)
 {
-    const layout::SpritePlace* s = layout::findSprite(n);
+    const SpritePlace* s = findSprite(n);
     if (!s) {
         std::fprintf(stderr, "mkatlas: sprite %d has no place\n", n);
         return;
@@ -49,8 +49,8 @@ std::vector<uint8_t> drawIcon()
 
 static std::vector<uint8_t> spriteTable()
 {
-    std::vector<uint8_t> t(size_t(layout::SPRITE_COUNT) * 16, 0);
-    for (const layout::SpritePlace& s : layout::SPRITES) {
+    std::vector<uint8_t> t(size_t(SPRITE_COUNT) * 16, 0);
+    for (const SpritePlace& s : SPRITES) {
         int32_t v[4] = {s.left, s.top, s.width, s.height};
         for (int i = 0; i < 4; i++)
             for (int b = 0; b < 4; b++) t[size_t(s.number) * 16 + i * 4 + b] = uint8_t(uint32_t(v[i]) >> (8 * b));
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     fonts.mono = openTypeface(beside(argv[2], "DejaVuSansMono-Bold.ttf").c_str());
     if (!fonts.mono) fonts.mono = fonts.sans;
 
-    Canvas c(layout::ATLAS_WIDTH, layout::ATLAS_HEIGHT);
+    Canvas c(ATLAS_WIDTH, ATLAS_HEIGHT);
     drawSplash(c, fonts);
     drawBanner(c, fonts);
     drawWords(c, fonts);
@@ -112,10 +112,10 @@ int main(int argc, char** argv)
 
     // the patches the game copies to draw nothing, and the rows the splash
     // and the banner share, stay background whatever was painted near them
-    for (const layout::Picture& p : layout::BLANK_PATCHES)
-        for (int y = p.box.top; y < p.box.bottom; y++)
-            for (int x = p.box.left; x < p.box.right; x++) c.at(x, y) = {0, 0, 0};
-    layout::Box banner = pictureBox("banner"), splash = pictureBox("splash");
+    for (const NamedRect& p : ATLAS_BLANKS)
+        for (int y = p.rect.top; y < p.rect.bottom; y++)
+            for (int x = p.rect.left; x < p.rect.right; x++) c.at(x, y) = {0, 0, 0};
+    AtlasRect banner = pictureBox("banner"), splash = pictureBox("splash");
     for (int y = banner.top; y < splash.bottom; y++)
         for (int x = splash.left; x < splash.right; x++) c.at(x, y) = {0, 0, 0};
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         save(argv[3], ppm);
     }
     IndexedAtlas atlas = quantise(c);
-    bool ok = save(dir + "/atlas.dib", encodeDib(atlas, layout::ATLAS_WIDTH, layout::ATLAS_HEIGHT));
+    bool ok = save(dir + "/atlas.dib", encodeDib(atlas, ATLAS_WIDTH, ATLAS_HEIGHT));
     ok = save(dir + "/sprites.bin", spriteTable()) && ok;
     ok = save(dir + "/icon.rgba", drawIcon()) && ok;
     if (fonts.serif != fonts.sans) closeTypeface(fonts.serif);

@@ -12,13 +12,13 @@ static void drawSingle(Canvas& c, Typeface* face, const char* picture, int scree
                        int mx, int my)
 {
     constexpr int SCREEN_WIDTH = 640;
-    layout::Box b = pictureBox(picture);
+    AtlasRect b = pictureBox(picture);
     float centre = SCREEN_WIDTH / 2.0f - screenX;
-    float room = 2 * std::min(centre, b.width() - centre) - 2 * mx;
-    float size = fitSize(face, text, room, b.height() - 2 * my);
+    float room = 2 * std::min(centre, rectWidth(b) - centre) - 2 * mx;
+    float size = fitSize(face, text, room, rectHeight(b) - 2 * my);
     TextMask t = renderLine(face, text, size);
     float cap = capHeight(face, size), desc = descender(face, size);
-    int base = int(std::lround((b.height() + cap - desc) / 2));
+    int base = int(std::lround((rectHeight(b) + cap - desc) / 2));
     st.gradFrom = base - cap;
     st.gradTo = base;
     int dx = int(std::lround(centre - t.mask.width / 2.0f));
@@ -55,10 +55,10 @@ void drawOverlays(Canvas& c, Fonts& f)
 // status digits beside them.
 static void drawLabel(Canvas& c, Typeface* face, const char* picture, const char* text, float size, int baseline)
 {
-    layout::Box b = pictureBox(picture);
+    AtlasRect b = pictureBox(picture);
     float xs = 1.0f;
     TextMask t = renderLine(face, text, size);
-    int room = b.width() - 4;
+    int room = rectWidth(b) - 4;
     if (t.mask.width > room) {
         xs = float(room) / t.mask.width;
         t = renderLine(face, text, size, xs);
@@ -67,7 +67,7 @@ static void drawLabel(Canvas& c, Typeface* face, const char* picture, const char
     float cap = capHeight(face, size);
     st.gradFrom = baseline - cap;
     st.gradTo = baseline;
-    drawLettering(c, b, t, (b.width() - t.mask.width) / 2, baseline - t.baseline, st);
+    drawLettering(c, b, t, (rectWidth(b) - t.mask.width) / 2, baseline - t.baseline, st);
 }
 
 void drawStatusPieces(Canvas& c, Fonts& f)
@@ -80,16 +80,16 @@ void drawStatusPieces(Canvas& c, Fonts& f)
     drawLabel(c, f.sans, "label_bombs", "Bombs -", 15, 15);
     drawLabel(c, f.sans, "label_blast", "Blast power -", 15, 15);
 
-    layout::Box icon = pictureBox("bomb_icon");
-    Layer l(icon.width(), icon.height(), float(icon.width()) * 40 / 13);
+    AtlasRect icon = pictureBox("bomb_icon");
+    Layer l(rectWidth(icon), rectHeight(icon), float(rectWidth(icon)) * 40 / 13);
     paintBomb(l, 17, 27, 14, 0, 0);
     stamp(c, l, icon.left, icon.top, nullptr);
 
     // a segment of the blast power gauge: hot at the top, dark rim
-    layout::Box bar = pictureBox("power_bar");
+    AtlasRect bar = pictureBox("power_bar");
     for (int y = bar.top; y < bar.bottom; y++)
         for (int x = bar.left; x < bar.right; x++) {
-            float t = float(y - bar.top) / (bar.height() - 1);
+            float t = float(y - bar.top) / (rectHeight(bar) - 1);
             Rgb col = mix(rgb(255, 246, 150), rgb(230, 60, 10), t);
             if (x == bar.left || x == bar.right - 1 || y == bar.top || y == bar.bottom - 1)
                 col = scale(col, 0.45f);

@@ -129,8 +129,8 @@ void drawTiles(Canvas& c)
     putSprite(c, 112, paintBricks, false);
     putSprite(c, 113, paintSteel, false);
 
-    layout::Box b = pictureBox("border_block");
-    Layer l(b.width(), b.height(), float(b.width()));
+    AtlasRect b = pictureBox("border_block");
+    Layer l(rectWidth(b), rectHeight(b), float(rectWidth(b)));
     // the frame is a darker stone than the walls, so the field stands out in it
     paintStoneBlock(l, 0, 0, 20, 20, rgb(92, 96, 118), 23);
     stamp(c, l, b.left, b.top, nullptr);

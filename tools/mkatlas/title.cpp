@@ -29,14 +29,14 @@ static WordStyle logoStyle()
 
 void drawSplash(Canvas& c, Fonts& f)
 {
-    layout::Box all = pictureBox("splash");
+    AtlasRect all = pictureBox("splash");
     // logo: the name, big, with a bomb for its last flourish
-    layout::Box logo{all.left + 4, all.top + 4, all.left + 540, all.top + 116};
-    float size = fitSize(f.serif, "Quenzar", logo.width() - 24, logo.height() - 16);
+    AtlasRect logo{all.left + 4, all.top + 4, all.left + 540, all.top + 116};
+    float size = fitSize(f.serif, "Quenzar", rectWidth(logo) - 24, rectHeight(logo) - 16);
     TextMask t = renderLine(f.serif, "Quenzar", size);
     float cap = capHeight(f.serif, size);
-    int base = (logo.height() - t.mask.height) / 2 + t.baseline;
-    int dx = (logo.width() - t.mask.width) / 2 + 12;
+    int base = (rectHeight(logo) - t.mask.height) / 2 + t.baseline;
+    int dx = (rectWidth(logo) - t.mask.width) / 2 + 12;
     WordStyle st = logoStyle();
     st.gradFrom = base - cap;
     st.gradTo = base;
@@ -60,34 +60,34 @@ void drawSplash(Canvas& c, Fonts& f)
     }
     // a line of light where the logo stands on its reflection
     for (int x = all.left + 20; x < all.right - 20; x++) {
-        float t2 = (x - all.left - 20) / float(all.width() - 40);
+        float t2 = (x - all.left - 20) / float(rectWidth(all) - 40);
         float k = std::sin(t2 * 3.14159f);
         Rgb line = scale(rgb(255, 190, 110), k * k);
         Rgb& p = c.at(x, foot);
         p = {std::max(p.r, line.r), std::max(p.g, line.g), std::max(p.b, line.b)};
     }
 
-    layout::Box caption{all.left + 100, SPLASH_LAST_ROW - 28, all.right - 100, SPLASH_LAST_ROW + 1};
-    float csize = fitSize(f.sans, "Press space to start", caption.width() - 10, caption.height() - 8);
+    AtlasRect caption{all.left + 100, SPLASH_LAST_ROW - 28, all.right - 100, SPLASH_LAST_ROW + 1};
+    float csize = fitSize(f.sans, "Press space to start", rectWidth(caption) - 10, rectHeight(caption) - 8);
     csize = std::min(csize, 20.0f);
     TextMask ct = renderLine(f.sans, "Press space to start", csize);
     WordStyle cs = normalWordStyle();
     cs.glowStrength = 0.9f;
     cs.glowSigma = 2.5f;
     float ccap = capHeight(f.sans, csize);
-    int cbase = int((caption.height() + ccap) / 2);
+    int cbase = int((rectHeight(caption) + ccap) / 2);
     cs.gradFrom = cbase - ccap;
     cs.gradTo = cbase;
-    drawLettering(c, caption, ct, (caption.width() - ct.mask.width) / 2, cbase - ct.baseline, cs);
+    drawLettering(c, caption, ct, (rectWidth(caption) - ct.mask.width) / 2, cbase - ct.baseline, cs);
 }
 
 // A slab of grey stone with a chiselled rim and a few cracks.
-static void paintSlab(Canvas& c, layout::Box b)
+static void paintSlab(Canvas& c, AtlasRect b)
 {
     const float R = 9;
     auto sd = [&](float x, float y) {
         float cx = (b.left + b.right) / 2.0f, cy = (b.top + b.bottom) / 2.0f;
-        float hw = b.width() / 2.0f, hh = b.height() / 2.0f;
+        float hw = rectWidth(b) / 2.0f, hh = rectHeight(b) / 2.0f;
         float qx = std::fabs(x - cx) - hw + R, qy = std::fabs(y - cy) - hh + R;
         return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - R;
     };
@@ -140,14 +140,14 @@ static void paintSlab(Canvas& c, layout::Box b)
 
 void drawBanner(Canvas& c, Fonts& f)
 {
-    layout::Box all = pictureBox("banner");
-    layout::Box slab{all.left + 4, BANNER_FIRST_ROW + 1, all.right - 4, BANNER_LAST_ROW};
+    AtlasRect all = pictureBox("banner");
+    AtlasRect slab{all.left + 4, BANNER_FIRST_ROW + 1, all.right - 4, BANNER_LAST_ROW};
     paintSlab(c, slab);
-    layout::Box inner{slab.left + 14, slab.top + 6, slab.right - 14, slab.bottom - 6};
-    float size = fitSize(f.serif, "Quenzar", inner.width() - 60, inner.height() - 10);
+    AtlasRect inner{slab.left + 14, slab.top + 6, slab.right - 14, slab.bottom - 6};
+    float size = fitSize(f.serif, "Quenzar", rectWidth(inner) - 60, rectHeight(inner) - 10);
     TextMask t = renderLine(f.serif, "Quenzar", size);
     float cap = capHeight(f.serif, size);
-    int base = int(std::lround((inner.height() + cap) / 2)) - 2;
+    int base = int(std::lround((rectHeight(inner) + cap) / 2)) - 2;
     WordStyle st = logoStyle();
     st.glowStrength = 0;
     st.shadow = rgb(30, 26, 30);
@@ -155,5 +155,5 @@ void drawBanner(Canvas& c, Fonts& f)
     st.outlineWidth = 1.8f;
     st.gradFrom = base - cap;
     st.gradTo = base;
-    drawLettering(c, inner, t, (inner.width() - t.mask.width) / 2, base - t.baseline, st);
+    drawLettering(c, inner, t, (rectWidth(inner) - t.mask.width) / 2, base - t.baseline, st);
 }

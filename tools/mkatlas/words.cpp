@@ -78,27 +78,27 @@ constexpr int STATUS_DIGIT_PITCH = 12;
 
 void drawWordGroup(Canvas& c, Typeface* face, const WordJob* jobs, int count, int mx, int my, float xScale)
 {
-    std::vector<layout::Box> room(count);
+    std::vector<AtlasRect> room(count);
     for (int i = 0; i < count; i++) {
-        layout::Box b = pictureBox(jobs[i].picture);
-        int w = b.width(), h = b.height();
+        AtlasRect b = pictureBox(jobs[i].picture);
+        int w = rectWidth(b), h = rectHeight(b);
         // a word and its highlighted twin land on the same screen spot, so
         // both are laid out in the room they have in common
         for (int j = 0; j < count; j++)
             if (j != i && std::strcmp(jobs[i].text, jobs[j].text) == 0) {
-                layout::Box o = pictureBox(jobs[j].picture);
-                w = std::min(w, o.width());
-                h = std::min(h, o.height());
+                AtlasRect o = pictureBox(jobs[j].picture);
+                w = std::min(w, rectWidth(o));
+                h = std::min(h, rectHeight(o));
             }
         room[i] = {0, 0, w, h};
     }
     float size = 1e9f;
     for (int i = 0; i < count; i++)
-        size = std::min(size, fitSize(face, jobs[i].text, room[i].width() - 2 * mx, room[i].height() - 2 * my, xScale));
+        size = std::min(size, fitSize(face, jobs[i].text, rectWidth(room[i]) - 2 * mx, rectHeight(room[i]) - 2 * my, xScale));
     float cap = capHeight(face, size), desc = descender(face, size);
     for (int i = 0; i < count; i++) {
         TextMask t = renderLine(face, jobs[i].text, size, xScale);
-        int h = jobs[i].slotRows ? jobs[i].slotRows : room[i].height();
+        int h = jobs[i].slotRows ? jobs[i].slotRows : rectHeight(room[i]);
         int base = int(std::lround((h + cap - desc) / 2));
         if (jobs[i].baseline) base = jobs[i].baseline;
         int dy = base - t.baseline + jobs[i].nudgeY;
@@ -150,7 +150,7 @@ static TextMask thicken(const TextMask& t)
 
 void drawFont(Canvas& c, Fonts& f)
 {
-    for (const layout::GlyphBox& g : layout::GLYPHS) {
+    for (const GlyphBox& g : GLYPHS) {
         char text[2] = {g.ch, 0};
         // bare strokes stretched to a wide box turn into bars: these take
         // their slab forms, which fill the width by themselves
@@ -158,7 +158,7 @@ void drawFont(Canvas& c, Fonts& f)
         float faceSize = FONT_CAP / (capHeight(face, 100) / 100);
         // the ink spans all but a black column each side: glyphs are set
         // edge to edge, so any slack reads as letter spacing
-        int room = g.box.width() - 2;
+        int room = rectWidth(g.rect) - 2;
         // the status line sets digits 12 pixels apart whatever their box,
         // so they keep a column clear of the next one there
         if (g.ch >= '0' && g.ch <= '9') room = std::min(room, STATUS_DIGIT_PITCH - 1);
@@ -176,7 +176,7 @@ void drawFont(Canvas& c, Fonts& f)
         }
         // tails below the line are shortened to what the box has under it,
         // leaving its last row for the rim
-        int below = g.box.height() - 1 - FONT_BASELINE;
+        int below = rectHeight(g.rect) - 1 - FONT_BASELINE;
         int dy = FONT_BASELINE - t.baseline;
         if (g.ch == '-') {
             // squeezed to its box the rule would read as a dot: a flat
@@ -187,21 +187,21 @@ void drawFont(Canvas& c, Fonts& f)
         } else if (g.ch == '$') {
             // its strokes reach past cap and baseline: the whole sign is
             // squeezed between the top line and the last row but one
-            t = squeezeBelow(t, 0, g.box.height() - 2);
+            t = squeezeBelow(t, 0, rectHeight(g.rect) - 2);
             dy = 1;
         } else {
             t = squeezeBelow(t, t.baseline, below);
         }
         // firmer edges than the outline gives, to stay crisp at one pixel
         for (float& v : t.mask.v) v = smoothstep(0.12f, 0.88f, v);
-        int dx = (g.box.width() - t.mask.width + 1) / 2;
+        int dx = (rectWidth(g.rect) - t.mask.width + 1) / 2;
         WordStyle st = fontStyle();
         st.gradFrom = FONT_BASELINE - FONT_CAP;
         st.gradTo = FONT_BASELINE;
         st.rimRows = false;
         // the rim is drawn above and below only: at the sides it would
         // close the gap to the next glyph
-        layout::Box inner{g.box.left + dx - 1, g.box.top, g.box.left + dx + t.mask.width + 1, g.box.bottom};
+        AtlasRect inner{g.rect.left + dx - 1, g.rect.top, g.rect.left + dx + t.mask.width + 1, g.rect.bottom};
         drawLettering(c, inner, t, 1, dy, st);
     }
 }
@@ -210,7 +210,7 @@ void drawWords(Canvas& c, Fonts& f)
 {
     // Hi scores has a lower picture than the other items but is copied at
     // the same offset in its row, so it is laid out as if it were as high.
-    const int MENU_ROWS = pictureBox("play").height();
+    const int MENU_ROWS = rectHeight(pictureBox("play"));
     const WordJob menu[] = {
         {"play", "Play", false, 0},         {"play_hot", "Play", true, 0},
         {"hiscores", "Hi scores", false, 0, MENU_ROWS}, {"hiscores_hot", "Hi scores", true, 0, MENU_ROWS},

@@ -1,33 +1,9 @@
 #include "levelsource.h"
 #include <cstdio>
 #include <sstream>
+#include "core/levels.h"
 
 namespace {
-
-// One grid character: the tile it leaves in the cell and the object on it (0 for none).
-struct Glyph {
-    char c;
-    int32_t tile;
-    int32_t kind;
-};
-
-const Glyph glyphs[] = {
-    {'.', 0, 0},   {'#', 1, 0},   {'=', 112, 0}, {'%', 113, 0}, {'+', 2, 0},
-    {'P', 0, 1},   {'M', 0, 2},
-    {'E', 0, 6},   {'e', 2, 6},
-    {'F', 0, 3},   {'f', 2, 3},
-    {'B', 0, 4},   {'b', 2, 4},
-    {'S', 0, 5},   {'s', 2, 5},
-    {'L', 0, 7},   {'l', 2, 7},
-};
-
-const Glyph* findGlyph(char c)
-{
-    for (const Glyph& g : glyphs)
-        if (g.c == c)
-            return &g;
-    return nullptr;
-}
 
 std::string trim(const std::string& s)
 {
@@ -75,18 +51,18 @@ bool parseLevelText(const std::string& text, const std::string& name, SourceLeve
                 return fail("grid row " + std::to_string(gridRows) + " has "
                             + std::to_string(line.size()) + " characters, not 15");
             for (int col = 0; col < SOURCE_COLUMNS; col++) {
-                const Glyph* g = findGlyph(line[col]);
+                const CellNotation* g = findCellNotation(line[col]);
                 if (!g)
                     return fail(std::string("unknown grid character '") + line[col] + "' in column "
                                 + std::to_string(col));
                 level->grid[gridRows][col] = g->tile;
-                if (g->kind == 1) {
+                if (g->object == OBJ_PLAYER) {
                     if (havePlayer)
                         return fail("a second player start");
                     havePlayer = true;
-                    player = {col, gridRows, 1};
-                } else if (g->kind != 0) {
-                    others.push_back({col, gridRows, g->kind});
+                    player = {col, gridRows, OBJ_PLAYER};
+                } else if (g->object != OBJ_NONE) {
+                    others.push_back({col, gridRows, g->object});
                 }
             }
             gridRows++;

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "../../src/world/levelfile.h"
+#include "core/levels.h"
 #include "levelrules.h"
 #include "levelsource.h"
 

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// The seed every game starts from.
+constexpr uint32_t GAME_SEED = 10;
+
 void seedRandom(uint32_t seed);
 // 0 to 32767.
 int32_t nextRandom();

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Fails on an #include "..." that runs upward through the layers of src/,
+or on a data tool that takes anything from src/ but the core.
+
+Layers, bottom to top:
+  0 backend      src/platform/ (its own files, sdl/, headless/)
+  1 video        src/platform/video/
+  2 core         src/core/
+  3 sound        src/sound/
+  4 world        src/world/
+  5 drawing      src/display/, src/ui/
+  6 application  src/app/
+A file may include headers of its own layer or of layers below it.
+
+Usage: check_layers.py [SOURCE_DIR]   (default: the checkout holding this file)
+       check_layers.py --self-test     (the check run on small trees of its own)
+"""
+import os
+import re
+import sys
+
+LAYER_NAMES = ["backend", "video", "core", "sound", "world", "drawing", "application"]
+DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+# Nothing may be added here.
+WAIVED = set()
+
+
+def layer_of(rel):
+    """The layer of a file under src/, or None for a file outside src/."""
+    parts = rel.split("/")
+    if parts[0] != "src" or len(parts) < 3:
+        return None
+    top = parts[1]
+    if top == "platform":
+        if parts[2] == "video":
+            return 1
+        return 0
+    return {"core": 2, "sound": 3, "world": 4, "display": 5, "ui": 5, "app": 6}.get(top)
+
+
+def resolve(root, rel, name):
+    """Where an include lands: beside the file, then under src/, then tools/."""
+    for base in (os.path.dirname(rel), "src", "tools"):
+        candidate = os.path.normpath(os.path.join(base, name))
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate.replace(os.sep, "/")
+    return None
+
+
+def sources(root, folder):
+    for dirpath, _, files in os.walk(os.path.join(root, folder)):
+        for f in sorted(files):
+            if f.endswith((".h", ".cpp")):
+                yield os.path.relpath(os.path.join(dirpath, f), root).replace(os.sep, "/")
+
+
+def upward_includes(root):
+    """Every include that runs upward, as a line naming the file, the line and the layers."""
+    faults = []
+    for folder in ["src"] + DATA_TOOLS:
+        for rel in sources(root, folder):
+            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                lines = f.readlines()
+            for number, line in enumerate(lines, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                target = resolve(root, rel, m.group(1))
+                if target is None:
+                    continue
+                to = layer_of(target)
+                if folder == "src":
+                    here = layer_of(rel)
+                    if (rel, target) in WAIVED:
+                        continue
+                    if here is not None and to is not None and to > here:
+                        faults.append("%s:%d: %s includes %s: %s above %s" % (
+                            rel, number, LAYER_NAMES[here], target, LAYER_NAMES[to], LAYER_NAMES[here]))
+                elif to is not None and to != 2:
+                    faults.append("%s:%d: data tool includes %s: %s, not core" % (
+                        rel, number, target, LAYER_NAMES[to]))
+    return faults
+
+
+def self_test():
+    """The check on trees made for it: each must give exactly the faults listed."""
+    import tempfile
+    cases = [
+        ("world reaches up into app",
+         {"src/world/a.cpp": '#include "app/game.h"\n', "src/app/game.h": ""},
+         ["src/world/a.cpp:1: world includes src/app/game.h: application above world"]),
+        ("sound reaches up into ui, on its third line",
+         {"src/sound/s.cpp": '#include <cstdint>\n// menus\n#include "ui/menus.h"\n', "src/ui/menus.h": ""},
+         ["src/sound/s.cpp:3: sound includes src/ui/menus.h: drawing above sound"]),
+        ("downward and sideways includes pass",
+         {"src/app/a.cpp": '#include "world/w.h"\n#include "app/b.h"\n', "src/world/w.h": '#include "core/c.h"\n',
+          "src/core/c.h": '#include "platform/platform.h"\n', "src/app/b.h": "", "src/platform/platform.h": ""},
+         []),
+        ("a data tool takes a world header",
+         {"tools/mklevels/m.cpp": '#include "../../src/world/levelfile.h"\n#include "core/levels.h"\n',
+          "src/world/levelfile.h": "", "src/core/levels.h": ""},
+         ["tools/mklevels/m.cpp:1: data tool includes src/world/levelfile.h: world, not core"]),
+        ("the backend reaches the common display",
+         {"src/platform/sdl/v.cpp": '#include "platform/video/video.h"\n', "src/platform/video/video.h": ""},
+         ["src/platform/sdl/v.cpp:1: backend includes src/platform/video/video.h: video above backend"]),
+    ]
+    failed = 0
+    for name, files, want in cases:
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+                with open(os.path.join(root, rel), "w") as f:
+                    f.write(text)
+            got = upward_includes(root)
+        if got != want:
+            failed += 1
+            print("self-test %s: got %s, want %s" % (name, got, want))
+    return 1 if failed else 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    faults = upward_includes(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print("%d upward includes" % len(faults))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -9,15 +9,15 @@
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 
-static uint8_t pixel(PlatformSurface* s, int x, int y)
+static uint8_t pixel(VideoSurface* s, int x, int y)
 {
     return s->pixels[(size_t)y * s->width + x];
 }
 
 // A 4 x 2 source: keyed copies leave out its 0s.
-static PlatformSurface* patternSurface()
+static VideoSurface* patternSurface()
 {
-    PlatformSurface* src = videoCreateSurface(4, 2);
+    VideoSurface* src = videoCreateSurface(4, 2);
     const uint8_t pattern[8] = {0, 7, 0, 9, 5, 0, 3, 0};
     memcpy(src->pixels.data(), pattern, 8);
     videoSetColorKey(src, 0);
@@ -27,8 +27,8 @@ static PlatformSurface* patternSurface()
 TEST(Blit, KeyedLeavesOutTheKeyOpaqueCopiesEverything)
 {
     startFresh();
-    PlatformSurface* src = patternSurface();
-    PlatformRect r = {0, 0, 4, 2};
+    VideoSurface* src = patternSurface();
+    VideoRect r = {0, 0, 4, 2};
     for (bool keyed : {true, false}) {
         videoFill(backBuffer, 44);
         ASSERT_EQ(videoBltFast(backBuffer, 10, 20, src, &r, keyed), 0);
@@ -48,7 +48,7 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
     // works eight pixels at a time would slip.
     const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 42};
     for (uint8_t key : {0, 1, 0x7F, 0x80, 0xFF}) {
-        PlatformSurface* src = videoCreateSurface(37, 3);
+        VideoSurface* src = videoCreateSurface(37, 3);
         uint32_t state = key + 7u;
         for (uint8_t& p : src->pixels) {
             state = state * 214013u + 2531011u;
@@ -57,7 +57,7 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
         videoSetColorKey(src, key);
         for (int w = 1; w <= 37; w++) {
             videoFill(backBuffer, 99);
-            PlatformRect r = {37 - w, 0, 37, 3};
+            VideoRect r = {37 - w, 0, 37, 3};
             ASSERT_EQ(videoBltFast(backBuffer, 5, 7, src, &r, true), 0);
             for (int y = 0; y < 3; y++)
                 for (int x = 0; x < w; x++) {
@@ -74,10 +74,10 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
 TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
 {
     startFresh();
-    PlatformSurface* src = patternSurface();
+    VideoSurface* src = patternSurface();
     struct Case {
         int32_t x, y;
-        PlatformRect r;
+        VideoRect r;
         bool ok;
     };
     const Case cases[] = {
@@ -108,9 +108,9 @@ TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
 TEST(Blit, LostSurfacesFailUntilRestored)
 {
     startFresh();
-    PlatformRect r = {0, 0, 10, 10};
+    VideoRect r = {0, 0, 10, 10};
     run("lose");
-    EXPECT_EQ(videoBltFast(backBuffer, 0, 0, atlasSurface, &r, true), PLATFORM_ERR_SURFACELOST);
+    EXPECT_EQ(videoBltFast(backBuffer, 0, 0, atlasSurface, &r, true), VIDEO_ERR_SURFACELOST);
     EXPECT_NE(clearBackBuffer(), 0);
     EXPECT_NE(flipScreen(), 0);
     restoreSurfaces();
@@ -159,7 +159,7 @@ TEST(Palette, DisplayKeepsBlackAndWhiteAtTheEnds)
 TEST(Palette, MissingResourceGivesTheColourCube)
 {
     startFresh();
-    PlatformPalette* cube = loadPalette(9999);
+    VideoPalette* cube = loadPalette(9999);
     ASSERT_NE(cube, nullptr);
     // Entry 0x6E = red 3, green 3, blue 2 of the 3-3-2 cube.
     EXPECT_EQ(cube->entries[0x6E].red, 3 * 255 / 7);
@@ -177,15 +177,15 @@ TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
         table[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7), 0};
     table[0] = {255, 255, 255, 0};
     table[255] = {0, 0, 0, 0};
-    PlatformPalette* pal = videoCreatePalette(table);
+    VideoPalette* pal = videoCreatePalette(table);
     videoSetPalette(primarySurface, pal);
 
-    PlatformBitmap bitmap;
+    VideoBitmap bitmap;
     bitmap.width = 3;
     bitmap.height = 1;
     bitmap.pixels = {0, 255, 7};
     memcpy(bitmap.colours, table, sizeof table);
-    PlatformSurface* s = videoCreateSurface(3, 1);
+    VideoSurface* s = videoCreateSurface(3, 1);
     ASSERT_EQ(copyBitmapToSurface(s, &bitmap, 3, 1), 0);
     EXPECT_EQ(s->pixels[0], 255) << "white lands on the display's white";
     EXPECT_EQ(s->pixels[1], 0) << "black lands on index 0, the colour key";
@@ -279,9 +279,9 @@ TEST(Font, GlyphTable)
 
 // A source where each glyph box is filled with its own colour, so the
 // drawn text shows where each glyph landed.
-static PlatformSurface* markedFont(const char* chars)
+static VideoSurface* markedFont(const char* chars)
 {
-    PlatformSurface* src = videoCreateSurface(640, 1760);
+    VideoSurface* src = videoCreateSurface(640, 1760);
     videoSetColorKey(src, 0);
     for (int i = 0; chars[i]; i++) {
         Glyph g = glyphFor(chars[i]);
@@ -295,7 +295,7 @@ static PlatformSurface* markedFont(const char* chars)
 TEST(Font, DrawTextSetsGlyphsEdgeToEdge)
 {
     startFresh();
-    PlatformSurface* src = markedFont("Ab1");
+    VideoSurface* src = markedFont("Ab1");
     clearBackBuffer();
     drawText(100, 50, "Ab 1", src);
     // A at 100..117, b at 118..132, 20 blank, 1 at 153..163.
@@ -318,7 +318,7 @@ TEST(Font, DrawTextSetsGlyphsEdgeToEdge)
 TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
 {
     startFresh();
-    PlatformSurface* src = markedFont("AB");
+    VideoSurface* src = markedFont("AB");
     clearBackBuffer();
     // A at 600..617, B at 618..634, the second A at 635 crosses 640.
     drawText(600, 10, "ABA", src);
@@ -332,7 +332,7 @@ TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
 TEST(Font, BlackInsideAGlyphIsTransparent)
 {
     startFresh();
-    PlatformSurface* src = markedFont("A");
+    VideoSurface* src = markedFont("A");
     src->pixels[(size_t)620 * 640 + 10] = 0;
     videoFill(backBuffer, 99);
     drawText(0, 0, "A", src);

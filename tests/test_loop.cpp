@@ -264,7 +264,7 @@ TEST(LostSurfaces, ADisplayThatLosesItsPixelsIsRestoredAtOnce)
         runFrames(1);
         std::vector<uint8_t> whole(headlessFrame(), headlessFrame() + 640 * 480);
         headlessLoseNextPresent();
-        EXPECT_EQ(flipScreen(), PLATFORM_ERR_SURFACELOST);
+        EXPECT_EQ(flipScreen(), VIDEO_ERR_SURFACELOST);
         EXPECT_TRUE(videoIsLost(primarySurface) && videoIsLost(backBuffer) && videoIsLost(atlasSurface))
             << gameStateName(state);
         headlessLoseNextPresent();

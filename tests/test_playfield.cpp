@@ -213,9 +213,9 @@ TEST(StatusLine, LostSurfaceFailsTheStatusLineOnly)
     emptyField();
     EXPECT_EQ(drawPlayfield(atlasSurface), 0);
     run("lose");
-    EXPECT_EQ(drawPlayfield(atlasSurface), PLATFORM_ERR_SURFACELOST);
-    EXPECT_EQ(drawPauseOverlay(atlasSurface), PLATFORM_ERR_SURFACELOST);
-    EXPECT_EQ(drawGameOverScreen(atlasSurface), PLATFORM_ERR_SURFACELOST);
+    EXPECT_EQ(drawPlayfield(atlasSurface), VIDEO_ERR_SURFACELOST);
+    EXPECT_EQ(drawPauseOverlay(atlasSurface), VIDEO_ERR_SURFACELOST);
+    EXPECT_EQ(drawGameOverScreen(atlasSurface), VIDEO_ERR_SURFACELOST);
 }
 
 // Cells: what each code shows and what it is left as.
@@ -446,7 +446,7 @@ TEST(Flames, RunnerDumpShowsTheFlamesOfTheLastFrame)
 }
 
 struct OverlayCase {
-    int32_t (*draw)(PlatformSurface*);
+    int32_t (*draw)(VideoSurface*);
     AtlasRect picture;
     int x;
     const char* name;
@@ -536,7 +536,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
         bombCapacity = 2;
         blastPower = 3;
         cutAtlas(c.atlasWidth, c.atlasHeight);
-        EXPECT_EQ(drawPlayfield(atlasSurface), PLATFORM_ERR_SURFACELOST) << c.what;
+        EXPECT_EQ(drawPlayfield(atlasSurface), VIDEO_ERR_SURFACELOST) << c.what;
         Canvas want = fieldCanvas();
         for (int i = 0; i < c.piecesShown; i++) {
             want.paint(pieces[i].x, pieces[i].y, pieces[i].rect, true);

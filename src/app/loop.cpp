@@ -118,7 +118,7 @@ static void countDownDeath()
     }
 }
 
-static void drawOverlayFrame(int32_t (*overlay)(PlatformSurface*))
+static void drawOverlayFrame(int32_t (*overlay)(VideoSurface*))
 {
     int32_t field = drawPlayfield(atlasSurface);
     int32_t over = 0;

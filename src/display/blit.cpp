@@ -3,14 +3,14 @@
 #include "platform/video/video.h"
 #include "world/levelfile.h"
 
-static PlatformRect platformRect(const AtlasRect& r)
+static VideoRect videoRect(const AtlasRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-int32_t blitRect(int32_t x, int32_t y, PlatformSurface* source, const AtlasRect& rect, BlitKind kind)
+int32_t blitRect(int32_t x, int32_t y, VideoSurface* source, const AtlasRect& rect, BlitKind kind)
 {
-    PlatformRect r = platformRect(rect);
+    VideoRect r = videoRect(rect);
     return videoBltFast(backBuffer, x, y, source, &r, kind == KEYED_BLIT);
 }
 
@@ -42,12 +42,12 @@ Glyph glyphFor(char character)
     return {g->rect, rectWidth(g->rect)};
 }
 
-void drawText(int32_t x, int32_t y, const char* text, PlatformSurface* source)
+void drawText(int32_t x, int32_t y, const char* text, VideoSurface* source)
 {
     int32_t pen = x;
     for (const char* p = text; *p; p++) {
         Glyph g = glyphFor(*p);
-        PlatformRect r = platformRect(g.rect);
+        VideoRect r = videoRect(g.rect);
         videoBltFast(backBuffer, pen, y, source, &r, true);
         pen += g.advance;
     }

@@ -4,10 +4,10 @@
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 
-PlatformSurface* primarySurface;
-PlatformSurface* backBuffer;
-PlatformSurface* atlasSurface;
-PlatformPalette* displayPalette;
+VideoSurface* primarySurface;
+VideoSurface* backBuffer;
+VideoSurface* atlasSurface;
+VideoPalette* displayPalette;
 static bool displayOpen;
 
 bool initDisplay()
@@ -28,7 +28,7 @@ bool initDisplay()
     return true;
 }
 
-PlatformPalette* loadPalette(int resourceId)
+VideoPalette* loadPalette(int resourceId)
 {
     PaletteEntry entries[256];
     for (int i = 0; i < 256; i++) {
@@ -62,24 +62,24 @@ PlatformPalette* loadPalette(int resourceId)
     return videoCreatePalette(entries);
 }
 
-PlatformSurface* createOffscreenSurface(int width, int height)
+VideoSurface* createOffscreenSurface(int width, int height)
 {
     return videoCreateSurface(width, height);
 }
 
-int32_t copyBitmapToSurface(PlatformSurface* surface, PlatformBitmap* bitmap, int width, int height)
+int32_t copyBitmapToSurface(VideoSurface* surface, VideoBitmap* bitmap, int width, int height)
 {
     return videoCopyBitmap(surface, bitmap, width, height);
 }
 
-PlatformSurface* createAtlasSurface(int resourceId)
+VideoSurface* createAtlasSurface(int resourceId)
 {
-    PlatformBitmap* bitmap = videoLoadBitmap(resourceId);
+    VideoBitmap* bitmap = videoLoadBitmap(resourceId);
     if (!bitmap)
         return nullptr;
     int width, height;
     videoBitmapSize(bitmap, &width, &height);
-    PlatformSurface* surface = createOffscreenSurface(width, height);
+    VideoSurface* surface = createOffscreenSurface(width, height);
     if (surface)
         copyBitmapToSurface(surface, bitmap, width, height);
     videoDeleteBitmap(bitmap);
@@ -88,9 +88,9 @@ PlatformSurface* createAtlasSurface(int resourceId)
     return surface;
 }
 
-bool reloadAtlas(int resourceId, PlatformSurface* surface)
+bool reloadAtlas(int resourceId, VideoSurface* surface)
 {
-    PlatformBitmap* bitmap = videoLoadBitmap(resourceId);
+    VideoBitmap* bitmap = videoLoadBitmap(resourceId);
     if (!bitmap)
         return false;
     int width, height;

@@ -4,26 +4,26 @@
 #include <cstdint>
 #include "core/atlas.h"
 
-struct PlatformSurface;
-struct PlatformPalette;
-struct PlatformBitmap;
+struct VideoSurface;
+struct VideoPalette;
+struct VideoBitmap;
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
 constexpr uint8_t TRANSPARENT_INDEX = 0;
 constexpr int ATLAS_RESOURCE_ID = 102;
 
-extern PlatformSurface* primarySurface;
-extern PlatformSurface* backBuffer;
-extern PlatformSurface* atlasSurface;
-extern PlatformPalette* displayPalette;
+extern VideoSurface* primarySurface;
+extern VideoSurface* backBuffer;
+extern VideoSurface* atlasSurface;
+extern VideoPalette* displayPalette;
 
 bool initDisplay();
-PlatformPalette* loadPalette(int resourceId);
-PlatformSurface* createAtlasSurface(int resourceId);
-PlatformSurface* createOffscreenSurface(int width, int height);
-int32_t copyBitmapToSurface(PlatformSurface* surface, PlatformBitmap* bitmap, int width, int height);
-bool reloadAtlas(int resourceId, PlatformSurface* surface);
+VideoPalette* loadPalette(int resourceId);
+VideoSurface* createAtlasSurface(int resourceId);
+VideoSurface* createOffscreenSurface(int width, int height);
+int32_t copyBitmapToSurface(VideoSurface* surface, VideoBitmap* bitmap, int width, int height);
+bool reloadAtlas(int resourceId, VideoSurface* surface);
 void restoreSurfaces();
 int32_t flipScreen();
 void releaseDisplay();

@@ -24,12 +24,12 @@ void resetPlayfield()
 
 constexpr int32_t DIGIT_PITCH = 12;
 
-static int32_t drawSprite(PlatformSurface* atlas, int32_t n, int32_t x, int32_t y)
+static int32_t drawSprite(VideoSurface* atlas, int32_t n, int32_t x, int32_t y)
 {
     return blitRect(x, y, atlas, spriteRect(n), KEYED_BLIT);
 }
 
-static void drawBorder(PlatformSurface* atlas)
+static void drawBorder(VideoSurface* atlas)
 {
     for (int32_t i = 0; i <= 31; i++) {
         blitRect(20 * i, 0, atlas, BORDER_BLOCK, KEYED_BLIT);
@@ -41,7 +41,7 @@ static void drawBorder(PlatformSurface* atlas)
     }
 }
 
-static void drawCell(PlatformSurface* atlas, int32_t col, int32_t row)
+static void drawCell(VideoSurface* atlas, int32_t col, int32_t row)
 {
     int32_t& code = map[row][col];
     // Deliberate: unsigned, so that negative codes are cleared as well.
@@ -86,7 +86,7 @@ static bool hiddenUnderWall(const Item* item)
     return map[row][col] != TILE_FLOOR;
 }
 
-static void drawItems(PlatformSurface* atlas)
+static void drawItems(VideoSurface* atlas)
 {
     for (Item* item = itemList; item; item = item->next) {
         if (hiddenUnderWall(item))
@@ -105,7 +105,7 @@ static void drawItems(PlatformSurface* atlas)
     }
 }
 
-static void drawBombs(PlatformSurface* atlas)
+static void drawBombs(VideoSurface* atlas)
 {
     for (Bomb* b = bombList; b; b = b->next)
         drawSprite(atlas, b->sprite, b->x, b->y);
@@ -122,7 +122,7 @@ static bool shieldBlinkedOff(int32_t shield)
     }
 }
 
-static void drawPlayers(PlatformSurface* atlas)
+static void drawPlayers(VideoSurface* atlas)
 {
     for (Player* p = playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
@@ -131,14 +131,14 @@ static void drawPlayers(PlatformSurface* atlas)
     }
 }
 
-static void drawMonsters(PlatformSurface* atlas)
+static void drawMonsters(VideoSurface* atlas)
 {
     for (Monster* m = monsterList; m; m = m->next)
         drawSprite(atlas, m->sprite, m->x, m->y);
 }
 
 // Flames live for one drawn frame: each is shown once and freed.
-static void drawFlames(PlatformSurface* atlas)
+static void drawFlames(VideoSurface* atlas)
 {
     flamesDrawn.clear();
     flamesDrawnFrame = framesDone;
@@ -153,7 +153,7 @@ static void drawFlames(PlatformSurface* atlas)
     }
 }
 
-static int32_t drawDigit(PlatformSurface* atlas, char ch, int32_t x, int32_t y)
+static int32_t drawDigit(VideoSurface* atlas, char ch, int32_t x, int32_t y)
 {
     AtlasRect r = BLANK_DIGIT;
     if (ch >= '0' && ch <= '9')
@@ -161,13 +161,13 @@ static int32_t drawDigit(PlatformSurface* atlas, char ch, int32_t x, int32_t y)
     return blitRect(x, y, atlas, r, KEYED_BLIT);
 }
 
-static int32_t drawNumber(PlatformSurface* atlas, int32_t value, int32_t x, int32_t y)
+static int32_t drawNumber(VideoSurface* atlas, int32_t value, int32_t x, int32_t y)
 {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     for (int i = 0; text[i]; i++)
         if (drawDigit(atlas, text[i], x + DIGIT_PITCH * i, y) != 0)
-            return PLATFORM_ERR_SURFACELOST;
+            return VIDEO_ERR_SURFACELOST;
     return 0;
 }
 
@@ -175,47 +175,47 @@ static int32_t drawNumber(PlatformSurface* atlas, int32_t value, int32_t x, int3
 // heart borrows the phase of heart i % 4 without stepping it; those lie
 // wholly past the right edge (x >= 650), so their blit fails and ends the
 // row like any failed heart. Held by StatusLine.HeartsBeyondTheFourth.
-static int32_t drawHearts(PlatformSurface* atlas, int32_t count)
+static int32_t drawHearts(VideoSurface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
         int32_t& phase = heartPhase[i % 4];
         if (drawSprite(atlas, SPRITE_HEART + phase, 570 + 20 * i, 1) != 0)
-            return PLATFORM_ERR_SURFACELOST;
+            return VIDEO_ERR_SURFACELOST;
         if (i < 4)
             phase = phase + 1 >= HEART_PHASES ? 0 : phase + 1;
     }
     return 0;
 }
 
-static int32_t drawStatusBar(PlatformSurface* atlas)
+static int32_t drawStatusBar(VideoSurface* atlas)
 {
     if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     if (drawNumber(atlas, (int32_t)((uint32_t)levelIndex + 1u), 100, 2) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     drawHearts(atlas, lives);
     if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     // The score is shown as the signed number its bits make.
     if (drawNumber(atlas, (int32_t)score, 360, 2) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     if (blitRect(30, 459, atlas, BOMBS_LABEL, KEYED_BLIT) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     int64_t spare = (int64_t)bombCapacity - bombsOnMap;
     for (int64_t i = 0; i < spare; i++)
         if (blitRect((int32_t)(110 + 15 * i), 463, atlas, BOMB_ICON, KEYED_BLIT) != 0)
-            return PLATFORM_ERR_SURFACELOST;
+            return VIDEO_ERR_SURFACELOST;
     if (blitRect(370, 459, atlas, BLAST_POWER_LABEL, KEYED_BLIT) != 0)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     for (int32_t i = 0; i < blastPower; i++)
         if (blitRect(510 + 6 * i, 465, atlas, POWER_BAR, KEYED_BLIT) != 0)
-            return PLATFORM_ERR_SURFACELOST;
+            return VIDEO_ERR_SURFACELOST;
     return 0;
 }
 
-int32_t drawPlayfield(PlatformSurface* atlas)
+int32_t drawPlayfield(VideoSurface* atlas)
 {
     clearBackBuffer();
     drawBorder(atlas);
@@ -233,28 +233,28 @@ int32_t drawPlayfield(PlatformSurface* atlas)
     return drawStatusBar(atlas);
 }
 
-int32_t drawPauseOverlay(PlatformSurface* atlas)
+int32_t drawPauseOverlay(VideoSurface* atlas)
 {
     return blitRect(211, 193, atlas, PAUSE_PICTURE, KEYED_BLIT);
 }
 
-int32_t drawLifeLostOverlay(PlatformSurface* atlas)
+int32_t drawLifeLostOverlay(VideoSurface* atlas)
 {
     return blitRect(118, 193, atlas, LIFE_LOST_PICTURE, KEYED_BLIT);
 }
 
-int32_t drawLevelDoneOverlay(PlatformSurface* atlas)
+int32_t drawLevelDoneOverlay(VideoSurface* atlas)
 {
     return blitRect(60, 193, atlas, LEVEL_DONE_PICTURE, KEYED_BLIT);
 }
 
-int32_t drawGameOverScreen(PlatformSurface* atlas)
+int32_t drawGameOverScreen(VideoSurface* atlas)
 {
     clearBackBuffer();
     return blitRect(140, 193, atlas, GAME_OVER_PICTURE, OPAQUE_BLIT);
 }
 
-int32_t drawGameWonScreen(PlatformSurface* atlas)
+int32_t drawGameWonScreen(VideoSurface* atlas)
 {
     clearBackBuffer();
     drawText(200, 300, "To by continued", atlas);

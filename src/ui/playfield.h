@@ -4,7 +4,7 @@
 #include <vector>
 #include "world/world.h"
 
-struct PlatformSurface;
+struct VideoSurface;
 
 extern int32_t heartPhase[4];  // the picture each of the first four hearts shows next
 // What the last drawn playfield showed of the flame list, in drawing order,
@@ -15,9 +15,9 @@ extern uint32_t flamesDrawnFrame;
 // The hearts' phases and the flames shown back to their start values.
 void resetPlayfield();
 
-int32_t drawPlayfield(PlatformSurface* atlas);
-int32_t drawPauseOverlay(PlatformSurface* atlas);
-int32_t drawLifeLostOverlay(PlatformSurface* atlas);
-int32_t drawLevelDoneOverlay(PlatformSurface* atlas);
-int32_t drawGameOverScreen(PlatformSurface* atlas);
-int32_t drawGameWonScreen(PlatformSurface* atlas);
+int32_t drawPlayfield(VideoSurface* atlas);
+int32_t drawPauseOverlay(VideoSurface* atlas);
+int32_t drawLifeLostOverlay(VideoSurface* atlas);
+int32_t drawLevelDoneOverlay(VideoSurface* atlas);
+int32_t drawGameOverScreen(VideoSurface* atlas);
+int32_t drawGameWonScreen(VideoSurface* atlas);

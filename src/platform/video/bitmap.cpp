@@ -7,7 +7,7 @@
 
 
 // Reads an 8-bit uncompressed device-independent bitmap, without file header.
-static PlatformBitmap* parseBitmap(const uint8_t* d, size_t size)
+static VideoBitmap* parseBitmap(const uint8_t* d, size_t size)
 {
     if (size < 40)
         return nullptr;
@@ -28,7 +28,7 @@ static PlatformBitmap* parseBitmap(const uint8_t* d, size_t size)
     size_t stride = ((size_t)width + 3) & ~(size_t)3;
     if (tableEnd > size || stride * rows > size - tableEnd)
         return nullptr;
-    PlatformBitmap* b = new PlatformBitmap;
+    VideoBitmap* b = new VideoBitmap;
     b->width = width;
     b->height = (int)rows;
     memset(b->colours, 0, sizeof b->colours);
@@ -44,7 +44,7 @@ static PlatformBitmap* parseBitmap(const uint8_t* d, size_t size)
     return b;
 }
 
-PlatformBitmap* videoLoadBitmap(int resourceId)
+VideoBitmap* videoLoadBitmap(int resourceId)
 {
     size_t size = 0;
     const uint8_t* data = findResource(resourceId, &size);
@@ -53,19 +53,19 @@ PlatformBitmap* videoLoadBitmap(int resourceId)
     return parseBitmap(data, size);
 }
 
-void videoBitmapSize(PlatformBitmap* bitmap, int* width, int* height)
+void videoBitmapSize(VideoBitmap* bitmap, int* width, int* height)
 {
     *width = bitmap ? bitmap->width : 0;
     *height = bitmap ? bitmap->height : 0;
 }
 
-void videoDeleteBitmap(PlatformBitmap* bitmap)
+void videoDeleteBitmap(VideoBitmap* bitmap)
 {
     delete bitmap;
 }
 
 // The nearest colour of the display palette, the lowest index on a tie.
-static uint8_t matchColour(const PaletteEntry& c, const PlatformPalette* palette)
+static uint8_t matchColour(const PaletteEntry& c, const VideoPalette* palette)
 {
     int best = 0;
     int bestDistance = 1 << 30;
@@ -81,13 +81,13 @@ static uint8_t matchColour(const PaletteEntry& c, const PlatformPalette* palette
     return (uint8_t)best;
 }
 
-int32_t videoCopyBitmap(PlatformSurface* dst, PlatformBitmap* bitmap, int width, int height)
+int32_t videoCopyBitmap(VideoSurface* dst, VideoBitmap* bitmap, int width, int height)
 {
     if (!dst || !bitmap)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     if (dst->lost)
-        return PLATFORM_ERR_SURFACELOST;
-    PlatformPalette* palette = currentDisplayPalette();
+        return VIDEO_ERR_SURFACELOST;
+    VideoPalette* palette = currentDisplayPalette();
     uint8_t mapping[256];
     for (int i = 0; i < 256; i++)
         mapping[i] = palette ? matchColour(bitmap->colours[i], palette) : (uint8_t)i;

@@ -5,8 +5,8 @@
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 
-static std::set<PlatformSurface*> liveSurfaces;
-static PlatformSurface* primarySurface = nullptr;
+static std::set<VideoSurface*> liveSurfaces;
+static VideoSurface* primarySurface = nullptr;
 
 static bool displayOpen = false;
 
@@ -22,16 +22,16 @@ void videoCloseDisplay()
     displayOpen = false;
 }
 
-PlatformPalette* currentDisplayPalette()
+VideoPalette* currentDisplayPalette()
 {
     return primarySurface ? primarySurface->palette : nullptr;
 }
 
-static PlatformSurface* newSurface(int width, int height)
+static VideoSurface* newSurface(int width, int height)
 {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return nullptr;
-    PlatformSurface* s = new PlatformSurface;
+    VideoSurface* s = new VideoSurface;
     s->width = width;
     s->height = height;
     s->pixels.assign((size_t)width * height, 0);
@@ -39,30 +39,30 @@ static PlatformSurface* newSurface(int width, int height)
     return s;
 }
 
-PlatformSurface* videoCreatePrimary()
+VideoSurface* videoCreatePrimary()
 {
     if (!displayOpen || primarySurface)
         return nullptr;
-    PlatformSurface* s = newSurface(640, 480);
+    VideoSurface* s = newSurface(640, 480);
     s->primary = true;
     s->back = newSurface(640, 480);
     primarySurface = s;
     return s;
 }
 
-PlatformSurface* videoBackBuffer(PlatformSurface* primary)
+VideoSurface* videoBackBuffer(VideoSurface* primary)
 {
     return primary ? primary->back : nullptr;
 }
 
-PlatformSurface* videoCreateSurface(int width, int height)
+VideoSurface* videoCreateSurface(int width, int height)
 {
     if (!displayOpen)
         return nullptr;
     return newSurface(width, height);
 }
 
-void videoReleaseSurface(PlatformSurface* surface)
+void videoReleaseSurface(VideoSurface* surface)
 {
     if (!surface || !liveSurfaces.count(surface))
         return;
@@ -74,10 +74,10 @@ void videoReleaseSurface(PlatformSurface* surface)
     delete surface;
 }
 
-int32_t videoSetColorKey(PlatformSurface* surface, uint8_t key)
+int32_t videoSetColorKey(VideoSurface* surface, uint8_t key)
 {
     if (!surface)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     surface->colorKey = key;
     return 0;
 }
@@ -104,18 +104,18 @@ static void copyKeyedRow(uint8_t* d, const uint8_t* s, size_t w, uint8_t key)
             d[i] = s[i];
 }
 
-int32_t videoBltFast(PlatformSurface* dst, int32_t x, int32_t y,
-                     PlatformSurface* src, const PlatformRect* r, bool keyed)
+int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
+                     VideoSurface* src, const VideoRect* r, bool keyed)
 {
     if (!dst || !src || !r)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     if (dst->lost || src->lost)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     int64_t w = (int64_t)r->right - r->left, h = (int64_t)r->bottom - r->top;
     if (w <= 0 || h <= 0 || r->left < 0 || r->top < 0 || r->right > src->width || r->bottom > src->height)
-        return PLATFORM_ERR_INVALIDRECT;
+        return VIDEO_ERR_INVALIDRECT;
     if (x < 0 || y < 0 || x + w > dst->width || y + h > dst->height)
-        return PLATFORM_ERR_INVALIDRECT;
+        return VIDEO_ERR_INVALIDRECT;
     bool useKey = keyed && src->colorKey >= 0;
     uint8_t key = (uint8_t)src->colorKey;
     for (int64_t row = 0; row < h; row++) {
@@ -129,25 +129,25 @@ int32_t videoBltFast(PlatformSurface* dst, int32_t x, int32_t y,
     return 0;
 }
 
-int32_t videoFill(PlatformSurface* dst, uint8_t colour)
+int32_t videoFill(VideoSurface* dst, uint8_t colour)
 {
     if (!dst)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     if (dst->lost)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     std::fill(dst->pixels.begin(), dst->pixels.end(), colour);
     return 0;
 }
 
-bool videoIsLost(PlatformSurface* surface)
+bool videoIsLost(VideoSurface* surface)
 {
     return surface && surface->lost;
 }
 
-int32_t videoRestore(PlatformSurface* surface)
+int32_t videoRestore(VideoSurface* surface)
 {
     if (!surface)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     if (surface->lost) {
         surface->lost = false;
         std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
@@ -157,12 +157,12 @@ int32_t videoRestore(PlatformSurface* surface)
     return 0;
 }
 
-int32_t videoFlip(PlatformSurface* primary)
+int32_t videoFlip(VideoSurface* primary)
 {
     if (!primary || !primary->primary || !primary->back)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     if (primary->lost || primary->back->lost)
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     std::swap(primary->pixels, primary->back->pixels);
     PaletteEntry grey[256];
     const PaletteEntry* colours = primary->palette ? primary->palette->entries : grey;
@@ -171,22 +171,22 @@ int32_t videoFlip(PlatformSurface* primary)
             grey[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
     if (!platformPresent(primary->pixels.data(), colours)) {
         videoLoseSurfaces();
-        return PLATFORM_ERR_SURFACELOST;
+        return VIDEO_ERR_SURFACELOST;
     }
     return 0;
 }
 
 void videoLoseSurfaces()
 {
-    for (PlatformSurface* s : liveSurfaces)
+    for (VideoSurface* s : liveSurfaces)
         s->lost = true;
 }
 
-PlatformPalette* videoCreatePalette(const PaletteEntry entries[256])
+VideoPalette* videoCreatePalette(const PaletteEntry entries[256])
 {
     if (!entries)
         return nullptr;
-    PlatformPalette* p = new PlatformPalette;
+    VideoPalette* p = new VideoPalette;
     memcpy(p->entries, entries, sizeof p->entries);
     // The display keeps its own black and white at the two ends.
     p->entries[0] = {0, 0, 0, 0};
@@ -194,15 +194,15 @@ PlatformPalette* videoCreatePalette(const PaletteEntry entries[256])
     return p;
 }
 
-int32_t videoSetPalette(PlatformSurface* primary, PlatformPalette* palette)
+int32_t videoSetPalette(VideoSurface* primary, VideoPalette* palette)
 {
     if (!primary || !primary->primary)
-        return PLATFORM_ERR_GENERIC;
+        return VIDEO_ERR_GENERIC;
     primary->palette = palette;
     return 0;
 }
 
-void videoReleasePalette(PlatformPalette* palette)
+void videoReleasePalette(VideoPalette* palette)
 {
     if (primarySurface && primarySurface->palette == palette)
         primarySurface->palette = nullptr;

@@ -8,32 +8,32 @@
 #include "platform/platform.h"
 
 // Failure codes of the surface calls; 0 is success.
-constexpr int32_t PLATFORM_ERR_SURFACELOST = (int32_t)0x887601C2;
-constexpr int32_t PLATFORM_ERR_INVALIDRECT = (int32_t)0x88760096;
-constexpr int32_t PLATFORM_ERR_GENERIC = (int32_t)0x80004005;
+constexpr int32_t VIDEO_ERR_SURFACELOST = (int32_t)0x887601C2;
+constexpr int32_t VIDEO_ERR_INVALIDRECT = (int32_t)0x88760096;
+constexpr int32_t VIDEO_ERR_GENERIC = (int32_t)0x80004005;
 
-struct PlatformPalette {
+struct VideoPalette {
     PaletteEntry entries[256];
 };
 
-struct PlatformSurface {
+struct VideoSurface {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // row 0 first
     int colorKey = -1;            // -1: none
     bool lost = false;
     bool primary = false;
-    PlatformSurface* back = nullptr;  // the primary's back buffer
-    PlatformPalette* palette = nullptr;
+    VideoSurface* back = nullptr;  // the primary's back buffer
+    VideoPalette* palette = nullptr;
 };
 
-struct PlatformBitmap {
+struct VideoBitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // row 0 first
     PaletteEntry colours[256];
 };
 
 // A rectangle of a surface, right and bottom exclusive.
-struct PlatformRect {
+struct VideoRect {
     int32_t left, top, right, bottom;
 };
 
@@ -43,48 +43,48 @@ void videoCloseDisplay();
 
 // The visible surface with one back buffer behind it, 640 x 480; null on
 // failure or when there is one already.
-PlatformSurface* videoCreatePrimary();
-PlatformSurface* videoBackBuffer(PlatformSurface* primary);
+VideoSurface* videoCreatePrimary();
+VideoSurface* videoBackBuffer(VideoSurface* primary);
 // A plain offscreen surface; null on failure.
-PlatformSurface* videoCreateSurface(int width, int height);
+VideoSurface* videoCreateSurface(int width, int height);
 // Releasing the primary releases its back buffer with it.
-void videoReleaseSurface(PlatformSurface* surface);
+void videoReleaseSurface(VideoSurface* surface);
 
 // Pixels equal to key are left out by keyed copies from this surface.
-int32_t videoSetColorKey(PlatformSurface* surface, uint8_t key);
+int32_t videoSetColorKey(VideoSurface* surface, uint8_t key);
 // Copies src rectangle r to (x, y) of dst; keyed leaves out src's colour key.
 // No clipping: fails and draws nothing unless both rectangles lie wholly
 // inside their surfaces.
-int32_t videoBltFast(PlatformSurface* dst, int32_t x, int32_t y,
-                     PlatformSurface* src, const PlatformRect* r, bool keyed);
+int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
+                     VideoSurface* src, const VideoRect* r, bool keyed);
 // Fills the whole surface with one colour index.
-int32_t videoFill(PlatformSurface* dst, uint8_t colour);
+int32_t videoFill(VideoSurface* dst, uint8_t colour);
 // A lost surface has lost its pixels; copies to or from it fail until restored.
-bool videoIsLost(PlatformSurface* surface);
-int32_t videoRestore(PlatformSurface* surface);
+bool videoIsLost(VideoSurface* surface);
+int32_t videoRestore(VideoSurface* surface);
 // Every live surface loses its pixels, as when another program takes the
 // display. The backend reports it from platformPresent; the runner's `lose`.
 void videoLoseSurfaces();
 // Shows the back buffer's picture with the primary's palette; nonzero on
 // failure. A picture the backend could not show loses every surface.
-int32_t videoFlip(PlatformSurface* primary);
+int32_t videoFlip(VideoSurface* primary);
 
 // The palette the display shows now (set on the primary), or null.
-PlatformPalette* currentDisplayPalette();
+VideoPalette* currentDisplayPalette();
 // A palette for the display. Entries 0 and 255 are the display's own black
 // and white whatever the table says.
-PlatformPalette* videoCreatePalette(const PaletteEntry entries[256]);
-int32_t videoSetPalette(PlatformSurface* primary, PlatformPalette* palette);
-void videoReleasePalette(PlatformPalette* palette);
+VideoPalette* videoCreatePalette(const PaletteEntry entries[256]);
+int32_t videoSetPalette(VideoSurface* primary, VideoPalette* palette);
+void videoReleasePalette(VideoPalette* palette);
 
 // A picture resource in the device-independent bitmap layout; null when it
 // is missing or not a bitmap this layer can read.
-PlatformBitmap* videoLoadBitmap(int resourceId);
-void videoBitmapSize(PlatformBitmap* bitmap, int* width, int* height);
-void videoDeleteBitmap(PlatformBitmap* bitmap);
+VideoBitmap* videoLoadBitmap(int resourceId);
+void videoBitmapSize(VideoBitmap* bitmap, int* width, int* height);
+void videoDeleteBitmap(VideoBitmap* bitmap);
 // Copies the picture onto the surface, each pixel's colour matched against
 // the display palette. Returns 0 when the copy was made.
-int32_t videoCopyBitmap(PlatformSurface* dst, PlatformBitmap* bitmap, int width, int height);
+int32_t videoCopyBitmap(VideoSurface* dst, VideoBitmap* bitmap, int width, int height);
 
 // Back to a program that has opened nothing: the display closed and every
 // resource present. Surfaces still held stay as they are. For fresh starts.

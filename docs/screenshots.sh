@@ -33,17 +33,6 @@ game_dir() {
     done
 }
 
-# One row of hiscores.dat: a 20-byte name padded with NULs, a 32-bit
-# little-endian score.
-score_row() {
-    printf '%s' "$1"
-    n=${#1}
-    while [ "$n" -lt 20 ]; do printf '\000'; n=$((n + 1)); done
-    s=$2
-    printf "\\$(printf %03o $((s & 255)))\\$(printf %03o $((s >> 8 & 255)))"
-    printf "\\$(printf %03o $((s >> 16 & 255)))\\$(printf %03o $((s >> 24 & 255)))"
-}
-
 # Runs one script in a folder, then checks the state of every dump.
 run() { # DIR SCRIPT NAME:STATE...
     dir=$1 script=$2
@@ -61,18 +50,7 @@ mkdir -p "$scratch/out"
 
 game_dir "$scratch/menus"
 ln -s "$build/data.dat" "$scratch/menus/data.dat"
-{
-    score_row "ZARA K" 1240
-    score_row "OLD BOMBER" 985
-    score_row "MIRA" 760
-    score_row "T REX 42" 515
-    score_row "PIP" 340
-    score_row "QUENTIN" 205
-    score_row "LOU" 120
-    score_row "NINA" 65
-    score_row "B" 20
-    score_row "" 0
-} > "$scratch/menus/hiscores.dat"
+cp "$docs/../tests/replay/hiscores.dat" "$scratch/menus/hiscores.dat"
 run "$scratch/menus" menus.txt \
     title:STATE_TITLE main-menu:STATE_MAIN_MENU options:STATE_OPTIONS \
     redefine-keys:STATE_REDEFINE_KEYS redefine-keys-waiting:STATE_REDEFINE_KEYS \

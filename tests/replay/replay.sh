@@ -8,7 +8,7 @@
 #
 # A script's first lines may say how its folder is made:
 #   # levels: shipped | showcase    (showcase: levels 48 to 50 from docs/levels)
-#   # table: yes                    (a made-up hiscores.dat)
+#   # table: yes                    (the made-up table of hiscores.dat beside them)
 #   # args: ...                     (more options for quenzar-headless)
 set -u
 
@@ -18,15 +18,6 @@ record=${2:-}
 headless="$build/quenzar-headless"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-replay.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-
-score_row() {
-    printf '%s' "$1"
-    n=${#1}
-    while [ "$n" -lt 20 ]; do printf '\000'; n=$((n + 1)); done
-    s=$2
-    printf "\\$(printf %03o $((s & 255)))\\$(printf %03o $((s >> 8 & 255)))"
-    printf "\\$(printf %03o $((s >> 16 & 255)))\\$(printf %03o $((s >> 24 & 255)))"
-}
 
 mkdir -p "$scratch/levels"
 cp "$here/../../levels/"[0-9][0-9].txt "$scratch/levels/"
@@ -41,13 +32,7 @@ for script in "$here"/*.txt; do
     for f in tada blast kill win music pickup mdeat; do cp "$build/$f.wav" "$dir/"; done
     levels=$(sed -n 's/^# levels: *//p' "$script" | head -1)
     if [ "$levels" = showcase ]; then cp "$scratch/showcase.dat" "$dir/data.dat"; else cp "$build/data.dat" "$dir/"; fi
-    if grep -q '^# table: yes' "$script"; then
-        {
-            score_row "ZARA K" 1240; score_row "OLD BOMBER" 985; score_row "MIRA" 760
-            score_row "T REX 42" 515; score_row "PIP" 340; score_row "QUENTIN" 205
-            score_row "LOU" 120; score_row "NINA" 65; score_row "B" 20; score_row "" 0
-        } > "$dir/hiscores.dat"
-    fi
+    if grep -q '^# table: yes' "$script"; then cp "$here/hiscores.dat" "$dir/"; fi
     args=$(sed -n 's/^# args: *//p' "$script" | head -1)
     # shellcheck disable=SC2086
     "$headless" --dir "$dir" --script "$script" --frame-hashes "$dir/frames.txt" $args \

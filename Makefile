@@ -13,7 +13,9 @@ SANITIZE ?=
 CMAKE_ARGS ?=
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core
-TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev
+# python3 runs the layer check; Xvfb, xdotool and xwd the test in a real window.
+TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
+                 xvfb xdotool x11-apps
 
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
 # The options are set on every run, so a folder is built as the command says,

@@ -1,13 +1,14 @@
 #!/bin/sh
 # The SDL game in a real window under Xvfb, driven by real key presses and
-# mouse clicks: title, main menu, options with the speed set to High, a game
-# with a few moves and a bomb, the death it brings, then F12. Each screen is
-# checked against the frames the headless game draws at the same point, and
-# the exit status must be 0.
+# mouse clicks: the title, the main menu, the options with the speed set to
+# High, a game with a move and a bomb, the death it brings, a new life and
+# F12. Each screen is checked against what the headless game draws at the
+# same point, and the exit status must be 0.
 #
 #   tests/window/window_test.sh BUILD
 #
-# Exits 77 (skipped) where Xvfb, xdotool or xwd are missing.
+# Exits 77 (skipped) where Xvfb, xdotool, xwd or python3 are missing.
+# QUENZAR_KEEP=1 keeps the scratch folder with every picture.
 set -u
 build=$(cd "${1:?usage: window_test.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,61 +21,37 @@ game=
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    [ -n "${QUENZAR_KEEP:-}" ] && echo "kept $scratch" || rm -rf "$scratch"
+    if [ -n "${QUENZAR_KEEP:-}" ]; then echo "window test: kept $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
+fail() { echo "window test: $*" >&2; exit 1; }
 for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
     cp "$build/$f" "$scratch/"
 done
-fail() { echo "window test: $*" >&2; exit 1; }
 
-# The headless frames: the same input, a frame or two for each step. The
-# plays start after 3 to 30 frames (each phase of the hearts, the monsters
-# wherever the window's timing may have put them), so that only what stands
-# still agrees.
-headless() { # NAME IDLE
-    cat > "$scratch/$1.txt" <<SCRIPT
-frames 3
-shot $scratch/$1-title.png
-mouse 320 240
-click 320 240
-frames 2
-shot $scratch/$1-menu.png
-key 40
-key 40
-key 40
-key 13
-frames 1
-key 40
-key 40
-key 13
-key 13
-frames 1
-shot $scratch/$1-options.png
-key 40
-key 13
-frames 1
-key 38
-key 38
-key 38
-key 13
-frames $2
-shot $scratch/$1-play.png
-key 39
-frames 1
-key 32
-frames 100
-shot $scratch/$1-dead.png
-SCRIPT
-    "$build/quenzar-headless" --dir "$scratch" --script "$scratch/$1.txt" || fail "headless run $1 failed"
-}
-for idle in 3 4 5 6 7 10 13 16 20 25 30; do headless "p$idle" "$idle"; done
+# What the headless game draws for the same input: the menus once, every
+# frame of the first 60 of play, and the death after a bomb laid 1 to 30
+# frames into the game (the window's own timing lies somewhere in there).
+{
+    echo "frames 3"; echo "shot $scratch/title.ppm"
+    echo "mouse 320 240"; echo "click 320 240"; echo "frames 2"; echo "shot $scratch/menu.ppm"
+    echo "mouse 300 330"; echo "click 300 330"; echo "frames 1"
+    echo "key 40"; echo "key 40"; echo "key 13"; echo "key 13"; echo "frames 1"; echo "shot $scratch/options.ppm"
+    echo "key 40"; echo "key 13"; echo "frames 1"; echo "key 38"; echo "key 38"; echo "key 38"; echo "key 13"
+} > "$scratch/menus.txt"
+cp "$scratch/menus.txt" "$scratch/play.txt"
+for i in $(seq 60); do echo "frames 1"; echo "shot $scratch/play-$i.ppm"; done >> "$scratch/play.txt"
+"$build/quenzar-headless" --dir "$scratch" --script "$scratch/play.txt" || fail "the headless game failed"
+for k in $(seq 30); do
+    { cat "$scratch/menus.txt"; echo "frames $k"; echo "key 32"; echo "frames 100"; echo "shot $scratch/dead-$k.ppm"; } > "$scratch/dead.txt"
+    "$build/quenzar-headless" --dir "$scratch" --script "$scratch/dead.txt" || fail "the headless game failed"
+done
 
 display=:$((50 + $$ % 400))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
 cd "$scratch"
 "$build/quenzar" --windowed --scale 1 2>"$scratch/stderr.txt" &
@@ -86,27 +63,33 @@ for i in $(seq 200); do
     sleep 0.05
 done
 [ -n "$win" ] || fail "no window: $(cat "$scratch/stderr.txt")"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
 
-shot() { # NAME HEADLESS_SHOTS...
+check() { # NAME MODE ARGS...
     sleep 0.4
-    xwd -id "$win" -out "$scratch/$1.xwd" || fail "no screenshot for $1"
-    shift
-    python3 "$here/compare.py" "$scratch/$name.xwd" 1 "$@" || fail "the window's $name differs from the headless game's"
+    xwd -id "$win" -out "$scratch/$1.xwd" || fail "no screenshot of $1"
+    name=$1 mode=$2
+    shift 2
+    python3 "$here/compare.py" "$mode" "$scratch/$name.xwd" 1 "$@" || fail "the window's $name is not the headless game's"
 }
 keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.12; done; }
+click() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.1; xdotool click --window "$win" 1; }
 
-sleep 0.5
-name=title; shot title "$scratch/p3-title.png"
-xdotool mousemove --window "$win" 320 240 click 1
-name=menu; shot menu "$scratch/p3-menu.png"
-keys Down Down Down Return Down Down Return Return
-name=options; shot options "$scratch/p3-options.png"
+sleep 0.3
+check title exact "$scratch/title.ppm"
+click 320 240
+check menu exact "$scratch/menu.ppm"
+click 300 330
+sleep 0.2
+keys Down Down Return Return
+check options exact "$scratch/options.ppm"
 keys Down Return Up Up Up Return
-name=play; shot play "$scratch"/p*-play.png
+check play exact "$scratch"/play-*.ppm
 keys Right space
 sleep 4.5
-name=dead; shot dead "$scratch"/p*-dead.png
+# The life-lost picture over the frozen playfield.
+check dead still 118 193 477 265 "$scratch"/dead-*.ppm
+keys space
+sleep 0.3
 xdotool key --window "$win" F12 2>/dev/null
 wait "$game"
 status=$?

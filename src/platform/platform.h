@@ -83,8 +83,9 @@ constexpr int PLATFORM_FRAME_HEIGHT = 480;
 // is made; false when nothing can be shown.
 bool platformOpenDisplay();
 // Shows a frame: 640 x 480 colour indices, row 0 first, and the 256 colours
-// they index. Called once per presented frame by the display's flip; the
-// pixels are valid only during the call. False when the picture could not
+// they index. Called once per presented frame by the display's flip. The
+// pixels stay as they are, and may be read, until the next present or the
+// close of the display; the palette only during the call. False when the picture could not
 // be shown because the display lost its pixels (another program took it):
 // the game then restores its surfaces and draws them anew.
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256]);

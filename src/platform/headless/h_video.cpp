@@ -4,14 +4,18 @@
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
 
-static std::vector<uint8_t> lastFrame;
+// The frame is read where the display keeps it, and copied only when the
+// display closes: a copy per frame is a sixth of a busy game's time.
+static const uint8_t* shownFrame = nullptr;
+static std::vector<uint8_t> closedFrame;
 static PaletteEntry lastPalette[256];
 static uint32_t flips = 0;
 static bool loseNext = false;
 
 void headlessResetVideo()
 {
-    lastFrame.clear();
+    shownFrame = nullptr;
+    closedFrame.clear();
     flips = 0;
     loseNext = false;
 }
@@ -21,11 +25,17 @@ bool platformOpenDisplay()
     return !headlessFails("display");
 }
 
-void platformCloseDisplay() {}
+void platformCloseDisplay()
+{
+    if (shownFrame && shownFrame != closedFrame.data()) {
+        closedFrame.assign(shownFrame, shownFrame + PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT);
+        shownFrame = closedFrame.data();
+    }
+}
 
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
-    lastFrame.assign(pixels, pixels + PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT);
+    shownFrame = pixels;
     memcpy(lastPalette, palette, sizeof lastPalette);
     flips++;
     bool shown = !loseNext;
@@ -40,12 +50,12 @@ void headlessLoseNextPresent()
 
 const uint8_t* headlessFrame()
 {
-    return lastFrame.empty() ? nullptr : lastFrame.data();
+    return shownFrame;
 }
 
 const PaletteEntry* headlessFramePalette()
 {
-    return lastFrame.empty() ? nullptr : lastPalette;
+    return shownFrame ? lastPalette : nullptr;
 }
 
 uint32_t headlessFlipCount()

@@ -154,10 +154,10 @@ static bool presentToSurface(const uint8_t* pixels, const PaletteEntry palette[2
         uint8_t* old = shown + (size_t)y * 640;
         int x0 = 0, x1 = 640;
         if (!all) {
-            while (x0 < 640 && row[x0] == old[x0])
-                x0++;
-            if (x0 == 640)
+            if (memcmp(row, old, 640) == 0)
                 continue;
+            while (row[x0] == old[x0])
+                x0++;
             while (row[x1 - 1] == old[x1 - 1])
                 x1--;
         }

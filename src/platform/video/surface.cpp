@@ -2,11 +2,17 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 
 static std::set<VideoSurface*> liveSurfaces;
 static VideoSurface* primarySurface = nullptr;
+// The pixels of the last frame shown once the primary is released: the
+// backend may read them until the display is closed.
+static std::vector<uint8_t> releasedFrame;
 
 static bool displayOpen = false;
 
@@ -19,6 +25,7 @@ bool videoOpenDisplay()
 void videoCloseDisplay()
 {
     platformCloseDisplay();
+    releasedFrame.clear();
     displayOpen = false;
 }
 
@@ -68,8 +75,10 @@ void videoReleaseSurface(VideoSurface* surface)
         return;
     if (surface->back)
         videoReleaseSurface(surface->back);
-    if (surface == primarySurface)
+    if (surface == primarySurface) {
         primarySurface = nullptr;
+        releasedFrame.swap(surface->pixels);
+    }
     liveSurfaces.erase(surface);
     delete surface;
 }
@@ -82,13 +91,23 @@ int32_t videoSetColorKey(VideoSurface* surface, uint8_t key)
     return 0;
 }
 
-// Copies the pixels of one row that are not the key. Blits are most of a
-// frame's work, so eight pixels go at a time: a byte of `diff` is zero
-// exactly where the source holds the key.
-static void copyKeyedRow(uint8_t* d, const uint8_t* s, size_t w, uint8_t key)
+// Copies the pixels of row `s` from `i` on that are not the key into `d`.
+// Blits are most of a frame's work, so sixteen pixels go at a time where
+// the machine has the instructions for it, then eight: a byte of `diff` is
+// zero exactly where the source holds the key. The tails never go back over
+// pixels already written, since a store read back at once stalls.
+static inline void copyKeyedTail(uint8_t* d, const uint8_t* s, size_t i, size_t w, uint8_t key)
 {
+#ifdef __SSE2__
+    const __m128i keys = _mm_set1_epi8((char)key);
+    for (; i + 16 <= w; i += 16) {
+        __m128i src = _mm_loadu_si128((const __m128i*)(s + i));
+        __m128i dst = _mm_loadu_si128((const __m128i*)(d + i));
+        __m128i hole = _mm_cmpeq_epi8(src, keys);
+        _mm_storeu_si128((__m128i*)(d + i), _mm_or_si128(_mm_and_si128(hole, dst), _mm_andnot_si128(hole, src)));
+    }
+#endif
     const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t i = 0;
     for (; i + 8 <= w; i += 8) {
         uint64_t src, dst;
         memcpy(&src, s + i, 8);
@@ -104,6 +123,34 @@ static void copyKeyedRow(uint8_t* d, const uint8_t* s, size_t w, uint8_t key)
             d[i] = s[i];
 }
 
+static void copyKeyedRows(uint8_t* d, size_t dstPitch, const uint8_t* s, size_t srcPitch,
+                          size_t width, int64_t rows, uint8_t key)
+{
+    for (int64_t row = 0; row < rows; row++, s += srcPitch, d += dstPitch)
+        copyKeyedTail(d, s, 0, width, key);
+}
+
+#ifdef __x86_64__
+// The same with 32 pixels at a time, for machines that have AVX2.
+__attribute__((target("avx2"))) static void copyKeyedRowsAvx2(uint8_t* d, size_t dstPitch, const uint8_t* s,
+                                                               size_t srcPitch, size_t width, int64_t rows,
+                                                               uint8_t key)
+{
+    const __m256i keys = _mm256_set1_epi8((char)key);
+    for (int64_t row = 0; row < rows; row++, s += srcPitch, d += dstPitch) {
+        size_t i = 0;
+        for (; i + 32 <= width; i += 32) {
+            __m256i src = _mm256_loadu_si256((const __m256i*)(s + i));
+            __m256i dst = _mm256_loadu_si256((const __m256i*)(d + i));
+            __m256i hole = _mm256_cmpeq_epi8(src, keys);
+            _mm256_storeu_si256((__m256i*)(d + i), _mm256_blendv_epi8(src, dst, hole));
+        }
+        copyKeyedTail(d, s, i, width, key);
+    }
+}
+static const bool haveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
                      VideoSurface* src, const VideoRect* r, bool keyed)
 {
@@ -116,15 +163,23 @@ int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
         return VIDEO_ERR_INVALIDRECT;
     if (x < 0 || y < 0 || x + w > dst->width || y + h > dst->height)
         return VIDEO_ERR_INVALIDRECT;
-    bool useKey = keyed && src->colorKey >= 0;
-    uint8_t key = (uint8_t)src->colorKey;
-    for (int64_t row = 0; row < h; row++) {
-        const uint8_t* s = &src->pixels[(size_t)(r->top + row) * src->width + r->left];
-        uint8_t* d = &dst->pixels[(size_t)(y + row) * dst->width + x];
-        if (useKey)
-            copyKeyedRow(d, s, (size_t)w, key);
-        else
-            memcpy(d, s, (size_t)w);
+    // Pointers and strides in locals: every byte stored could otherwise be
+    // the surface's own fields, to be read again for each row.
+    const size_t width = (size_t)w, srcPitch = (size_t)src->width, dstPitch = (size_t)dst->width;
+    const uint8_t* s = src->pixels.data() + (size_t)r->top * srcPitch + (size_t)r->left;
+    uint8_t* d = dst->pixels.data() + (size_t)y * dstPitch + (size_t)x;
+    const uint8_t key = (uint8_t)src->colorKey;
+    if (keyed && src->colorKey >= 0) {
+#ifdef __x86_64__
+        if (haveAvx2) {
+            copyKeyedRowsAvx2(d, dstPitch, s, srcPitch, width, h, key);
+            return 0;
+        }
+#endif
+        copyKeyedRows(d, dstPitch, s, srcPitch, width, h, key);
+    } else {
+        for (int64_t row = 0; row < h; row++, s += srcPitch, d += dstPitch)
+            memcpy(d, s, width);
     }
     return 0;
 }
@@ -148,9 +203,13 @@ int32_t videoRestore(VideoSurface* surface)
 {
     if (!surface)
         return VIDEO_ERR_GENERIC;
+    // The primary's pixels are the frame on the display, which the backend
+    // may still be reading; nothing draws on them before the next flip
+    // swaps them behind, and every frame is drawn from a clear.
     if (surface->lost) {
         surface->lost = false;
-        std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
+        if (!surface->primary)
+            std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
     }
     if (surface->back)
         videoRestore(surface->back);

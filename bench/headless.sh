@@ -1,0 +1,46 @@
+#!/bin/sh
+# Frames a second of quenzar-headless on a long busy game (bench/busy.txt),
+# this build against the build of BASE, the commit before the headless game
+# was made faster, run turn about so that both see the same machine.
+#
+#   bench/headless.sh [BUILD] [ROUNDS]     BUILD defaults to build/, 5 rounds
+#
+# The base is checked out and built once, in BUILD/bench-base/.
+set -eu
+BASE=10d3613
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+rounds=${2:-5}
+base="$build/bench-base"
+if [ ! -x "$base/build/quenzar-headless" ]; then
+    rm -rf "$base"
+    git -C "$here/.." worktree add -f --detach "$base" "$BASE" >/dev/null 2>&1 || {
+        git -C "$here/.." worktree prune; git -C "$here/.." worktree add -f --detach "$base" "$BASE" >/dev/null; }
+    cmake -S "$base" -B "$base/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$base/build" -j "$(nproc)" --target quenzar-headless >/dev/null
+fi
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
+    ln -s "$build/$f" "$dir/$f"
+done
+frames=$(grep -o '^frames [0-9]*' "$here/busy.txt" | awk '{n += $2} END {print n}')
+best() { # the fastest of the rounds so far, in ms
+    awk -v t="$2" -v b="${1:-0}" 'BEGIN {print (b == 0 || t < b) ? t : b}'
+}
+now=0 old=0
+for i in $(seq "$rounds"); do
+    for which in base this; do
+        exe="$build/quenzar-headless"
+        [ "$which" = base ] && exe="$base/build/quenzar-headless"
+        t0=$(date +%s%N)
+        "$exe" --dir "$dir" --script "$here/busy.txt" >/dev/null
+        t=$(( ($(date +%s%N) - t0) / 1000000 ))
+        if [ "$which" = base ]; then old=$(best "$old" "$t"); else now=$(best "$now" "$t"); fi
+    done
+done
+awk -v f="$frames" -v a="$old" -v b="$now" 'BEGIN {
+    printf "headless, %d frames of a busy game, best of the rounds:\n", f
+    printf "  base %s   %6d ms  %7.0f frames a second\n", "'"$BASE"'", a, f * 1000 / a
+    printf "  this build  %6d ms  %7.0f frames a second  (%.2f times the base)\n", b, f * 1000 / b, a / b
+}'

@@ -102,21 +102,41 @@ static inline void copyKeyedTail(uint8_t* d, const uint8_t* s, size_t i, size_t 
     const __m128i keys = _mm_set1_epi8((char)key);
     for (; i + 16 <= w; i += 16) {
         __m128i src = _mm_loadu_si128((const __m128i*)(s + i));
-        __m128i dst = _mm_loadu_si128((const __m128i*)(d + i));
         __m128i hole = _mm_cmpeq_epi8(src, keys);
-        _mm_storeu_si128((__m128i*)(d + i), _mm_or_si128(_mm_and_si128(hole, dst), _mm_andnot_si128(hole, src)));
+        if (_mm_movemask_epi8(hole) != 0) {
+            __m128i dst = _mm_loadu_si128((const __m128i*)(d + i));
+            src = _mm_or_si128(_mm_and_si128(hole, dst), _mm_andnot_si128(hole, src));
+        }
+        _mm_storeu_si128((__m128i*)(d + i), src);
     }
 #endif
     const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
     for (; i + 8 <= w; i += 8) {
-        uint64_t src, dst;
+        uint64_t src;
         memcpy(&src, s + i, 8);
-        memcpy(&dst, d + i, 8);
         uint64_t diff = src ^ (key * ones);
         uint64_t high = (((diff & low7) + low7) | diff) & ~low7;  // top bit of each nonzero byte
         uint64_t keep = (high >> 7) * 0xFF;
-        dst = (src & keep) | (dst & ~keep);
-        memcpy(d + i, &dst, 8);
+        if (keep != ~0ull) {
+            uint64_t dst;
+            memcpy(&dst, d + i, 8);
+            src = (src & keep) | (dst & ~keep);
+        }
+        memcpy(d + i, &src, 8);
+    }
+    if (i + 4 <= w) {
+        uint32_t src;
+        memcpy(&src, s + i, 4);
+        uint32_t diff = src ^ (key * 0x01010101u);
+        uint32_t high = (((diff & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | diff) & 0x80808080u;
+        uint32_t keep = (high >> 7) * 0xFF;
+        if (keep != ~0u) {
+            uint32_t dst;
+            memcpy(&dst, d + i, 4);
+            src = (src & keep) | (dst & ~keep);
+        }
+        memcpy(d + i, &src, 4);
+        i += 4;
     }
     for (; i < w; i++)
         if (s[i] != key)
@@ -141,9 +161,12 @@ __attribute__((target("avx2"))) static void copyKeyedRowsAvx2(uint8_t* d, size_t
         size_t i = 0;
         for (; i + 32 <= width; i += 32) {
             __m256i src = _mm256_loadu_si256((const __m256i*)(s + i));
-            __m256i dst = _mm256_loadu_si256((const __m256i*)(d + i));
             __m256i hole = _mm256_cmpeq_epi8(src, keys);
-            _mm256_storeu_si256((__m256i*)(d + i), _mm256_blendv_epi8(src, dst, hole));
+            // Most of a frame is walls and floor without a hole: those
+            // pixels go without reading what lies under them.
+            if (!_mm256_testz_si256(hole, hole))
+                src = _mm256_blendv_epi8(src, _mm256_loadu_si256((const __m256i*)(d + i)), hole);
+            _mm256_storeu_si256((__m256i*)(d + i), src);
         }
         copyKeyedTail(d, s, i, width, key);
     }

@@ -11,7 +11,7 @@ ARGS ?=
 WERROR ?= OFF
 SANITIZE ?=
 CMAKE_ARGS ?=
-GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev \
+GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core
 # python3 runs the layer check; Xvfb, xdotool and xwd the test in a real window.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \

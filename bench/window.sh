@@ -19,13 +19,15 @@ fi
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
+here=$(cd "$(dirname "$0")" && pwd)
 
 cd "$build"
-start=$(now_ms)
-./quenzar --windowed --scale 1 "$@" 2>/dev/null &
-pid=$!
-until xdotool search --onlyvisible --name '^Quenzar$' >/dev/null 2>&1; do sleep 0.002; done
-mapped=$(( $(now_ms) - start ))
+# The moment of the map, from X itself: a tool that starts the game and
+# waits for the first window to be mapped.
+[ -x bench-mapped ] || cc -O2 -o bench-mapped "$here/mapped.c" -lX11
+./bench-mapped ./quenzar --windowed --scale 1 "$@" > mapped.txt 2>/dev/null
+mapped=$(head -1 mapped.txt)
+pid=$(sed -n 's/^pid //p' mapped.txt)
 win=$(xdotool search --onlyvisible --name '^Quenzar$' | head -1)
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 0.5
@@ -42,9 +44,9 @@ t1=$(cpu_ticks "$pid")
 w1=$(now_ms)
 hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 xdotool key --window "$win" F12 2>/dev/null || true
-wait "$pid" || true
+while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 awk -v t="$((t1 - t0))" -v hz="$ticks" -v ms="$((w1 - w0))" -v hwm="$hwm" -v mapped="$mapped" 'BEGIN {
-    printf "window mapped after %d ms\n", mapped
+    printf "window mapped %.1f ms after the exec\n", mapped
     printf "CPU in play: %.1f %% of one core\n", 100 * t / hz / (ms / 1000)
     printf "peak RSS: %.1f MB\n", hwm / 1024
 }'

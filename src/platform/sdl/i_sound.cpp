@@ -1,89 +1,105 @@
-// The sound device over SDL2_mixer: one mixer channel per voice, so a
-// sound started again restarts instead of doubling.
+// The sound device over SDL's audio: each voice's samples are mixed into the
+// device's stream by SDL's own mixing, so a sound started again restarts
+// instead of doubling. The device runs in the format the game's sounds are
+// made in (22,050 samples a second, mono, 16 bits); SDL makes what the card
+// wants, and voices in another format are converted once when made.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <cstring>
 #include <vector>
 #include "platform/platform.h"
 #include "platform/sdl/i_local.h"
 
+constexpr int DEVICE_RATE = 22050;
+constexpr SDL_AudioFormat DEVICE_FORMAT = AUDIO_S16SYS;
+// Each sound is made near full scale; a blast over a death over the music
+// would clip, so every voice plays at five eighths.
+constexpr int VOICE_VOLUME = SDL_MIX_MAXVOLUME * 5 / 8;
+
 struct PlatformVoice {
-    Uint8* mixed;      // the samples in the device's format
-    Mix_Chunk* chunk;  // null when they could not be converted
-    int channel;
+    Uint8* samples;  // in the device's format; null when they could not be converted
+    uint32_t length;
+    uint32_t position;  // next byte to play, while playing
+    bool playing;
+    bool looping;
 };
 
-static bool deviceOpen = false;
-static int deviceRate;
-static Uint16 deviceFormat;
-static int deviceChannels;
-// Indexed by mixer channel; a released buffer leaves a hole for the next.
-static std::vector<PlatformVoice*> channelVoices;
+static SDL_AudioDeviceID device = 0;
+static std::vector<PlatformVoice*> voices;  // read by the audio thread under its lock
 
-static void freeVoice(PlatformVoice* voice)
+// Runs on SDL's audio thread.
+static void mixVoices(void*, Uint8* stream, int length)
 {
-    if (voice->chunk) {
-        Mix_HaltChannel(voice->channel);
-        Mix_FreeChunk(voice->chunk);  // made by QuickLoad: frees the record only
+    memset(stream, 0, (size_t)length);
+    for (PlatformVoice* v : voices) {
+        int done = 0;
+        while (v->playing && done < length) {
+            uint32_t left = v->length - v->position;
+            uint32_t part = (uint32_t)(length - done) < left ? (uint32_t)(length - done) : left;
+            SDL_MixAudioFormat(stream + done, v->samples + v->position, DEVICE_FORMAT, part, VOICE_VOLUME);
+            done += (int)part;
+            v->position += part;
+            if (v->position == v->length) {
+                v->position = 0;
+                v->playing = v->looping;
+            }
+        }
     }
-    SDL_free(voice->mixed);
-    channelVoices[voice->channel] = nullptr;
-    delete voice;
 }
 
 bool platformOpenSound()
 {
-    if (deviceOpen)
+    if (device)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         sdlFailed("no sound");
         return false;
     }
+    SDL_AudioSpec want = {};
+    want.freq = DEVICE_RATE;
+    want.format = DEVICE_FORMAT;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = mixVoices;
     // The audio system can come up and the device still be missing; that
-    // only shows when it is opened. The device takes the game's sounds in
-    // their own format (22,050 samples a second, mono, 16 bits), so they
-    // need no converted copy; the system mixer makes what the card wants.
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) != 0) {
+    // only shows when it is opened.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!device) {
         sdlFailed("no sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(0);
-    channelVoices.clear();
-    deviceOpen = true;
+    SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+static void freeVoice(PlatformVoice* voice)
+{
+    SDL_free(voice->samples);
+    delete voice;
 }
 
 void platformCloseSound()
 {
-    if (!deviceOpen)
+    if (!device)
         return;
-    for (PlatformVoice* voice : channelVoices)
-        if (voice)
-            freeVoice(voice);
-    channelVoices.clear();
-    Mix_AllocateChannels(0);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    for (PlatformVoice* voice : voices)
+        freeVoice(voice);
+    voices.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    deviceOpen = false;
 }
 
-// The samples are converted once, here, to the device's own format.
+// The samples in the device's format, whole sample frames only; false when
+// SDL cannot convert them.
 static bool convert(PlatformVoice* voice, const PcmFormat& f, const uint8_t* samples, uint32_t bytes)
 {
     SDL_AudioFormat from = f.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    // Only whole sample frames are played.
     uint32_t length = bytes / f.blockAlign * f.blockAlign;
     if (length == 0)
         return false;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, from, (Uint8)f.channels, (int)f.samplesPerSec,
-                          deviceFormat, (Uint8)deviceChannels, deviceRate) < 0)
+    if (SDL_BuildAudioCVT(&cvt, from, (Uint8)f.channels, (int)f.samplesPerSec, DEVICE_FORMAT, 1, DEVICE_RATE) < 0)
         return false;
     cvt.len = (int)length;
     cvt.buf = (Uint8*)SDL_malloc((size_t)length * (size_t)cvt.len_mult);
@@ -94,25 +110,16 @@ static bool convert(PlatformVoice* voice, const PcmFormat& f, const uint8_t* sam
         SDL_free(cvt.buf);
         return false;
     }
-    int mixedLength = cvt.needed ? cvt.len_cvt : cvt.len;
-    int frame = SDL_AUDIO_BITSIZE(deviceFormat) / 8 * deviceChannels;
-    mixedLength -= mixedLength % frame;
-    if (mixedLength <= 0) {
+    uint32_t converted = (uint32_t)(cvt.needed ? cvt.len_cvt : cvt.len);
+    converted -= converted % 2;
+    if (converted == 0) {
         SDL_free(cvt.buf);
         return false;
     }
     // The conversion needed room for its worst case; keep what it made.
-    Uint8* kept = (Uint8*)SDL_realloc(cvt.buf, (size_t)mixedLength);
-    voice->mixed = kept ? kept : cvt.buf;
-    voice->chunk = Mix_QuickLoad_RAW(voice->mixed, (Uint32)mixedLength);
-    if (!voice->chunk) {
-        SDL_free(voice->mixed);
-        voice->mixed = nullptr;
-        return false;
-    }
-    // Each sound is made near full scale; a blast over a death over the
-    // music would clip, so every voice plays at five eighths.
-    Mix_VolumeChunk(voice->chunk, MIX_MAX_VOLUME * 5 / 8);
+    Uint8* kept = (Uint8*)SDL_realloc(cvt.buf, converted);
+    voice->samples = kept ? kept : cvt.buf;
+    voice->length = converted;
     return true;
 }
 
@@ -120,40 +127,51 @@ static bool convert(PlatformVoice* voice, const PcmFormat& f, const uint8_t* sam
 // the game's buffer did: the game's sound is there, the device cannot play it.
 PlatformVoice* platformCreateVoice(const PcmFormat* format, const uint8_t* samples, uint32_t bytes)
 {
-    if (!deviceOpen || !format || !samples || bytes == 0)
+    if (!device || !format || !samples || bytes == 0)
         return nullptr;
     // Converted samples are kept in an int-sized length; leave room for
     // the largest growth a conversion can make.
     if (bytes > (uint32_t)(SDL_MAX_SINT32 / 16))
         return nullptr;
-    int channel = 0;
-    while (channel < (int)channelVoices.size() && channelVoices[channel])
-        channel++;
-    if (channel == (int)channelVoices.size()) {
-        channelVoices.push_back(nullptr);
-        Mix_AllocateChannels((int)channelVoices.size());
-    }
-    PlatformVoice* voice = new PlatformVoice{nullptr, nullptr, channel};
-    channelVoices[channel] = voice;
+    PlatformVoice* voice = new PlatformVoice{nullptr, 0, 0, false, false};
     convert(voice, *format, samples, bytes);
+    SDL_LockAudioDevice(device);
+    voices.push_back(voice);
+    SDL_UnlockAudioDevice(device);
     return voice;
 }
 
 void platformPlayVoice(PlatformVoice* voice, bool looping)
 {
-    if (voice && voice->chunk)
-        Mix_PlayChannel(voice->channel, voice->chunk, looping ? -1 : 0);
+    if (!voice || !voice->samples)
+        return;
+    SDL_LockAudioDevice(device);
+    voice->position = 0;
+    voice->looping = looping;
+    voice->playing = true;
+    SDL_UnlockAudioDevice(device);
 }
 
 void platformStopVoice(PlatformVoice* voice)
 {
-    if (voice && voice->chunk)
-        Mix_HaltChannel(voice->channel);
+    if (!voice || !voice->samples)
+        return;
+    SDL_LockAudioDevice(device);
+    voice->playing = false;
+    SDL_UnlockAudioDevice(device);
 }
 
 void platformReleaseVoice(PlatformVoice* voice)
 {
-    if (!voice || !deviceOpen)
+    if (!voice || !device)
         return;
+    SDL_LockAudioDevice(device);
+    for (size_t i = 0; i < voices.size(); i++) {
+        if (voices[i] == voice) {
+            voices.erase(voices.begin() + (long)i);
+            break;
+        }
+    }
+    SDL_UnlockAudioDevice(device);
     freeVoice(voice);
 }

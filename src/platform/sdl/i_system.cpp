@@ -75,6 +75,10 @@ static bool startVideo()
     // texture, which without a GPU is a rasteriser in software.
     if (!sdlUseRenderer)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game reads keys, never typed text, so the table of composed
+    // characters that X would read for typing is not wanted: reading it
+    // was most of the time before the window showed.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         sdlFailed("SDL could not start its video");
         return false;

@@ -8,5 +8,10 @@ extern int sdlScale;  // 0: the largest whole number that fits
 extern bool sdlUseRenderer;  // SDL's renderer rather than the window's surface
 extern bool sdlRedrawAll;    // the window's pixels need the whole frame again
 
+extern const char* sdlTimingPath;  // --timing: where the lateness of each frame goes
+extern bool sdlSpin;               // --spin: never sleep, as a baseline for the timing
+
+// Called as each frame is shown, for --timing.
+void sdlNoteFrameShown();
 // Keeps "what: SDL's message" for platformError.
 void sdlFailed(const char* what);

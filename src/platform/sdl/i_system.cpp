@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <ctime>
 #include "platform/platform.h"
 #include "platform/sdl/i_local.h"
 
 SDL_Window* sdlWindow = nullptr;
 bool sdlWindowed = false;
 int sdlScale = 0;
+const char* sdlTimingPath = nullptr;
+bool sdlSpin = false;
 
 static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
@@ -17,7 +20,7 @@ static int cursorCount = 0;
 static bool badCommandLine(const char* what, const char* arg)
 {
     fprintf(stderr, "quenzar: %s%s\n", what, arg);
-    fprintf(stderr, "usage: quenzar [--windowed] [--scale N] [--renderer software|gpu]\n");
+    fprintf(stderr, "usage: quenzar [--windowed] [--scale N] [--renderer software|gpu] [--timing FILE] [--spin]\n");
     return false;
 }
 
@@ -50,6 +53,12 @@ bool platformInit(int argc, char** argv)
             if (strcmp(how, "software") != 0 && strcmp(how, "gpu") != 0)
                 return badCommandLine("--renderer takes software or gpu, not ", how);
             sdlUseRenderer = strcmp(how, "gpu") == 0;
+        } else if (strcmp(argv[i], "--timing") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--timing needs a file", "");
+            sdlTimingPath = argv[++i];
+        } else if (strcmp(argv[i], "--spin") == 0) {
+            sdlSpin = true;
         } else {
             return badCommandLine("unknown option ", argv[i]);
         }
@@ -259,19 +268,55 @@ bool platformPollMessage(PlatformMessage* msg)
     return true;
 }
 
+// Microseconds since the first call: the one clock of the backend.
+static uint64_t clockUs()
+{
+    static const uint64_t start = SDL_GetPerformanceCounter();
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t ticks = SDL_GetPerformanceCounter() - start;
+    return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
+}
+
+// --timing: for each frame shown after a wait, the time it fell due (ms)
+// and how long after that it was shown (us), its work included.
+static FILE* timing = nullptr;
+static uint32_t waitedFor = 0;  // the due time of the last wait since a frame; 0: none
+
+void sdlNoteFrameShown()
+{
+    if (!sdlTimingPath)
+        return;
+    if (!timing && !(timing = fopen(sdlTimingPath, "w")))
+        sdlTimingPath = nullptr;
+    if (timing && waitedFor)
+        fprintf(timing, "%u %lld\n", waitedFor, (long long)clockUs() - (long long)waitedFor * 1000);
+    waitedFor = 0;
+}
+
 void platformWaitMessage()
 {
-    if (queue.empty())
+    if (queue.empty() && !sdlSpin)
         SDL_WaitEvent(nullptr);
 }
 
+// Waits in the system until the millisecond before the due time, then the
+// rest by the clock, so that the frame starts within a fraction of a
+// millisecond of when it falls due. A message ends the wait at once.
 void platformWaitUntil(uint32_t dueMs)
 {
-    if (!queue.empty())
+    waitedFor = dueMs;
+    if (!queue.empty() || sdlSpin)
         return;
-    int32_t left = (int32_t)(dueMs - SDL_GetTicks());
-    if (left > 0)
-        SDL_WaitEventTimeout(nullptr, left);
+    int64_t left = (int64_t)dueMs * 1000 - (int64_t)clockUs();
+    if (left > 1000 && SDL_WaitEventTimeout(nullptr, (int)(left / 1000) - (left % 1000 == 0)))
+        return;
+    while ((left = (int64_t)dueMs * 1000 - (int64_t)clockUs()) > 0) {
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            return;
+        SDL_PumpEvents();
+        struct timespec pause = {0, left > 200 ? 200000 : left * 1000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
@@ -314,5 +359,5 @@ int platformShowCursor(bool show)
 
 uint32_t platformTimeMs()
 {
-    return SDL_GetTicks();
+    return (uint32_t)(clockUs() / 1000);
 }

@@ -48,7 +48,7 @@ for k in $(seq 30); do
 done
 
 display=:$((50 + $$ % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 # In a sanitized build, what the system's libraries leak is theirs.
@@ -56,7 +56,10 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp
 for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
 cd "$scratch"
-"$build/quenzar" --windowed --scale 1 2>"$scratch/stderr.txt" &
+# At twice the size, so that the scaling and the pointer's way back from
+# window to game pixels are under test too.
+scale=2
+"$build/quenzar" --windowed --scale $scale 2>"$scratch/stderr.txt" &
 game=$!
 win=
 for i in $(seq 200); do
@@ -71,10 +74,14 @@ check() { # NAME MODE ARGS...
     xwd -id "$win" -out "$scratch/$1.xwd" || fail "no screenshot of $1"
     name=$1 mode=$2
     shift 2
-    python3 "$here/compare.py" "$mode" "$scratch/$name.xwd" 1 "$@" || fail "the window's $name is not the headless game's"
+    python3 "$here/compare.py" "$mode" "$scratch/$name.xwd" $scale "$@" || fail "the window's $name is not the headless game's"
 }
 keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.12; done; }
-click() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.1; xdotool click --window "$win" 1; }
+click() { # X Y in game pixels
+    xdotool mousemove --window "$win" $(($1 * scale)) $(($2 * scale))
+    sleep 0.1
+    xdotool click --window "$win" 1
+}
 
 sleep 0.3
 check title exact "$scratch/title.ppm"

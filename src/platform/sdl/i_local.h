@@ -11,6 +11,9 @@ extern bool sdlRedrawAll;    // the window's pixels need the whole frame again
 extern const char* sdlTimingPath;  // --timing: where the lateness of each frame goes
 extern bool sdlSpin;               // --spin: never sleep, as a baseline for the timing
 
+// A point of the window as a pixel of the game's picture (which may lie
+// off the picture: the caller clamps it).
+void sdlWindowToGame(int* x, int* y);
 // Called as each frame is shown, for --timing.
 void sdlNoteFrameShown();
 // Keeps "what: SDL's message" for platformError.

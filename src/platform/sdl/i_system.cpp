@@ -215,6 +215,7 @@ static int clampTo(int v, int limit)
 
 static void pushMouse(int kind, int x, int y)
 {
+    sdlWindowToGame(&x, &y);
     queue.push_back({kind, clampTo(x, 640), clampTo(y, 480)});
 }
 

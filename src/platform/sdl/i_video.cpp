@@ -111,6 +111,18 @@ static Placement placeIn(int width, int height)
     return {scale, left > 0 ? left : 0, top > 0 ? top : 0};
 }
 
+void sdlWindowToGame(int* x, int* y)
+{
+    // The renderer maps the pointer to its logical size itself.
+    if (texture || !sdlWindow)
+        return;
+    int width, height;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    Placement p = placeIn(width, height);
+    *x = *x < p.left ? -1 : (*x - p.left) / p.scale;
+    *y = *y < p.top ? -1 : (*y - p.top) / p.scale;
+}
+
 // Converts columns x0..x1 of one frame row into the window, each pixel
 // scale x scale, clipped to the window.
 static void drawSpan(SDL_Surface* s, const Placement& p, const uint8_t* row, int y, int x0, int x1,

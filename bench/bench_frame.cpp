@@ -1,5 +1,6 @@
 // How much a frame costs, against the cheapest possible frame: one copy of
-// the whole screen. Ratios, not times, so machines can be compared.
+// a whole 640 x 480 screen of 32-bit pixels. Ratios, not times, so machines
+// can be compared.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,11 @@
 #include <string>
 #include <vector>
 #include "app/game.h"
+#include "core/atlas.h"
 #include "display/blit.h"
 #include "display/display.h"
+#include "platform/convert.h"
+#include "platform/headless/headless.h"
 #include "runner.h"
 #include "ui/playfield.h"
 #include "ui/screens.h"
@@ -18,18 +22,21 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-static std::vector<uint8_t> screenA(640 * 480, 1), screenB(640 * 480, 2);
+static std::vector<uint32_t> screenA(640 * 480, 1), screenB(640 * 480, 2);
+static std::vector<uint32_t> window(1280 * 960);
+static uint32_t colours[256];
 
-static void BM_ScreenCopy(benchmark::State& state)
+static void BM_ScreenCopy32(benchmark::State& state)
 {
     for (auto _ : state) {
-        memcpy(screenB.data(), screenA.data(), screenA.size());
+        memcpy(screenB.data(), screenA.data(), screenA.size() * 4);
         benchmark::DoNotOptimize(screenB.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ScreenCopy);
+BENCHMARK(BM_ScreenCopy32);
 
+// A frame of play, its drawing and its flip, as the headless game does it.
 static void BM_PlayFrame(benchmark::State& state)
 {
     runnerStart("");
@@ -58,11 +65,71 @@ BENCHMARK(BM_MenuFrame);
 static void BM_KeyedSprite(benchmark::State& state)
 {
     runnerStart("");
-    AtlasRect r = {0, 690, 40, 730};
+    AtlasRect r = spriteRect(SPRITE_PLAYER_RIGHT);
     for (auto _ : state)
         benchmark::DoNotOptimize(blitRect(300, 200, atlasSurface, r, KEYED_BLIT));
 }
 BENCHMARK(BM_KeyedSprite);
+
+static void BM_OpaqueSprite(benchmark::State& state)
+{
+    runnerStart("");
+    AtlasRect r = spriteRect(SPRITE_PLAYER_RIGHT);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blitRect(300, 200, atlasSurface, r, OPAQUE_BLIT));
+}
+BENCHMARK(BM_OpaqueSprite);
+
+// The whole frame turned into 32-bit pixels, as the window shows it.
+static void convertFrame(const uint8_t* frame, int scale)
+{
+    for (int y = 0; y < 480; y++)
+        convertSpan(window.data() + (size_t)y * scale * 640 * scale, (size_t)640 * scale * 4,
+                    frame + (size_t)y * 640, 640, scale, scale, colours);
+}
+
+static void BM_Convert(benchmark::State& state)
+{
+    runnerStart("");
+    startGame(9);
+    drawPlayfield(atlasSurface);
+    flipScreen();
+    for (auto _ : state) {
+        convertFrame(headlessFrame(), 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Convert);
+
+static void BM_ConvertScaled2(benchmark::State& state)
+{
+    runnerStart("");
+    startGame(9);
+    drawPlayfield(atlasSurface);
+    flipScreen();
+    for (auto _ : state) {
+        convertFrame(headlessFrame(), 2);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ConvertScaled2);
+
+// A frame's whole work in a window: the play frame, then its conversion.
+static void BM_PlayFrameConverted(benchmark::State& state)
+{
+    runnerStart("");
+    startGame(9);
+    for (auto _ : state) {
+        updatePlayers();
+        updateMonsters();
+        updateBombs();
+        drawPlayfield(atlasSurface);
+        flipScreen();
+        convertFrame(headlessFrame(), 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlayFrameConverted);
 
 // Keeps each run's time per iteration, then prints them against the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -78,14 +145,16 @@ public:
 
 int main(int argc, char** argv)
 {
+    for (int i = 0; i < 256; i++)
+        colours[i] = 0xFF000000u | (uint32_t)i * 0x010101u;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double base = reporter.times["BM_ScreenCopy"];
+    double base = reporter.times["BM_ScreenCopy32"];
     if (base > 0) {
-        printf("\nagainst one 640x480 screen copy (BM_ScreenCopy = 1.00):\n");
+        printf("\nagainst one copy of a 640x480 screen of 32-bit pixels (BM_ScreenCopy32 = 1.00):\n");
         for (auto& [name, t] : reporter.times)
-            printf("  %-16s %8.2f\n", name.c_str(), t / base);
+            printf("  %-22s %8.3f\n", name.c_str(), t / base);
     }
     return 0;
 }

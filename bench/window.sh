@@ -6,6 +6,8 @@
 #
 #   bench/window.sh [BUILD] [SECONDS] [GAME OPTIONS...]
 #       BUILD defaults to build/, 20 s of play, --windowed --scale 1
+#   QUENZAR_WM=openbox bench/window.sh build 20 --renderer software
+#       full screen at 1920 x 1080 under a window manager
 #
 # Needs Xvfb, xdotool and the X11 headers (apt-get install xvfb xdotool
 # libx11-dev). Sound runs through SDL's dummy driver, so the mixer works as
@@ -22,6 +24,10 @@ if [ -z "${QUENZAR_IN_XVFB:-}" ]; then
     QUENZAR_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$seconds" "$@"
 fi
 
+if [ -n "${QUENZAR_WM:-}" ]; then
+    "$QUENZAR_WM" >/dev/null 2>&1 &
+    sleep 1
+fi
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }

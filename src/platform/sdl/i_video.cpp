@@ -7,6 +7,7 @@
 // renderer with a streaming texture, for a machine with a real GPU.
 #include <cstdint>
 #include <cstring>
+#include "platform/convert.h"
 #include "platform/platform.h"
 #include "platform/sdl/i_local.h"
 
@@ -86,8 +87,8 @@ static bool presentWithRenderer(const uint8_t* pixels, const PaletteEntry palett
         const PaletteEntry& c = palette[i];
         colours[i] = 0xFF000000u | (uint32_t)c.red << 16 | (uint32_t)c.green << 8 | c.blue;
     }
-    for (size_t i = 0; i < 640 * 480; i++)
-        argb[i] = colours[pixels[i]];
+    for (int y = 0; y < 480; y++)
+        convertSpan(argb + 640 * y, 640 * 4, pixels + 640 * y, 640, 1, 1, colours);
     SDL_UpdateTexture(texture, nullptr, argb, 640 * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -123,23 +124,17 @@ void sdlWindowToGame(int* x, int* y)
     *y = *y < p.top ? -1 : (*y - p.top) / p.scale;
 }
 
-// Converts columns x0..x1 of one frame row into the window, each pixel
-// scale x scale, clipped to the window.
+// Converts columns x0..x1 of one frame row into the window, clipped to it.
 static void drawSpan(SDL_Surface* s, const Placement& p, const uint8_t* row, int y, int x0, int x1,
                      const uint32_t colours[256])
 {
-    int dy = p.top + y * p.scale;
-    int dx = p.left + x0 * p.scale;
-    int width = (x1 - x0) * p.scale;
-    if (dx + width > s->w)
-        width = s->w - dx;
-    if (width <= 0 || dy >= s->h)
-        return;
+    int dy = p.top + y * p.scale, dx = p.left + x0 * p.scale;
+    int count = x1 - x0;
+    if (dx + count * p.scale > s->w)
+        count = (s->w - dx) / p.scale;
+    int rows = dy + p.scale > s->h ? s->h - dy : p.scale;
     uint32_t* out = (uint32_t*)((uint8_t*)s->pixels + (size_t)dy * s->pitch) + dx;
-    for (int i = 0; i < width; i++)
-        out[i] = colours[row[x0 + i / p.scale]];
-    for (int k = 1; k < p.scale && dy + k < s->h; k++)
-        memcpy((uint8_t*)out + (size_t)k * s->pitch, out, (size_t)width * 4);
+    convertSpan(out, (size_t)s->pitch, row + x0, count, p.scale, rows, colours);
 }
 
 // The rows or spans that differ from the frame on the screen are converted

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Frames a second of quenzar-headless on a long busy game (bench/busy.txt),
-# this build against the build of BASE, the commit before the headless game
-# was made faster, run turn about so that both see the same machine.
+# and the time from the exec to the end of an empty script (the start-up,
+# the first frame and the exit), this build against the build of BASE, the
+# commit before the headless game was made faster, run turn about so that
+# both see the same machine.
 #
 #   bench/headless.sh [BUILD] [ROUNDS]     BUILD defaults to build/, 5 rounds
 #
@@ -39,6 +41,23 @@ for i in $(seq "$rounds"); do
         if [ "$which" = base ]; then old=$(best "$old" "$t"); else now=$(best "$now" "$t"); fi
     done
 done
+echo > "$dir/empty.txt"
+startNow=0 startOld=0
+for i in $(seq $((rounds * 4))); do
+    for which in base this; do
+        exe="$build/quenzar-headless"
+        [ "$which" = base ] && exe="$base/build/quenzar-headless"
+        t0=$(date +%s%N)
+        "$exe" --dir "$dir" --script "$dir/empty.txt" >/dev/null
+        t=$(( ($(date +%s%N) - t0) / 1000 ))
+        if [ "$which" = base ]; then startOld=$(best "$startOld" "$t"); else startNow=$(best "$startNow" "$t"); fi
+    done
+done
+awk -v a="$startOld" -v b="$startNow" 'BEGIN {
+    printf "headless, from the exec to the end of an empty script, best of the rounds:\n"
+    printf "  base %s   %6.1f ms\n", "'"$BASE"'", a / 1000
+    printf "  this build  %6.1f ms  (%.2f times as fast)\n", b / 1000, a / b
+}'
 awk -v f="$frames" -v a="$old" -v b="$now" 'BEGIN {
     printf "headless, %d frames of a busy game, best of the rounds:\n", f
     printf "  base %s   %6d ms  %7.0f frames a second\n", "'"$BASE"'", a, f * 1000 / a

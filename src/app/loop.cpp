@@ -72,15 +72,15 @@ bool startUp()
         return false;
     }
 
+    // The title shows while the sounds and the files load: nothing of it
+    // depends on them, and the player sees the game start at once.
+    drawTitleScreen();
+    flipScreen();
+
     if (!initSound())
         settings.soundOn = false;
     else
         loadSounds();
-
-    // The title shows while the files load.
-    drawTitleScreen();
-    flipScreen();
-
     loadLevelFile("data.dat");
     loadHiscores();
 

@@ -93,8 +93,23 @@ int32_t videoCopyBitmap(VideoSurface* dst, VideoBitmap* bitmap, int width, int h
         mapping[i] = palette ? matchColour(bitmap->colours[i], palette) : (uint8_t)i;
     int w = std::min({width, bitmap->width, dst->width});
     int h = std::min({height, bitmap->height, dst->height});
-    for (int row = 0; row < h; row++)
+    if (w <= 0 || h <= 0)
+        return 0;
+    // The atlas is drawn in the display's own colours, so its rows mostly
+    // go across unchanged; the copy is a large part of the start.
+    bool same = true;
+    for (int i = 0; i < 256 && same; i++)
+        same = mapping[i] == i;
+    const uint8_t* from = bitmap->pixels.data();
+    uint8_t* to = dst->pixels.data();
+    const size_t fromPitch = (size_t)bitmap->width, toPitch = (size_t)dst->width;
+    for (int row = 0; row < h; row++, from += fromPitch, to += toPitch) {
+        if (same) {
+            memcpy(to, from, (size_t)w);
+            continue;
+        }
         for (int col = 0; col < w; col++)
-            dst->pixels[(size_t)row * dst->width + col] = mapping[bitmap->pixels[(size_t)row * bitmap->width + col]];
+            to[col] = mapping[from[col]];
+    }
     return 0;
 }

@@ -45,30 +45,38 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
 {
     startFresh();
     // Values next to the key and at the byte's edges are where a copy that
-    // works eight pixels at a time would slip.
+    // works many pixels at a time would slip; the middle row has no key at
+    // all, which the wide copies take a short way. Both the widest copies
+    // of the machine and the plain ones are tried.
     const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 42};
-    for (uint8_t key : {0, 1, 0x7F, 0x80, 0xFF}) {
-        VideoSurface* src = videoCreateSurface(37, 3);
-        uint32_t state = key + 7u;
-        for (uint8_t& p : src->pixels) {
-            state = state * 214013u + 2531011u;
-            p = values[(state >> 16) % 8];
+    for (bool wide : {true, false}) {
+        videoUseWideCopies(wide);
+        for (uint8_t key : {0, 1, 0x7F, 0x80, 0xFF}) {
+            VideoSurface* src = videoCreateSurface(70, 3);
+            uint32_t state = key + 7u;
+            for (size_t i = 0; i < src->pixels.size(); i++) {
+                state = state * 214013u + 2531011u;
+                uint8_t v = values[(state >> 16) % 8];
+                src->pixels[i] = i / 70 == 1 && v == key ? (uint8_t)(key + 1) : v;
+            }
+            videoSetColorKey(src, key);
+            for (int w = 1; w <= 70; w++) {
+                videoFill(backBuffer, 99);
+                VideoRect r = {70 - w, 0, 70, 3};
+                ASSERT_EQ(videoBltFast(backBuffer, 5, 7, src, &r, true), 0);
+                for (int y = 0; y < 3; y++)
+                    for (int x = 0; x < w; x++) {
+                        uint8_t sp = pixel(src, 70 - w + x, y);
+                        ASSERT_EQ(pixel(backBuffer, 5 + x, 7 + y), sp == key ? 99 : sp)
+                            << (wide ? "wide" : "plain") << " key " << (int)key << " width " << w << " at " << x
+                            << "," << y;
+                    }
+                ASSERT_EQ(pixel(backBuffer, 5 + w, 7), 99) << "nothing beyond the row";
+            }
+            videoReleaseSurface(src);
         }
-        videoSetColorKey(src, key);
-        for (int w = 1; w <= 37; w++) {
-            videoFill(backBuffer, 99);
-            VideoRect r = {37 - w, 0, 37, 3};
-            ASSERT_EQ(videoBltFast(backBuffer, 5, 7, src, &r, true), 0);
-            for (int y = 0; y < 3; y++)
-                for (int x = 0; x < w; x++) {
-                    uint8_t sp = pixel(src, 37 - w + x, y);
-                    ASSERT_EQ(pixel(backBuffer, 5 + x, 7 + y), sp == key ? 99 : sp)
-                        << "key " << (int)key << " width " << w << " at " << x << "," << y;
-                }
-            ASSERT_EQ(pixel(backBuffer, 5 + w, 7), 99) << "nothing beyond the row";
-        }
-        videoReleaseSurface(src);
     }
+    videoUseWideCopies(true);
 }
 
 TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)

@@ -151,27 +151,45 @@ static void copyKeyedRows(uint8_t* d, size_t dstPitch, const uint8_t* s, size_t 
 }
 
 #ifdef __x86_64__
-// The same with 32 pixels at a time, for machines that have AVX2.
+__attribute__((target("avx2"))) static inline void copyKeyed32(uint8_t* d, const uint8_t* s, __m256i keys)
+{
+    __m256i src = _mm256_loadu_si256((const __m256i*)s);
+    __m256i hole = _mm256_cmpeq_epi8(src, keys);
+    // Most of a frame is walls and floor without a hole: those pixels go
+    // without reading what lies under them.
+    if (!_mm256_testz_si256(hole, hole))
+        src = _mm256_blendv_epi8(src, _mm256_loadu_si256((const __m256i*)d), hole);
+    _mm256_storeu_si256((__m256i*)d, src);
+}
+
+// The same with 32 pixels at a time, for machines that have AVX2. The
+// cells of the map (40 pixels) and the blocks of the border (20) are most
+// of the rows, so they have loops of their own without a test per row.
 __attribute__((target("avx2"))) static void copyKeyedRowsAvx2(uint8_t* d, size_t dstPitch, const uint8_t* s,
                                                                size_t srcPitch, size_t width, int64_t rows,
                                                                uint8_t key)
 {
     const __m256i keys = _mm256_set1_epi8((char)key);
+    if (width == 40) {
+        for (int64_t row = 0; row < rows; row++, s += srcPitch, d += dstPitch) {
+            copyKeyed32(d, s, keys);
+            copyKeyedTail(d, s, 32, 40, key);
+        }
+        return;
+    }
+    if (width == 20) {
+        for (int64_t row = 0; row < rows; row++, s += srcPitch, d += dstPitch)
+            copyKeyedTail(d, s, 0, 20, key);
+        return;
+    }
     for (int64_t row = 0; row < rows; row++, s += srcPitch, d += dstPitch) {
         size_t i = 0;
-        for (; i + 32 <= width; i += 32) {
-            __m256i src = _mm256_loadu_si256((const __m256i*)(s + i));
-            __m256i hole = _mm256_cmpeq_epi8(src, keys);
-            // Most of a frame is walls and floor without a hole: those
-            // pixels go without reading what lies under them.
-            if (!_mm256_testz_si256(hole, hole))
-                src = _mm256_blendv_epi8(src, _mm256_loadu_si256((const __m256i*)(d + i)), hole);
-            _mm256_storeu_si256((__m256i*)(d + i), src);
-        }
+        for (; i + 32 <= width; i += 32)
+            copyKeyed32(d + i, s + i, keys);
         copyKeyedTail(d, s, i, width, key);
     }
 }
-static const bool haveAvx2 = __builtin_cpu_supports("avx2");
+static bool haveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
@@ -205,6 +223,15 @@ int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
             memcpy(d, s, width);
     }
     return 0;
+}
+
+void videoUseWideCopies(bool wide)
+{
+#ifdef __x86_64__
+    haveAvx2 = wide && __builtin_cpu_supports("avx2");
+#else
+    (void)wide;
+#endif
 }
 
 int32_t videoFill(VideoSurface* dst, uint8_t colour)

@@ -57,6 +57,9 @@ int32_t videoSetColorKey(VideoSurface* surface, uint8_t key);
 // inside their surfaces.
 int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
                      VideoSurface* src, const VideoRect* r, bool keyed);
+// Whether keyed copies use the widest instructions the machine has (the
+// default) or the plain ones every machine has; the tests try both.
+void videoUseWideCopies(bool wide);
 // Fills the whole surface with one colour index.
 int32_t videoFill(VideoSurface* dst, uint8_t colour);
 // A lost surface has lost its pixels; copies to or from it fail until restored.

@@ -2,6 +2,7 @@
 // a whole 640 x 480 screen of 32-bit pixels. Ratios, not times, so machines
 // can be compared.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -131,6 +132,28 @@ static void BM_PlayFrameConverted(benchmark::State& state)
 }
 BENCHMARK(BM_PlayFrameConverted);
 
+// A frame's work as the window does it: the play frame, then only what
+// changed since the last one converted.
+static void BM_PlayFrameShown(benchmark::State& state)
+{
+    runnerStart("");
+    startGame(9);
+    static uint8_t shown[640 * 480];
+    static DrawnRect rects[480];
+    PixelTarget target = {window.data(), 640 * 4, 640, 480};
+    Placement p = placeIn(640, 480);
+    for (auto _ : state) {
+        updatePlayers();
+        updateMonsters();
+        updateBombs();
+        drawPlayfield(atlasSurface);
+        flipScreen();
+        benchmark::DoNotOptimize(convertChanges(target, p, headlessFrame(), shown, false, colours, rects));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlayFrameShown);
+
 // Keeps each run's time per iteration, then prints them against the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -145,6 +168,12 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The game's files are in the build folder; without them the frames
+    // would be empty and cost nothing.
+    if (chdir(QUENZAR_DATA_DIR) != 0) {
+        fprintf(stderr, "quenzar_bench: no build folder %s\n", QUENZAR_DATA_DIR);
+        return 1;
+    }
     for (int i = 0; i < 256; i++)
         colours[i] = 0xFF000000u | (uint32_t)i * 0x010101u;
     benchmark::Initialize(&argc, argv);
@@ -154,7 +183,7 @@ int main(int argc, char** argv)
     if (base > 0) {
         printf("\nagainst one copy of a 640x480 screen of 32-bit pixels (BM_ScreenCopy32 = 1.00):\n");
         for (auto& [name, t] : reporter.times)
-            printf("  %-22s %8.3f\n", name.c_str(), t / base);
+            printf("  %-22s %9.4f\n", name.c_str(), t / base);
     }
     return 0;
 }

@@ -1,11 +1,38 @@
-// The 8-bit frame turned into 32-bit pixels, for a backend that shows it so:
-// portable, shared by the backends that need it.
+// The 8-bit frame shown as 32-bit pixels, for a backend that shows it so:
+// where it goes in a window, and only what changed since the last frame.
+// Portable, shared by the backends that need it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+// Where the 640 x 480 picture goes in a window of this size: the largest
+// whole scale that fits (1 when none does, the picture then cut), centred.
+struct Placement {
+    int scale, left, top;
+};
+Placement placeIn(int width, int height);
+
+// 32-bit pixels to draw into: `pitch` bytes a row.
+struct PixelTarget {
+    uint32_t* pixels;
+    size_t pitch;
+    int width, height;
+};
+
+// A rectangle of the target that was drawn.
+struct DrawnRect {
+    int x, y, w, h;
+};
 
 // Writes `count` frame pixels of `row`, each as `scale` x `scale` pixels of
 // its colour in `colours`, into `rows` rows (at most `scale`) of 32-bit
 // pixels from `out` on, `pitch` bytes apart.
 void convertSpan(uint32_t* out, size_t pitch, const uint8_t* row, int count, int scale, int rows,
                  const uint32_t colours[256]);
+
+// Draws the rows, or the spans of rows, of `frame` that differ from `shown`
+// (all of it when `all`), placed by `p` and clipped to the target, and
+// makes `shown` the frame. The rectangles drawn go to `rects` (room for
+// 480), a run of changed rows as one; returns how many.
+int convertChanges(const PixelTarget& target, const Placement& p, const uint8_t* frame, uint8_t* shown,
+                   bool all, const uint32_t colours[256], DrawnRect* rects);

@@ -97,21 +97,6 @@ static bool presentWithRenderer(const uint8_t* pixels, const PaletteEntry palett
     return true;
 }
 
-// Where the picture goes in a window of this size: the largest whole scale
-// that fits (1 when none does, the picture then cut), centred.
-struct Placement {
-    int scale, left, top;
-};
-
-static Placement placeIn(int width, int height)
-{
-    int scale = 1;
-    while (640 * (scale + 1) <= width && 480 * (scale + 1) <= height)
-        scale++;
-    int left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
-    return {scale, left > 0 ? left : 0, top > 0 ? top : 0};
-}
-
 void sdlWindowToGame(int* x, int* y)
 {
     // The renderer maps the pointer to its logical size itself.
@@ -122,19 +107,6 @@ void sdlWindowToGame(int* x, int* y)
     Placement p = placeIn(width, height);
     *x = *x < p.left ? -1 : (*x - p.left) / p.scale;
     *y = *y < p.top ? -1 : (*y - p.top) / p.scale;
-}
-
-// Converts columns x0..x1 of one frame row into the window, clipped to it.
-static void drawSpan(SDL_Surface* s, const Placement& p, const uint8_t* row, int y, int x0, int x1,
-                     const uint32_t colours[256])
-{
-    int dy = p.top + y * p.scale, dx = p.left + x0 * p.scale;
-    int count = x1 - x0;
-    if (dx + count * p.scale > s->w)
-        count = (s->w - dx) / p.scale;
-    int rows = dy + p.scale > s->h ? s->h - dy : p.scale;
-    uint32_t* out = (uint32_t*)((uint8_t*)s->pixels + (size_t)dy * s->pitch) + dx;
-    convertSpan(out, (size_t)s->pitch, row + x0, count, p.scale, rows, colours);
 }
 
 // The rows or spans that differ from the frame on the screen are converted
@@ -154,34 +126,12 @@ static bool presentToSurface(const uint8_t* pixels, const PaletteEntry palette[2
     if (all)
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
 
+    PixelTarget target = {(uint32_t*)s->pixels, (size_t)s->pitch, s->w, s->h};
+    static DrawnRect drawn[480];
+    int count = convertChanges(target, p, pixels, shown, all, colours, drawn);
     SDL_Rect rects[480];
-    int count = 0;
-    for (int y = 0; y < 480; y++) {
-        const uint8_t* row = pixels + (size_t)y * 640;
-        uint8_t* old = shown + (size_t)y * 640;
-        int x0 = 0, x1 = 640;
-        if (!all) {
-            if (memcmp(row, old, 640) == 0)
-                continue;
-            while (row[x0] == old[x0])
-                x0++;
-            while (row[x1 - 1] == old[x1 - 1])
-                x1--;
-        }
-        drawSpan(s, p, row, y, x0, x1, colours);
-        memcpy(old + x0, row + x0, (size_t)(x1 - x0));
-        SDL_Rect r = {p.left + x0 * p.scale, p.top + y * p.scale, (x1 - x0) * p.scale, p.scale};
-        // A run of changed rows goes as one rectangle around them all.
-        SDL_Rect& last = rects[count > 0 ? count - 1 : 0];
-        if (count > 0 && last.y + last.h == r.y) {
-            int right = SDL_max(last.x + last.w, r.x + r.w);
-            last.x = SDL_min(last.x, r.x);
-            last.w = right - last.x;
-            last.h += r.h;
-        } else {
-            rects[count++] = r;
-        }
-    }
+    for (int i = 0; i < count; i++)
+        rects[i] = {drawn[i].x, drawn[i].y, drawn[i].w, drawn[i].h};
     if (SDL_MUSTLOCK(s))
         SDL_UnlockSurface(s);
     memcpy(shownColours, colours, sizeof colours);

@@ -41,6 +41,7 @@ cd "$build"
 measure() { # LABEL GAME OPTIONS...
     label=$1
     shift
+    : > "$scratch/timing.txt"  # a build without --timing leaves it empty
     "$scratch/mapped" ./quenzar "$@" --timing "$scratch/timing.txt" > "$scratch/mapped.txt" 2>/dev/null
     mapped=$(head -1 "$scratch/mapped.txt")
     pid=$(sed -n 's/^pid //p' "$scratch/mapped.txt")
@@ -70,8 +71,9 @@ measure() { # LABEL GAME OPTIONS...
         printf "%s:\n", label
         printf "  window mapped %.1f ms after the exec\n", mapped
         printf "  CPU in play %.1f %% of one core, peak RSS %.1f MB\n", 100 * t / hz / (ms / 1000), hwm / 1024
-        printf "  %d frames of play shown after their due time by: median %.2f ms, 99th percentile %.2f ms;" \
-               " %d a whole period or more late\n", n, late[int((n + 1) / 2)], late[int(n * 0.99 + 0.5)], dropped
+        if (n > 0)
+            printf "  %d frames of play shown after their due time by: median %.2f ms, 99th percentile %.2f ms;" \
+                   " %d a whole period or more late\n", n, late[int((n + 1) / 2)], late[int(n * 0.99 + 0.5)], dropped
     }'
 }
 

@@ -107,20 +107,25 @@ struct PcmFormat {
 };
 
 // Opens the default sound device; false when there is none. Called once by
-// start-up, before any voice is made.
+// start-up, after the title is shown and before any voice is made.
 bool platformOpenSound();
-// Closes the device, after every voice has been released.
+// Closes the device. Called once at shutdown, after every voice has been
+// released.
 void platformCloseSound();
-// A voice playing these samples; the backend keeps its own copy. The format
-// is always plain PCM of 1 or 2 channels, 8 or 16 bits, 100 to 200,000
-// samples a second (the game refuses anything else first). Null when the
-// device is not open or cannot take them.
+// A voice playing these samples; the backend keeps its own copy. Called by
+// the sound module once per sound file at start-up. The format is always
+// plain PCM of 1 or 2 channels, 8 or 16 bits, 100 to 200,000 samples a
+// second (the game refuses anything else first). Null when the device is
+// not open or cannot take them.
 PlatformVoice* platformCreateVoice(const PcmFormat* format, const uint8_t* samples, uint32_t bytes);
 // Plays the voice from its first sample, once or looping for ever; a voice
-// already playing starts again from the top.
+// already playing starts again from the top. Called from the frame's work
+// and the key handlers; must not block.
 void platformPlayVoice(PlatformVoice* voice, bool looping);
-// Stops the voice; nothing happens when it is silent.
+// Stops the voice; nothing happens when it is silent. As for playing.
 void platformStopVoice(PlatformVoice* voice);
+// Stops and frees the voice. Called at shutdown, and when a sound is loaded
+// again over one that was.
 void platformReleaseVoice(PlatformVoice* voice);
 
 // ---- Files ------------------------------------------------------------------------

@@ -24,4 +24,17 @@ check 2 "quenzar: --scale takes a whole number from 1 to 64, not abc" --scale ab
 check 2 "quenzar: --scale takes a whole number from 1 to 64, not 0" --scale 0
 check 2 "quenzar: --scale takes a whole number from 1 to 64, not 2x" --scale 2x
 check 2 "quenzar: --scale needs a number" --scale
+# What the program answers and then ends with 0: on standard output.
+out=$("$game" --help 2>"$err")
+status=$?
+if [ "$status" -ne 0 ] || ! echo "$out" | grep -q '^usage: quenzar' || ! echo "$out" | grep -q -- '--windowed' || [ -s "$err" ]; then
+    echo "command_line: quenzar --help: status $status, said: $out" >&2
+    failed=1
+fi
+out=$("$game" --windowed --version 2>"$err")
+status=$?
+if [ "$status" -ne 0 ] || ! echo "$out" | grep -q '^quenzar [0-9][0-9.]*$' || [ -s "$err" ]; then
+    echo "command_line: quenzar --version: status $status, said: $out" >&2
+    failed=1
+fi
 exit $failed

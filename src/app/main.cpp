@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv)
 {
-    if (!platformInit(argc, argv))
-        return 2;
+    int status = platformInit(argc, argv);
+    if (status >= 0)
+        return status;
     return gameMain();
 }

@@ -14,10 +14,11 @@
 // ---- Start --------------------------------------------------------------------
 
 // Takes the backend's own command-line options (window size and the like).
-// Called once by the entry point, before anything else. False when the
-// command line cannot be taken; the backend has then said why, and how to
-// call the program, on standard error.
-bool platformInit(int argc, char** argv);
+// Called once by the entry point, before anything else. -1 when the game is
+// to start; otherwise the program ends at once with that status: 0 after
+// an option that was all the program had to do (--help), 2 for a command
+// line it cannot take, after saying why and how to call it.
+int platformInit(int argc, char** argv);
 
 // Why the last open call of this contract failed, one short line for the
 // player (the system's own message where it gave one); "" when none did.

@@ -75,9 +75,9 @@ bool headlessWindowCreated()
     return windowCreated;
 }
 
-bool platformInit(int, char**)
+int platformInit(int, char**)
 {
-    return true;
+    return -1;
 }
 
 const char* platformError()

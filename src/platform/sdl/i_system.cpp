@@ -8,63 +8,10 @@
 #include "platform/sdl/i_local.h"
 
 SDL_Window* sdlWindow = nullptr;
-bool sdlWindowed = false;
-int sdlScale = 0;
-const char* sdlTimingPath = nullptr;
-bool sdlSpin = false;
 
 static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
 static int cursorCount = 0;
-
-static bool badCommandLine(const char* what, const char* arg)
-{
-    fprintf(stderr, "quenzar: %s%s\n", what, arg);
-    fprintf(stderr, "usage: quenzar [--windowed] [--scale N] [--renderer software|gpu] [--timing FILE] [--spin]\n");
-    return false;
-}
-
-// A whole number from 1 to 64, nothing after it.
-static bool parseScale(const char* text, int* scale)
-{
-    char* end = nullptr;
-    long n = strtol(text, &end, 10);
-    if (end == text || *end != 0 || n < 1 || n > 64)
-        return false;
-    *scale = (int)n;
-    return true;
-}
-
-bool platformInit(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--windowed") == 0) {
-            sdlWindowed = true;
-        } else if (strcmp(argv[i], "--scale") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--scale needs a number", "");
-            if (!parseScale(argv[++i], &sdlScale))
-                return badCommandLine("--scale takes a whole number from 1 to 64, not ", argv[i]);
-            sdlWindowed = true;
-        } else if (strcmp(argv[i], "--renderer") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--renderer needs software or gpu", "");
-            const char* how = argv[++i];
-            if (strcmp(how, "software") != 0 && strcmp(how, "gpu") != 0)
-                return badCommandLine("--renderer takes software or gpu, not ", how);
-            sdlUseRenderer = strcmp(how, "gpu") == 0;
-        } else if (strcmp(argv[i], "--timing") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--timing needs a file", "");
-            sdlTimingPath = argv[++i];
-        } else if (strcmp(argv[i], "--spin") == 0) {
-            sdlSpin = true;
-        } else {
-            return badCommandLine("unknown option ", argv[i]);
-        }
-    }
-    return true;
-}
 
 static char errorText[256] = "";
 

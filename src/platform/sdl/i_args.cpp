@@ -1,0 +1,82 @@
+// The game's command line: the options of the window and of its measuring.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "platform/platform.h"
+#include "platform/sdl/i_local.h"
+
+bool sdlWindowed = false;
+int sdlScale = 0;
+const char* sdlTimingPath = nullptr;
+bool sdlSpin = false;
+
+static const char USAGE[] =
+    "usage: quenzar [OPTION]...\n"
+    "A maze game of bombs, blasts and monsters.\n"
+    "\n"
+    "  --windowed                 play in a window, the largest whole-number scale that fits\n"
+    "  --scale N                  play in a window N times 640 x 480 (1 to 64)\n"
+    "  --renderer software|gpu    show frames through the window's own surface (the\n"
+    "                             default) or SDL's accelerated renderer\n"
+    "  --timing FILE              write how late each frame is shown, for measuring\n"
+    "  --spin                     never sleep between frames (a baseline for measuring)\n"
+    "  --help                     show this and exit\n"
+    "  --version                  show the version and exit\n"
+    "\n"
+    "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
+    "line it does not take.\n";
+
+static int badCommandLine(const char* what, const char* arg)
+{
+    fprintf(stderr, "quenzar: %s%s\n", what, arg);
+    fputs(USAGE, stderr);
+    return 2;
+}
+
+// A whole number from 1 to 64, nothing after it.
+static bool parseScale(const char* text, int* scale)
+{
+    char* end = nullptr;
+    long n = strtol(text, &end, 10);
+    if (end == text || *end != 0 || n < 1 || n > 64)
+        return false;
+    *scale = (int)n;
+    return true;
+}
+
+int platformInit(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(USAGE, stdout);
+            return 0;
+        } else if (strcmp(argv[i], "--version") == 0) {
+            printf("quenzar %s\n", QUENZAR_VERSION);
+            return 0;
+        } else if (strcmp(argv[i], "--windowed") == 0) {
+            sdlWindowed = true;
+        } else if (strcmp(argv[i], "--scale") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--scale needs a number", "");
+            if (!parseScale(argv[++i], &sdlScale))
+                return badCommandLine("--scale takes a whole number from 1 to 64, not ", argv[i]);
+            sdlWindowed = true;
+        } else if (strcmp(argv[i], "--renderer") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--renderer needs software or gpu", "");
+            const char* how = argv[++i];
+            if (strcmp(how, "software") != 0 && strcmp(how, "gpu") != 0)
+                return badCommandLine("--renderer takes software or gpu, not ", how);
+            sdlUseRenderer = strcmp(how, "gpu") == 0;
+        } else if (strcmp(argv[i], "--timing") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--timing needs a file", "");
+            sdlTimingPath = argv[++i];
+        } else if (strcmp(argv[i], "--spin") == 0) {
+            sdlSpin = true;
+        } else {
+            return badCommandLine("unknown option ", argv[i]);
+        }
+    }
+    return -1;
+}

@@ -13,9 +13,10 @@ SANITIZE ?=
 CMAKE_ARGS ?=
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core
-# python3 runs the layer check; Xvfb, xdotool and xwd the test in a real window.
+# python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
+# tests in a real window.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
-                 xvfb xdotool x11-apps
+                 xvfb xdotool x11-apps x11-utils openbox
 
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
 # The options are set on every run, so a folder is built as the command says,

@@ -79,8 +79,13 @@ bool platformOpenWindow(const char*, const char* title, const uint8_t* icon, siz
     if (!startVideo())
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    int scale = sdlScale ? sdlScale : fittingScale();
-    Uint32 flags = SDL_WINDOW_HIDDEN;
+    int fits = fittingScale();
+    int scale = sdlScale ? sdlScale : fits;
+    if (scale > fits) {
+        fprintf(stderr, "quenzar: a window at --scale %d does not fit the screen; it is made at %d\n", scale, fits);
+        scale = fits;
+    }
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (!sdlWindowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -89,6 +94,7 @@ bool platformOpenWindow(const char*, const char* title, const uint8_t* icon, siz
         sdlFailed("the window could not be made");
         return false;
     }
+    SDL_SetWindowMinimumSize(sdlWindow, 640, 480);
     setIcon(icon, iconBytes);
     SDL_ShowWindow(sdlWindow);
     SDL_RaiseWindow(sdlWindow);
@@ -146,6 +152,22 @@ static int32_t virtualKey(SDL_Keycode k)
     }
 }
 
+// Alt+Enter and F11 switch between the window and full screen; the game
+// never sees them.
+static bool toggleKey(const SDL_Keysym& k)
+{
+    bool ctrl = (k.mod & KMOD_CTRL) != 0, alt = (k.mod & KMOD_ALT) != 0;
+    bool enter = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER;
+    return k.sym == SDLK_F11 || (enter && alt && !ctrl);
+}
+
+static void toggleFullScreen()
+{
+    bool full = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdlRedrawAll = true;
+}
+
 // F10, Alt, and keys pressed with Alt but not Ctrl held are the system's
 // keys, not key presses of the game's window: the game never sees them.
 static bool systemKey(const SDL_Keysym& k)
@@ -188,6 +210,11 @@ static void translate(const SDL_Event& e)
         }
         break;
     case SDL_KEYDOWN: {
+        if (toggleKey(e.key.keysym)) {
+            if (!e.key.repeat)
+                toggleFullScreen();
+            break;
+        }
         if (systemKey(e.key.keysym))
             break;
         int32_t vk = virtualKey(e.key.keysym.sym);

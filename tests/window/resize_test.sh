@@ -1,0 +1,80 @@
+#!/bin/sh
+# The window under a window manager: full screen and back with F11 and
+# Alt+Enter, and a window resized by hand, the picture each time scaled by
+# the largest whole number that fits and centred, pixel for pixel what the
+# headless game draws; F12 still ends the game with 0.
+#
+#   tests/window/resize_test.sh BUILD
+#
+# Exits 77 (skipped) where Xvfb, openbox, xdotool, xwd or python3 are missing.
+set -u
+build=$(cd "${1:?usage: resize_test.sh BUILD}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb openbox xdotool xwd xwininfo python3; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "resize test: no $tool, skipped"; exit 77; }
+done
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-resize.XXXXXX")
+xvfb= wm= game=
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "resize test: $*" >&2; exit 1; }
+for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
+    cp "$build/$f" "$scratch/"
+done
+printf 'frames 3\nshot %s/title.ppm\n' "$scratch" > "$scratch/title.txt"
+"$build/quenzar-headless" --dir "$scratch" --script "$scratch/title.txt" || fail "the headless game failed"
+
+display=:$((450 + $$ % 400))
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
+for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+
+cd "$scratch"
+"$build/quenzar" --windowed --scale 1 2>"$scratch/stderr.txt" &
+game=$!
+win=
+for i in $(seq 200); do
+    win=$(xdotool search --onlyvisible --name '^Quenzar$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.05
+done
+[ -n "$win" ] || fail "no window: $(cat "$scratch/stderr.txt")"
+
+size() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+check() { # WHAT WANT_SIZE SCALE
+    sleep 0.8
+    got=$(size)
+    [ "$got" = "$2" ] || fail "$1: the window is $got, not $2"
+    xwd -id "$win" -out "$scratch/shot.xwd" || fail "$1: no screenshot"
+    python3 "$here/compare.py" exact "$scratch/shot.xwd" "$3" "$scratch/title.ppm" >/dev/null \
+        || fail "$1: the picture is not the title at scale $3, centred"
+    echo "resize test: $1: $got, scale $3"
+}
+
+check "a window" 640x480 1
+xdotool key --window "$win" F11
+check "F11" 1920x1080 2
+xdotool key --window "$win" F11
+check "F11 again" 640x480 1
+xdotool key --window "$win" alt+Return
+check "Alt+Enter" 1920x1080 2
+xdotool key --window "$win" alt+Return
+check "Alt+Enter again" 640x480 1
+xdotool windowsize "$win" 1400 1000
+check "resized by hand" 1400x1000 2
+xdotool key --window "$win" F12 2>/dev/null
+wait "$game"
+status=$?
+game=
+[ "$status" -eq 0 ] || fail "quenzar ended with status $status after F12"
+echo "resize test: every size as it should be, status 0"

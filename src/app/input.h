@@ -18,4 +18,6 @@ bool createMainWindow();
 void windowProc(const PlatformMessage& msg);
 void routeKey(int32_t key);
 void routeMouse(uint16_t x, uint16_t y, bool click);
+// Tells the platform which keys a gamepad presses in the present state.
+void setPadKeys();
 void pollMovementKeys();

@@ -181,6 +181,7 @@ static void doFrame()
 
 int runLoopPass()
 {
+    setPadKeys();
     pollMovementKeys();
 
     // Subtracting keeps the timer right when the millisecond count wraps.

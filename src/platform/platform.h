@@ -60,6 +60,15 @@ void platformWaitUntil(uint32_t dueMs);
 // Whether the key with this virtual-key code is held down at this moment.
 // Polled by the main loop for the movement keys in play.
 bool platformKeyHeld(int32_t vk);
+// What a gamepad's buttons press: the d-pad and the left stick hold (and
+// the d-pad presses) the four direction keys, the south button, Start and
+// Back press theirs; -1 for none. Called by the main loop at the top of
+// every pass, with the keys of the game's present state; a backend without
+// gamepads may ignore it.
+struct PadKeys {
+    int32_t up, down, left, right, south, start, back;
+};
+void platformSetPadKeys(const PadKeys* keys);
 // Shows (true) or hides (false) the pointer once more and returns the new
 // display count: the pointer is visible while the count is 0 or more. The
 // count starts at 0.

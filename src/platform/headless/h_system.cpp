@@ -120,6 +120,9 @@ bool platformKeyHeld(int32_t vk)
     return held.count(vk) != 0;
 }
 
+// Scripts press keys; there is no gamepad.
+void platformSetPadKeys(const PadKeys*) {}
+
 int platformShowCursor(bool show)
 {
     cursorCount += show ? 1 : -1;

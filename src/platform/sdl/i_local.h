@@ -16,5 +16,10 @@ extern bool sdlSpin;               // --spin: never sleep, as a baseline for the
 void sdlWindowToGame(int* x, int* y);
 // Called as each frame is shown, for --timing.
 void sdlNoteFrameShown();
+// A gamepad's event taken: true when it was one, with the key it presses
+// in *key (-1 for none).
+bool sdlPadEvent(const SDL_Event& e, int32_t* key);
+// Whether a gamepad holds the direction bound to this key.
+bool sdlPadHeld(int32_t vk);
 // Keeps "what: SDL's message" for platformError.
 void sdlFailed(const char* what);

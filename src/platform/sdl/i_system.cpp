@@ -48,6 +48,8 @@ static bool startVideo()
         SDL_Quit();
         return false;
     }
+    // Without game controllers the game is played from the keyboard alone.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
 }
 
@@ -190,6 +192,12 @@ static void pushMouse(int kind, int x, int y)
 
 static void translate(const SDL_Event& e)
 {
+    int32_t padKey;
+    if (sdlPadEvent(e, &padKey)) {
+        if (padKey >= 0)
+            queue.push_back({PMSG_KEYDOWN, padKey, 0});
+        return;
+    }
     switch (e.type) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -302,6 +310,8 @@ static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
 
 bool platformKeyHeld(int32_t vk)
 {
+    if (sdlPadHeld(vk))
+        return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     // Few keys: a scan of the table is cheaper than keeping a second one.
     static const SDL_Keycode candidates[] = {

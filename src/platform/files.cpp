@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include "platform/folders.h"
 #include "platform/platform.h"
 
-FILE* platformOpenRead(const char* path)
+FILE* platformOpenRead(const char* name)
 {
+    std::string where = fileToRead(name);
+    const char* path = where.c_str();
     // Without O_NONBLOCK the open of a pipe waits for a writer, for ever.
     int fd = open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
@@ -27,8 +30,10 @@ static std::string newName(const char* path)
     return std::string(path) + ".new";
 }
 
-FILE* platformBeginReplace(const char* path)
+FILE* platformBeginReplace(const char* name)
 {
+    std::string where = fileToWrite(name);
+    const char* path = where.c_str();
     return fopen(newName(path).c_str(), "wb");
 }
 
@@ -44,8 +49,10 @@ static void syncFolderOf(const std::string& path)
     close(dir);
 }
 
-bool platformFinishReplace(FILE* file, const char* path, bool keep)
+bool platformFinishReplace(FILE* file, const char* name, bool keep)
 {
+    std::string where = fileToWrite(name);
+    const char* path = where.c_str();
     std::string written = newName(path);
     bool ok = keep && fflush(file) == 0;
     ok = ok && fsync(fileno(file)) == 0;

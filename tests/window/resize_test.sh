@@ -29,10 +29,13 @@ done
 printf 'frames 3\nshot %s/title.ppm\n' "$scratch" > "$scratch/title.txt"
 "$build/quenzar-headless" --dir "$scratch" --script "$scratch/title.txt" || fail "the headless game failed"
 
-display=:$((450 + $$ % 400))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself, so that runs side by side never meet.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+for i in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+display=:$(cat "$scratch/display")
+# The table goes to a folder of the test's own, never the user's.
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/xdg"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 openbox >/dev/null 2>&1 &

@@ -47,15 +47,20 @@ for k in $(seq 30); do
     "$build/quenzar-headless" --dir "$scratch" --script "$scratch/dead.txt" || fail "the headless game failed"
 done
 
-display=:$((50 + $$ % 400))
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself, so that runs side by side never meet.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+for i in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+display=:$(cat "$scratch/display")
+# The table goes to a folder of the test's own, never the user's.
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/xdg"
 # In a sanitized build, what the system's libraries leak is theirs.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
-cd "$scratch"
+# From a folder without the game's data: it is found beside the program.
+mkdir -p "$scratch/elsewhere"
+cd "$scratch/elsewhere"
 # At twice the size, so that the scaling and the pointer's way back from
 # window to game pixels are under test too.
 scale=2

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+#include "platform/folders.h"
 #include "platform/platform.h"
 #include "platform/sdl/i_local.h"
 
@@ -20,8 +23,12 @@ static const char USAGE[] =
     "                             default) or SDL's accelerated renderer\n"
     "  --timing FILE              write how late each frame is shown, for measuring\n"
     "  --spin                     never sleep between frames (a baseline for measuring)\n"
+    "  --dir DIR                  keep everything in DIR: the game's data and its table\n"
     "  --help                     show this and exit\n"
     "  --version                  show the version and exit\n"
+    "\n"
+    "The data is looked for beside the program, then in " QUENZAR_DATA_FOLDER ";\n"
+    "the table of scores is kept in $XDG_DATA_HOME/quenzar (~/.local/share/quenzar).\n"
     "\n"
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
     "line it does not take.\n";
@@ -44,8 +51,35 @@ static bool parseScale(const char* text, int* scale)
     return true;
 }
 
+// The user's folder for the table of scores, as the XDG base directories
+// say: $XDG_DATA_HOME/quenzar, or ~/.local/share/quenzar.
+static std::string userFolder()
+{
+    const char* data = getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return std::string(data) + "/quenzar";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/share/quenzar";
+    return "";
+}
+
+// The game's data beside the program first, so that a build runs from any
+// folder, then where it is installed.
+static std::vector<std::string> dataFolders()
+{
+    std::vector<std::string> folders;
+    if (char* base = SDL_GetBasePath()) {
+        folders.push_back(base);
+        SDL_free(base);
+    }
+    folders.push_back(QUENZAR_DATA_FOLDER);
+    return folders;
+}
+
 int platformInit(int argc, char** argv)
 {
+    const char* dir = nullptr;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--help") == 0) {
             fputs(USAGE, stdout);
@@ -74,9 +108,17 @@ int platformInit(int argc, char** argv)
             sdlTimingPath = argv[++i];
         } else if (strcmp(argv[i], "--spin") == 0) {
             sdlSpin = true;
+        } else if (strcmp(argv[i], "--dir") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--dir needs a folder", "");
+            dir = argv[++i];
         } else {
             return badCommandLine("unknown option ", argv[i]);
         }
     }
+    if (dir)
+        filesUseFolders(dir, {dir});
+    else
+        filesUseFolders(userFolder(), dataFolders());
     return -1;
 }

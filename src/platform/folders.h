@@ -1,0 +1,17 @@
+// Where the game's files are, for the backends that keep them in folders of
+// their own: the game asks for a file by its name, and the name is looked
+// for here. With no folders set, a name is a path from the current folder.
+#pragma once
+#include <string>
+#include <vector>
+
+// Files are read from the first of these folders that holds them, the
+// user's folder first; they are written to the user's folder, made when
+// first needed.
+void filesUseFolders(const std::string& userFolder, const std::vector<std::string>& dataFolders);
+// The path to read a file of this name from: where it is found, else where
+// it would be written.
+std::string fileToRead(const char* name);
+// The path to write a file of this name to; its folder exists when it can
+// be made.
+std::string fileToWrite(const char* name);

@@ -11,23 +11,24 @@ ARGS ?=
 WERROR ?= OFF
 SANITIZE ?=
 CMAKE_ARGS ?=
+PREFIX ?= /usr/local
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
 # tests in a real window.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
-                 xvfb xdotool x11-apps x11-utils openbox
+                 xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream
 
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
 # The options are set on every run, so a folder is built as the command says,
 # whatever an earlier command left in its cache.
 define configure
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENZAR_TESTS=$(1) \
-	      -DQUENZAR_WERROR=$(WERROR) -DQUENZAR_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
+	      -DQUENZAR_WERROR=$(WERROR) -DQUENZAR_SANITIZE=$(SANITIZE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet
+.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install
 
 run: build
 	cd $(BUILD) && ./quenzar $(ARGS)
@@ -49,6 +50,11 @@ bench: build-tests
 
 build: deps
 	$(call configure,OFF)
+
+# The game, its data, desktop entry, icons, AppStream file, manual page and
+# licence under PREFIX (default /usr/local); DESTDIR=... stages them.
+install: build
+	cmake --install $(BUILD)
 
 build-tests: deps-tests
 	$(call configure,ON)

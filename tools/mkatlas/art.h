@@ -40,5 +40,6 @@ void drawMonster(Canvas& c);
 void paintBomb(Layer& l, float cx, float cy, float r, float glow, int sparkPhase);
 void paintStoneBlock(Layer& l, float x0, float y0, float x1, float y1, Rgb base, int seed);
 
-// The window icon: 64 x 64, RGBA, row 0 first.
-std::vector<uint8_t> drawIcon();
+// The icon at size x size pixels (the window's is 64), RGBA, row 0 first.
+std::vector<uint8_t> drawIcon(int size);
+constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};

@@ -1,6 +1,7 @@
 // mkatlas OUTDIR FONT.ttf [TRUECOLOUR.ppm]: paints the game's one picture, the sprite atlas,
-// with its sprite table and the window icon. The output depends only on the
+// with its sprite table, the window icon and the desktop icons. The output depends only on the
 // font, so every run writes the same bytes.
+#include <png.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,9 +32,9 @@ void putSprite(Canvas& c, int n, const std::function<void(Layer&)>& paint, bool 
     stamp(c, l, s->left, s->top, outlined ? &OUTLINE : nullptr);
 }
 
-std::vector<uint8_t> drawIcon()
+std::vector<uint8_t> drawIcon(int size)
 {
-    Layer l(64, 64, 40, 6);
+    Layer l(size, size, 40, 6);
     paintBomb(l, 18, 25, 13.0f, 0, 1);
     std::vector<Rgba> px = resolve(l);
     std::vector<uint8_t> out;
@@ -56,6 +57,30 @@ static std::vector<uint8_t> spriteTable()
             for (int b = 0; b < 4; b++) t[size_t(s.number) * 16 + i * 4 + b] = uint8_t(uint32_t(v[i]) >> (8 * b));
     }
     return t;
+}
+
+// An RGBA picture, row 0 first, as a PNG file.
+static bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int size)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int row = 0; row < size; row++)
+        png_write_row(png, &rgba[size_t(row) * size * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
 }
 
 static bool save(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -131,7 +156,10 @@ int main(int argc, char** argv)
     IndexedAtlas atlas = quantise(c);
     bool ok = save(dir + "/atlas.dib", encodeDib(atlas, ATLAS_WIDTH, ATLAS_HEIGHT));
     ok = save(dir + "/sprites.bin", spriteTable()) && ok;
-    ok = save(dir + "/icon.rgba", drawIcon()) && ok;
+    ok = save(dir + "/icon.rgba", drawIcon(64)) && ok;
+    // The desktop's icons, painted at each size rather than scaled.
+    for (int size : ICON_SIZES)
+        ok = savePng(dir + "/icon-" + std::to_string(size) + ".png", drawIcon(size), size) && ok;
     if (fonts.serif != fonts.sans) closeTypeface(fonts.serif);
     if (fonts.mono != fonts.sans) closeTypeface(fonts.mono);
     closeTypeface(fonts.sans);

@@ -1,0 +1,37 @@
+#!/bin/sh
+# make install into a scratch DESTDIR: every file where it belongs, the
+# desktop entry and the AppStream file clean by their validators, and the
+# installed game answering.
+#   tests/install.sh BUILD
+set -u
+build=$(cd "${1:?usage: install.sh BUILD}" && pwd)
+dest=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-install.XXXXXX")
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "install: $*" >&2; exit 1; }
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+DESTDIR="$dest" cmake --install "$build" >/dev/null || fail "cmake --install failed"
+root="$dest$prefix"
+for f in games/quenzar share/quenzar/data.dat share/quenzar/music.wav share/quenzar/tada.wav \
+         share/quenzar/blast.wav share/quenzar/kill.wav share/quenzar/win.wav share/quenzar/pickup.wav \
+         share/quenzar/mdeat.wav share/applications/org.quenzar.Quenzar.desktop \
+         share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6 \
+         share/doc/quenzar/LICENSE; do
+    [ -f "$root/$f" ] || fail "no $prefix/$f"
+done
+for size in 16 24 32 48 64 128 256; do
+    icon="$root/share/icons/hicolor/${size}x$size/apps/org.quenzar.Quenzar.png"
+    [ -f "$icon" ] || fail "no icon at $size"
+    # The PNG's own width and height, bytes 16 to 23.
+    wh=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
+    [ "$wh" = "${size}x$size" ] || fail "the $size icon is $wh"
+done
+[ -x "$root/games/quenzar" ] || fail "the game is not executable"
+"$root/games/quenzar" --version | grep -q '^quenzar ' || fail "the installed game does not answer --version"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$root/share/applications/org.quenzar.Quenzar.desktop" || fail "the desktop entry"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+    out=$(appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.quenzar.Quenzar.metainfo.xml" 2>&1) \
+        || fail "the AppStream file: $out"
+fi
+echo "install: every file in place under $prefix, validators clean"

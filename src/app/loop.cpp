@@ -77,11 +77,19 @@ bool startUp()
     drawTitleScreen();
     flipScreen();
 
-    if (!initSound())
+    // What is missing leaves its feature absent and says so, once.
+    if (!initSound()) {
         settings.soundOn = false;
-    else
+        fprintf(stderr, "quenzar: no sound: %s\n", platformError());
+    } else {
         loadSounds();
-    loadLevelFile("data.dat");
+        for (int id = 0; id < SOUND_COUNT; id++)
+            if (!soundBuffers[id])
+                fprintf(stderr, "quenzar: no sound %s: the file is missing or not a WAV the game plays\n",
+                        soundFileNames[id]);
+    }
+    if (!loadLevelFile("data.dat"))
+        fprintf(stderr, "quenzar: no levels: data.dat is missing or cannot be read\n");
     loadHiscores();
 
     gameState = STATE_TITLE;

@@ -96,6 +96,28 @@ TEST(Runner, FailedStartSaysWhatFailed)
     }
 }
 
+// What start-up leaves out it says, one line each, and the game goes on;
+// a start with everything present says nothing.
+TEST(Runner, StartSaysWhatIsMissing)
+{
+    struct Case {
+        const char* remove;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"data.dat", "quenzar: no levels: data.dat is missing or cannot be read\n"},
+        {"music.wav", "quenzar: no sound music.wav: the file is missing or not a WAV the game plays\n"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = gameFolder("missing");
+        if (*c.remove)
+            ASSERT_EQ(remove((dir + "/" + c.remove).c_str()), 0);
+        EXPECT_EQ(runScript(dir, "frames 2\n", "2> '" + dir + "/err.txt'"), 0) << c.remove;
+        EXPECT_EQ(readText(dir + "/err.txt"), c.said) << c.remove;
+    }
+}
+
 TEST(Runner, DumpHoldsTheGameState)
 {
     std::string dir = gameFolder("dump");

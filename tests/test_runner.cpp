@@ -111,8 +111,9 @@ TEST(Runner, StartSaysWhatIsMissing)
     };
     for (const Case& c : cases) {
         std::string dir = gameFolder("missing");
-        if (*c.remove)
+        if (*c.remove) {
             ASSERT_EQ(remove((dir + "/" + c.remove).c_str()), 0);
+        }
         EXPECT_EQ(runScript(dir, "frames 2\n", "2> '" + dir + "/err.txt'"), 0) << c.remove;
         EXPECT_EQ(readText(dir + "/err.txt"), c.said) << c.remove;
     }

@@ -17,7 +17,8 @@ GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
 # tests in a real window.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
-                 xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream
+                 xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
+                 dpkg-dev lintian
 
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
 # The options are set on every run, so a folder is built as the command says,
@@ -28,7 +29,7 @@ define configure
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install
+.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install deb
 
 run: build
 	cd $(BUILD) && ./quenzar $(ARGS)
@@ -50,6 +51,13 @@ bench: build-tests
 
 build: deps
 	$(call configure,OFF)
+
+# A Debian package, built for /usr in a folder of its own and checked by
+# lintian: build-deb/quenzar_VERSION_ARCH.deb, for `apt install ./...`.
+DEB_BUILD ?= build-deb
+deb: deps
+	@sh tools/deps.sh dpkg-dev lintian
+	sh tools/make_deb.sh . $(DEB_BUILD)
 
 # The game, its data, desktop entry, icons, AppStream file, manual page and
 # licence under PREFIX (default /usr/local); DESTDIR=... stages them.

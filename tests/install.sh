@@ -14,7 +14,7 @@ root="$dest$prefix"
 for f in games/quenzar share/quenzar/data.dat share/quenzar/music.wav share/quenzar/tada.wav \
          share/quenzar/blast.wav share/quenzar/kill.wav share/quenzar/win.wav share/quenzar/pickup.wav \
          share/quenzar/mdeat.wav share/applications/org.quenzar.Quenzar.desktop \
-         share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6 \
+         share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6.gz share/doc/quenzar/copyright \
          share/doc/quenzar/LICENSE; do
     [ -f "$root/$f" ] || fail "no $prefix/$f"
 done

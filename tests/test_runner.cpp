@@ -139,6 +139,34 @@ TEST(Runner, InactiveWindowAdvancesTheClockOnly)
     EXPECT_NE(b.find("\"frame\":3,"), std::string::npos) << b.substr(0, 60);
 }
 
+// A queued activation is taken at once: the frame it lets through comes at
+// the time the window became active, not a frame period later.
+TEST(Runner, ReactivationFrameComesAtOnce)
+{
+    std::string dir = gameFolder("reactivate");
+    struct Case {
+        const char* script;
+        const char* frame;
+        uint32_t timeMs;
+    };
+    const Case cases[] = {
+        {"frames 2\nactivate 0\nframes 4\nactivate 1\nframes 1\n", "\"frame\":3,", 6 * 91},
+        {"frames 2\nactivate 0\nframes 10\nactivate 1\nframes 1\n", "\"frame\":3,", 12 * 91},
+        {"frames 2\nactivate 0\nframes 4\nactivate 1\nframes 3\n", "\"frame\":5,", 8 * 91},
+        // A key while inactive is taken at once too, and the due time still passes.
+        {"frames 2\nactivate 0\nframes 4\nkey 40\nframes 1\nactivate 1\nframes 1\n", "\"frame\":3,", 7 * 91},
+        {"frames 2\nactivate 0\nactivate 1\nframes 1\n", "\"frame\":3,", 3 * 91},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(runScript(dir, std::string(c.script) + "dump r.json\n"), 0) << c.script;
+        std::string json = readText(dir + "/r.json");
+        EXPECT_NE(json.find(c.frame), std::string::npos) << c.script << json.substr(0, 60);
+        EXPECT_NE(json.find("\"timeMs\":" + std::to_string(c.timeMs) + ","), std::string::npos)
+            << c.script << json.substr(0, 60);
+        EXPECT_NE(json.find("\"windowActive\":true"), std::string::npos) << c.script;
+    }
+}
+
 // A .ppm shot holds the presented frame's own colours, pixel for pixel.
 TEST(Runner, PpmShotHoldsTheFrame)
 {

@@ -130,12 +130,15 @@ static void pass()
 }
 
 // N frames done; while the window is inactive, N due times passed instead.
+// The clock runs only while the game would wait: a message already queued
+// is taken at once, as the real loop takes it, and the frame that an
+// activation lets through is done at the time it came.
 static void runFrames(long n)
 {
     long counted = 0;
     int idlePasses = 0;
     while (counted < n && !ended) {
-        if (windowActive) {
+        if (windowActive || headlessMessageQueued()) {
             uint32_t before = framesDone;
             pass();
             if (framesDone != before) {

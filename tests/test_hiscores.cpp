@@ -133,6 +133,78 @@ TEST_F(Hiscores, LoadPadsShortNamesToEightAndIgnoresBytesAfterTheEnd)
     }
 }
 
+// What a stored name holds after its terminator is the rest of its
+// storage: a load and a save keep it byte for byte, padding aside, and it
+// moves down the table with its row. The view and the dump show the name
+// only, as if those bytes were zero.
+TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
+{
+    struct Row {
+        const char* bytes;  // 20 name bytes as stored
+        const char* saved;  // the same 20 after a load and a save
+        const char* name;   // as loaded
+    };
+    const Row rows[10] = {
+        {"ABCDEFGHI\000JUNKJUNKJU",
+         "ABCDEFGHI\000JUNKJUNKJU", "ABCDEFGHI"},
+        {"ABCDEFGH\000STALESTALE!",
+         "ABCDEFGH\000STALESTALE!", "ABCDEFGH"},
+        {"AL\000XYZXYZXYZXYZXYZX\000",
+         "AL      \000XYZXYZXYZX\000", "AL      "},
+        {"\000QQQQQQQQQRSTUVWXYZ\000",
+         "        \000QRSTUVWXYZ\000", "        "},
+        {"ABCDEFG\000\001\002\003\004\005\006\007\010\011\012\013\014",
+         "ABCDEFG \000\002\003\004\005\006\007\010\011\012\013\014", "ABCDEFG "},
+        {"TWENTY CHARACTERS XY",
+         "TWENTY CHARACTERS XY", "TWENTY CHARACTERS XY"},
+        {"NINE CHRS\000\377\376\375\374\373\372\371\370\367\366",
+         "NINE CHRS\000\377\376\375\374\373\372\371\370\367\366", "NINE CHRS"},
+        {"Z\000\000\000\000\000\000\000\000ENDBYTES\000\000\000",
+         "Z       \000ENDBYTES\000\000\000", "Z       "},
+        {"\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000",
+         "        \000\000\000\000\000\000\000\000\000\000\000\000", "        "},
+        {"LAST\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000T",
+         "LAST    \000\000\000\000\000\000\000\000\000\000\000T", "LAST    "},
+    };
+    auto fileOf = [&](bool saved) {
+        Bytes file;
+        for (int k = 0; k < 10; k++) {
+            Bytes rec = record(saved ? rows[k].saved : rows[k].bytes, 20, (uint32_t)(100 - k));
+            file.insert(file.end(), rec.begin(), rec.end());
+        }
+        return file;
+    };
+    writeFile("hiscores.dat", fileOf(false));
+    loadHiscores();
+    for (int k = 0; k < 10; k++)
+        EXPECT_EQ(std::string(hiscoreTable[k].name), rows[k].name) << "row " << k;
+    std::string dump = runnerDumpJson();
+    EXPECT_NE(dump.find("\"hiscores\":[{\"name\":\"ABCDEFGHI\",\"score\":100},{\"name\":\"ABCDEFGH\",\"score\":99},"
+                        "{\"name\":\"AL      \",\"score\":98}"), std::string::npos) << dump;
+    saveHiscores();
+    Bytes want = fileOf(true);
+    Bytes got = readFile("hiscores.dat");
+    ASSERT_EQ(got.size(), want.size());
+    for (int k = 0; k < 10; k++)
+        EXPECT_EQ(Bytes(got.begin() + 24 * k, got.begin() + 24 * k + 24), Bytes(want.begin() + 24 * k, want.begin() + 24 * k + 24))
+            << "row " << k;
+
+    // A new best score pushes every row down whole: the rows it moved keep
+    // their bytes, and the view shows only the names.
+    score = 1000;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_SPACE);
+    ASSERT_EQ(gameState, STATE_ENTER_NAME);
+    onEnterNameKey('N');
+    onEnterNameKey(VK_RETURN);
+    got = readFile("hiscores.dat");
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 24), record("N", 1, 1000));
+    for (int k = 1; k < 10; k++)
+        EXPECT_EQ(Bytes(got.begin() + 24 * k, got.begin() + 24 * k + 24), Bytes(want.begin() + 24 * (k - 1), want.begin() + 24 * k))
+            << "row " << k;
+}
+
 TEST_F(Hiscores, TwentyCharacterNameComesBackWhole)
 {
     setRow(4, "ABCDEFGHIJ0123456789", 77);

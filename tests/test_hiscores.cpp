@@ -449,6 +449,106 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     EXPECT_STREQ(hiscoreTable[0].name, "NEW") << "an unreadable table file changes nothing";
 }
 
+static bool isLink(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+static Bytes tableOf(const char* name, uint32_t score)
+{
+    Bytes b = record(name, strlen(name), score);
+    b.resize(HISCORE_FILE_BYTES, 0);
+    return b;
+}
+
+// Whatever lies under the new file's name beforehand is never written
+// through: a link to another file, a link to where a file could be made,
+// a second name of another file, or a leftover of a save cut short.
+TEST_F(Hiscores, SaveNeverWritesThroughAPlantedNewFile)
+{
+    const Bytes victim = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
+    struct Case {
+        const char* what;
+        void (*plant)();
+    };
+    const Case cases[] = {
+        {"a link to another file", [] { ASSERT_EQ(symlink("victim.txt", "hiscores.dat.new"), 0); }},
+        {"a link to a missing file", [] { ASSERT_EQ(symlink("made.txt", "hiscores.dat.new"), 0); }},
+        {"a hard link to another file", [] { ASSERT_EQ(link("victim.txt", "hiscores.dat.new"), 0); }},
+        {"a leftover file", [] { writeFile("hiscores.dat.new", Bytes(500, 0x77)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("victim.txt", victim);
+        writeFile("hiscores.dat", tableOf("OLD", 1));
+        c.plant();
+        setRow(0, "NEW", 2);
+        saveHiscores();
+        EXPECT_EQ(readFile("victim.txt"), victim);
+        EXPECT_FALSE(std::filesystem::exists("made.txt"));
+        EXPECT_FALSE(isLink("hiscores.dat"));
+        EXPECT_EQ(readFile("hiscores.dat"), tableOf("NEW", 2));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("hiscores.dat.new")));
+        std::filesystem::remove("hiscores.dat.new");
+    }
+}
+
+// A table kept behind a link is replaced where it lies, beside itself, and
+// the link stays the link it was.
+TEST_F(Hiscores, SaveThroughALinkReplacesItsTarget)
+{
+    ASSERT_EQ(mkdir("store", 0755), 0);
+    ASSERT_EQ(mkdir("store/deep", 0755), 0);
+    std::string absolute = dir + "/store/abs.dat";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        const char* target;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"relative", {{"hiscores.dat", "store/real.dat"}}, "store/real.dat", true},
+        {"absolute", {{"hiscores.dat", absolute}}, "store/abs.dat", true},
+        {"a chain", {{"hiscores.dat", "store/hop.dat"}, {"store/hop.dat", "deep/end.dat"}}, "store/deep/end.dat", true},
+        {"to a missing file", {{"hiscores.dat", "store/absent.dat"}}, "store/absent.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes old = tableOf("OLD", 1);
+        old.resize(260, 0x5A);
+        if (c.exists)
+            writeFile(c.target, old);
+        for (const auto& l : c.links)
+            ASSERT_EQ(symlink(l.second.c_str(), l.first.c_str()), 0);
+        setRow(0, "NEW", 2);
+        saveHiscores();
+        for (const auto& l : c.links) {
+            EXPECT_TRUE(isLink(l.first.c_str())) << l.first;
+            EXPECT_EQ(std::filesystem::read_symlink(l.first).string(), l.second);
+        }
+        Bytes want = tableOf("NEW", 2);
+        if (c.exists)
+            want.insert(want.end(), old.begin() + HISCORE_FILE_BYTES, old.end());
+        EXPECT_FALSE(isLink(c.target));
+        EXPECT_EQ(readFile(c.target), want);
+        EXPECT_EQ(readFile("hiscores.dat"), want);
+        for (const char* folder : {".", "store", "store/deep"})
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << e.path();
+        for (const auto& l : c.links)
+            std::filesystem::remove(l.first);
+        std::filesystem::remove(c.target);
+    }
+
+    // A loop of links leads to no file: nothing is saved, nothing is made.
+    ASSERT_EQ(symlink("loop.b", "hiscores.dat"), 0);
+    ASSERT_EQ(symlink("hiscores.dat", "loop.b"), 0);
+    saveHiscores();
+    EXPECT_TRUE(isLink("hiscores.dat"));
+    EXPECT_TRUE(isLink("loop.b"));
+}
+
 // A pipe by the table's name is no table: loading and saving go straight
 // on, without waiting for something to write into it.
 TEST_F(Hiscores, APipeByTheFilesNameIsNoTable)

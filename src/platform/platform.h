@@ -129,7 +129,9 @@ void platformReleaseVoice(PlatformVoice* voice);
 // a device by that name is no file to the game, and the open never waits.
 FILE* platformOpenRead(const char* path);
 // A new file that is to take the place of `path` whole, opened for writing
-// beside it; null when it cannot be made.
+// beside it; null when it cannot be made. When `path` is a symbolic link
+// the file it leads to is the one replaced, beside itself, and the link
+// stays. One replace at a time.
 FILE* platformBeginReplace(const char* path);
 // Closes the file from platformBeginReplace and swaps it in for `path`, so
 // that after a crash at any moment either the old file or the new one is

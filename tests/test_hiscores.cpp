@@ -549,6 +549,53 @@ TEST_F(Hiscores, SaveThroughALinkReplacesItsTarget)
     EXPECT_TRUE(isLink("loop.b"));
 }
 
+// A large sparse tail is kept byte for byte, and its holes stay holes: the
+// save costs what the tail's data does, not its length.
+TEST_F(Hiscores, SaveKeepsASparseTailSparse)
+{
+    const off_t size = 64 << 20;
+    struct Case {
+        const char* what;
+        std::vector<off_t> marks;  // where the tail holds data
+    };
+    const Case cases[] = {
+        {"data in the middle", {32 << 20}},
+        {"data at the very end", {size - 4}},
+        {"data right after the table", {HISCORE_FILE_BYTES, 8 << 20}},
+        {"all holes", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("hiscores.dat", tableOf("OLD", 1));
+        int fd = open("hiscores.dat", O_WRONLY);
+        ASSERT_GE(fd, 0);
+        for (off_t at : c.marks)
+            ASSERT_EQ(pwrite(fd, "MARK", 4, at), 4);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+        setRow(0, "NEW", 2);
+        saveHiscores();
+        struct stat st;
+        ASSERT_EQ(stat("hiscores.dat", &st), 0);
+        EXPECT_EQ(st.st_size, size);
+        EXPECT_LT((long long)st.st_blocks * 512, 4 << 20) << "the holes were written out";
+        fd = open("hiscores.dat", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        Bytes head(HISCORE_FILE_BYTES);
+        ASSERT_EQ(pread(fd, head.data(), head.size(), 0), (ssize_t)head.size());
+        EXPECT_EQ(head, tableOf("NEW", 2));
+        for (off_t at : c.marks) {
+            char got[5] = {};
+            ASSERT_EQ(pread(fd, got, 4, at), 4);
+            EXPECT_STREQ(got, "MARK") << at;
+        }
+        char zeros[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        ASSERT_EQ(pread(fd, zeros, 8, 16 << 20), 8);
+        EXPECT_EQ(Bytes(zeros, zeros + 8), Bytes(8, 0));
+        close(fd);
+    }
+}
+
 // A pipe by the table's name is no table: loading and saving go straight
 // on, without waiting for something to write into it.
 TEST_F(Hiscores, APipeByTheFilesNameIsNoTable)

@@ -109,3 +109,82 @@ bool platformFinishReplace(FILE* file, const char* path, bool keep)
     syncFolderOf(replaceTarget);
     return true;
 }
+
+// Through user memory, a bounded piece at a time: for file systems the
+// kernel cannot copy between.
+static bool copyByBuffer(int from, off_t at, int to, off_t dest, off_t length)
+{
+    std::vector<char> buf(1 << 16);
+    while (length > 0) {
+        size_t want = length < (off_t)buf.size() ? (size_t)length : buf.size();
+        ssize_t n = pread(from, buf.data(), want, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = pwrite(to, buf.data() + done, (size_t)(n - done), dest + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        at += n;
+        dest += n;
+        length -= n;
+    }
+    return true;
+}
+
+static bool copyRange(int from, off_t at, int to, off_t dest, off_t length)
+{
+    while (length > 0) {
+        off_t in = at, out = dest;
+        ssize_t n = copy_file_range(from, &in, to, &out, (size_t)length, 0);
+        if (n > 0) {
+            at += n;
+            dest += n;
+            length -= n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            return copyByBuffer(from, at, to, dest, length);
+        } else {
+            return false;  // the file ended early, or the copy failed
+        }
+    }
+    return true;
+}
+
+bool platformAppendTail(FILE* out, const char* path, uint64_t offset)
+{
+    FILE* in = platformOpenRead(path);
+    if (!in)
+        return true;
+    int from = fileno(in), to = fileno(out);
+    struct stat st;
+    bool ok = fflush(out) == 0 && fstat(from, &st) == 0;
+    off_t base = ok ? lseek(to, 0, SEEK_END) : -1;
+    ok = ok && base >= 0;
+    off_t end = st.st_size, start = (off_t)offset;
+    // Only the stretches that hold data are copied; the holes between them
+    // stay holes, so a large sparse tail costs what its data does.
+    for (off_t pos = start; ok && pos < end;) {
+        off_t data = lseek(from, pos, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data < 0)
+            data = pos;
+        off_t hole = lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > end)
+            hole = end;
+        ok = copyRange(from, data, to, base + (data - start), hole - data);
+        pos = hole;
+    }
+    if (ok && end > start)
+        ok = ftruncate(to, base + (end - start)) == 0;
+    ok = fseeko(out, 0, SEEK_END) == 0 && ok;
+    fclose(in);
+    return ok;
+}

@@ -138,3 +138,8 @@ FILE* platformBeginReplace(const char* path);
 // there, never a torn one. With `keep` false, or on any failure, the new
 // file is thrown away and the old one stays. True when it was swapped in.
 bool platformFinishReplace(FILE* file, const char* path, bool keep);
+// Appends to `file`, from platformBeginReplace, what the regular file at
+// `path` holds from byte `offset` on; the holes of a sparse file stay
+// holes. Nothing is added when there is no such file or it is no longer
+// than `offset`. False when the bytes could not be copied.
+bool platformAppendTail(FILE* file, const char* path, uint64_t offset);

@@ -68,21 +68,7 @@ static bool writeRecords(FILE* f)
 // it held beyond the ten records stays behind them.
 static bool copyOldTail(FILE* out)
 {
-    FILE* old = platformOpenRead(HISCORE_FILE);
-    if (!old)
-        return true;
-    bool ok = fseek(old, HISCORE_FILE_BYTES, SEEK_SET) == 0;
-    char buf[4096];
-    while (ok) {
-        size_t n = fread(buf, 1, sizeof buf, old);
-        if (n == 0) {
-            ok = !ferror(old);
-            break;
-        }
-        ok = fwrite(buf, 1, n, out) == n;
-    }
-    fclose(old);
-    return ok;
+    return platformAppendTail(out, HISCORE_FILE, HISCORE_FILE_BYTES);
 }
 
 // The table is written beside the old file and swapped in whole, so a

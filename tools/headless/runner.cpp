@@ -239,6 +239,8 @@ static bool readLine(FILE* script, std::string* line)
     int c;
     while ((c = getc(script)) != EOF && c != '\n')
         *line += (char)c;
+    if (c == EOF && ferror(script))
+        return false;  // a line cut by a read error is not run
     return c != EOF || !line->empty();
 }
 

@@ -133,6 +133,78 @@ TEST_F(Hiscores, LoadPadsShortNamesToEightAndIgnoresBytesAfterTheEnd)
     }
 }
 
+// What a stored name holds after its terminator is the rest of its
+// storage: a load and a save keep it byte for byte, padding aside, and it
+// moves down the table with its row. The view and the dump show the name
+// only, as if those bytes were zero.
+TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
+{
+    struct Row {
+        const char* bytes;  // 20 name bytes as stored
+        const char* saved;  // the same 20 after a load and a save
+        const char* name;   // as loaded
+    };
+    const Row rows[10] = {
+        {"ABCDEFGHI\000JUNKJUNKJU",
+         "ABCDEFGHI\000JUNKJUNKJU", "ABCDEFGHI"},
+        {"ABCDEFGH\000STALESTALE!",
+         "ABCDEFGH\000STALESTALE!", "ABCDEFGH"},
+        {"AL\000XYZXYZXYZXYZXYZX\000",
+         "AL      \000XYZXYZXYZX\000", "AL      "},
+        {"\000QQQQQQQQQRSTUVWXYZ\000",
+         "        \000QRSTUVWXYZ\000", "        "},
+        {"ABCDEFG\000\001\002\003\004\005\006\007\010\011\012\013\014",
+         "ABCDEFG \000\002\003\004\005\006\007\010\011\012\013\014", "ABCDEFG "},
+        {"TWENTY CHARACTERS XY",
+         "TWENTY CHARACTERS XY", "TWENTY CHARACTERS XY"},
+        {"NINE CHRS\000\377\376\375\374\373\372\371\370\367\366",
+         "NINE CHRS\000\377\376\375\374\373\372\371\370\367\366", "NINE CHRS"},
+        {"Z\000\000\000\000\000\000\000\000ENDBYTES\000\000\000",
+         "Z       \000ENDBYTES\000\000\000", "Z       "},
+        {"\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000",
+         "        \000\000\000\000\000\000\000\000\000\000\000\000", "        "},
+        {"LAST\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000T",
+         "LAST    \000\000\000\000\000\000\000\000\000\000\000T", "LAST    "},
+    };
+    auto fileOf = [&](bool saved) {
+        Bytes file;
+        for (int k = 0; k < 10; k++) {
+            Bytes rec = record(saved ? rows[k].saved : rows[k].bytes, 20, (uint32_t)(100 - k));
+            file.insert(file.end(), rec.begin(), rec.end());
+        }
+        return file;
+    };
+    writeFile("hiscores.dat", fileOf(false));
+    loadHiscores();
+    for (int k = 0; k < 10; k++)
+        EXPECT_EQ(std::string(hiscoreTable[k].name), rows[k].name) << "row " << k;
+    std::string dump = runnerDumpJson();
+    EXPECT_NE(dump.find("\"hiscores\":[{\"name\":\"ABCDEFGHI\",\"score\":100},{\"name\":\"ABCDEFGH\",\"score\":99},"
+                        "{\"name\":\"AL      \",\"score\":98}"), std::string::npos) << dump;
+    saveHiscores();
+    Bytes want = fileOf(true);
+    Bytes got = readFile("hiscores.dat");
+    ASSERT_EQ(got.size(), want.size());
+    for (int k = 0; k < 10; k++)
+        EXPECT_EQ(Bytes(got.begin() + 24 * k, got.begin() + 24 * k + 24), Bytes(want.begin() + 24 * k, want.begin() + 24 * k + 24))
+            << "row " << k;
+
+    // A new best score pushes every row down whole: the rows it moved keep
+    // their bytes, and the view shows only the names.
+    score = 1000;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_SPACE);
+    ASSERT_EQ(gameState, STATE_ENTER_NAME);
+    onEnterNameKey('N');
+    onEnterNameKey(VK_RETURN);
+    got = readFile("hiscores.dat");
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 24), record("N", 1, 1000));
+    for (int k = 1; k < 10; k++)
+        EXPECT_EQ(Bytes(got.begin() + 24 * k, got.begin() + 24 * k + 24), Bytes(want.begin() + 24 * (k - 1), want.begin() + 24 * k))
+            << "row " << k;
+}
+
 TEST_F(Hiscores, TwentyCharacterNameComesBackWhole)
 {
     setRow(4, "ABCDEFGHIJ0123456789", 77);
@@ -375,6 +447,153 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE(std::filesystem::exists("hiscores.dat.new")) << "the half-made file is cleared away";
     loadHiscores();
     EXPECT_STREQ(hiscoreTable[0].name, "NEW") << "an unreadable table file changes nothing";
+}
+
+static bool isLink(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+static Bytes tableOf(const char* name, uint32_t score)
+{
+    Bytes b = record(name, strlen(name), score);
+    b.resize(HISCORE_FILE_BYTES, 0);
+    return b;
+}
+
+// Whatever lies under the new file's name beforehand is never written
+// through: a link to another file, a link to where a file could be made,
+// a second name of another file, or a leftover of a save cut short.
+TEST_F(Hiscores, SaveNeverWritesThroughAPlantedNewFile)
+{
+    const Bytes victim = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
+    struct Case {
+        const char* what;
+        void (*plant)();
+    };
+    const Case cases[] = {
+        {"a link to another file", [] { ASSERT_EQ(symlink("victim.txt", "hiscores.dat.new"), 0); }},
+        {"a link to a missing file", [] { ASSERT_EQ(symlink("made.txt", "hiscores.dat.new"), 0); }},
+        {"a hard link to another file", [] { ASSERT_EQ(link("victim.txt", "hiscores.dat.new"), 0); }},
+        {"a leftover file", [] { writeFile("hiscores.dat.new", Bytes(500, 0x77)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("victim.txt", victim);
+        writeFile("hiscores.dat", tableOf("OLD", 1));
+        c.plant();
+        setRow(0, "NEW", 2);
+        saveHiscores();
+        EXPECT_EQ(readFile("victim.txt"), victim);
+        EXPECT_FALSE(std::filesystem::exists("made.txt"));
+        EXPECT_FALSE(isLink("hiscores.dat"));
+        EXPECT_EQ(readFile("hiscores.dat"), tableOf("NEW", 2));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("hiscores.dat.new")));
+        std::filesystem::remove("hiscores.dat.new");
+    }
+}
+
+// A table kept behind a link is replaced where it lies, beside itself, and
+// the link stays the link it was.
+TEST_F(Hiscores, SaveThroughALinkReplacesItsTarget)
+{
+    ASSERT_EQ(mkdir("store", 0755), 0);
+    ASSERT_EQ(mkdir("store/deep", 0755), 0);
+    std::string absolute = dir + "/store/abs.dat";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        const char* target;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"relative", {{"hiscores.dat", "store/real.dat"}}, "store/real.dat", true},
+        {"absolute", {{"hiscores.dat", absolute}}, "store/abs.dat", true},
+        {"a chain", {{"hiscores.dat", "store/hop.dat"}, {"store/hop.dat", "deep/end.dat"}}, "store/deep/end.dat", true},
+        {"to a missing file", {{"hiscores.dat", "store/absent.dat"}}, "store/absent.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes old = tableOf("OLD", 1);
+        old.resize(260, 0x5A);
+        if (c.exists)
+            writeFile(c.target, old);
+        for (const auto& l : c.links)
+            ASSERT_EQ(symlink(l.second.c_str(), l.first.c_str()), 0);
+        setRow(0, "NEW", 2);
+        saveHiscores();
+        for (const auto& l : c.links) {
+            EXPECT_TRUE(isLink(l.first.c_str())) << l.first;
+            EXPECT_EQ(std::filesystem::read_symlink(l.first).string(), l.second);
+        }
+        Bytes want = tableOf("NEW", 2);
+        if (c.exists)
+            want.insert(want.end(), old.begin() + HISCORE_FILE_BYTES, old.end());
+        EXPECT_FALSE(isLink(c.target));
+        EXPECT_EQ(readFile(c.target), want);
+        EXPECT_EQ(readFile("hiscores.dat"), want);
+        for (const char* folder : {".", "store", "store/deep"})
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << e.path();
+        for (const auto& l : c.links)
+            std::filesystem::remove(l.first);
+        std::filesystem::remove(c.target);
+    }
+
+    // A loop of links leads to no file: nothing is saved, nothing is made.
+    ASSERT_EQ(symlink("loop.b", "hiscores.dat"), 0);
+    ASSERT_EQ(symlink("hiscores.dat", "loop.b"), 0);
+    saveHiscores();
+    EXPECT_TRUE(isLink("hiscores.dat"));
+    EXPECT_TRUE(isLink("loop.b"));
+}
+
+// A large sparse tail is kept byte for byte, and its holes stay holes: the
+// save costs what the tail's data does, not its length.
+TEST_F(Hiscores, SaveKeepsASparseTailSparse)
+{
+    const off_t size = 64 << 20;
+    struct Case {
+        const char* what;
+        std::vector<off_t> marks;  // where the tail holds data
+    };
+    const Case cases[] = {
+        {"data in the middle", {32 << 20}},
+        {"data at the very end", {size - 4}},
+        {"data right after the table", {HISCORE_FILE_BYTES, 8 << 20}},
+        {"all holes", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("hiscores.dat", tableOf("OLD", 1));
+        int fd = open("hiscores.dat", O_WRONLY);
+        ASSERT_GE(fd, 0);
+        for (off_t at : c.marks)
+            ASSERT_EQ(pwrite(fd, "MARK", 4, at), 4);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+        setRow(0, "NEW", 2);
+        saveHiscores();
+        struct stat st;
+        ASSERT_EQ(stat("hiscores.dat", &st), 0);
+        EXPECT_EQ(st.st_size, size);
+        EXPECT_LT((long long)st.st_blocks * 512, 4 << 20) << "the holes were written out";
+        fd = open("hiscores.dat", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        Bytes head(HISCORE_FILE_BYTES);
+        ASSERT_EQ(pread(fd, head.data(), head.size(), 0), (ssize_t)head.size());
+        EXPECT_EQ(head, tableOf("NEW", 2));
+        for (off_t at : c.marks) {
+            char got[5] = {};
+            ASSERT_EQ(pread(fd, got, 4, at), 4);
+            EXPECT_STREQ(got, "MARK") << at;
+        }
+        char zeros[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        ASSERT_EQ(pread(fd, zeros, 8, 16 << 20), 8);
+        EXPECT_EQ(Bytes(zeros, zeros + 8), Bytes(8, 0));
+        close(fd);
+    }
 }
 
 // A pipe by the table's name is no table: loading and saving go straight

@@ -162,6 +162,34 @@ TEST(Runner, InactiveWindowAdvancesTheClockOnly)
     EXPECT_NE(b.find("\"frame\":3,"), std::string::npos) << b.substr(0, 60);
 }
 
+// A queued activation is taken at once: the frame it lets through comes at
+// the time the window became active, not a frame period later.
+TEST(Runner, ReactivationFrameComesAtOnce)
+{
+    std::string dir = gameFolder("reactivate");
+    struct Case {
+        const char* script;
+        const char* frame;
+        uint32_t timeMs;
+    };
+    const Case cases[] = {
+        {"frames 2\nactivate 0\nframes 4\nactivate 1\nframes 1\n", "\"frame\":3,", 6 * 91},
+        {"frames 2\nactivate 0\nframes 10\nactivate 1\nframes 1\n", "\"frame\":3,", 12 * 91},
+        {"frames 2\nactivate 0\nframes 4\nactivate 1\nframes 3\n", "\"frame\":5,", 8 * 91},
+        // A key while inactive is taken at once too, and the due time still passes.
+        {"frames 2\nactivate 0\nframes 4\nkey 40\nframes 1\nactivate 1\nframes 1\n", "\"frame\":3,", 7 * 91},
+        {"frames 2\nactivate 0\nactivate 1\nframes 1\n", "\"frame\":3,", 3 * 91},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(runScript(dir, std::string(c.script) + "dump r.json\n"), 0) << c.script;
+        std::string json = readText(dir + "/r.json");
+        EXPECT_NE(json.find(c.frame), std::string::npos) << c.script << json.substr(0, 60);
+        EXPECT_NE(json.find("\"timeMs\":" + std::to_string(c.timeMs) + ","), std::string::npos)
+            << c.script << json.substr(0, 60);
+        EXPECT_NE(json.find("\"windowActive\":true"), std::string::npos) << c.script;
+    }
+}
+
 // A .ppm shot holds the presented frame's own colours, pixel for pixel.
 TEST(Runner, PpmShotHoldsTheFrame)
 {
@@ -241,4 +269,83 @@ TEST(Runner, WholeGameFromTitleToTheTableAndBackNextRun)
     std::string again = readText(dir + "/again.json");
     EXPECT_NE(again.find("\"hiscores\":[{\"name\":\"AB1 C   \""), std::string::npos) << "padded to eight on load";
     EXPECT_NE(again.find("{\"name\":\"        \",\"score\":0}"), std::string::npos) << "the empty rows come back as spaces";
+}
+
+// A line is a line whatever its length: a long comment hides all of it,
+// and the line numbers after it still count lines.
+TEST(Runner, LongLinesAreOneLine)
+{
+    std::string dir = gameFolder("longline");
+    for (size_t pad : {4094u, 4095u, 4096u, 8190u, 100000u}) {
+        std::string script = "frames 1\n#" + std::string(pad, 'x') + "key 123\nframes 2\nbogus\n";
+        EXPECT_EQ(runScript(dir, script, "2> '" + dir + "/err.txt'"), 2) << pad;
+        EXPECT_EQ(readText(dir + "/err.txt"), "quenzar-headless: line 4: cannot take: bogus\n") << pad;
+    }
+    std::string wide = "frames" + std::string(9000, ' ') + "3\ndump wide.json\n";
+    ASSERT_EQ(runScript(dir, wide), 0);
+    EXPECT_NE(readText(dir + "/wide.json").find("\"frame\":3,"), std::string::npos);
+}
+
+// A number that does not fit its field is an error of its line, never cut
+// down to one that does.
+TEST(Runner, NumbersMustFitTheirField)
+{
+    std::string dir = gameFolder("numbers");
+    const char* const bad[] = {
+        "key 4294967419",               // 2^32 + F12
+        "hold 4294967328", "release -2147483649",
+        "mouse 4294967296 0", "click 0 4294967536", "mouse 1",
+        "activate 4294967297",
+        "start 4294967301",             // 2^32 + 5
+        "frames 99999999999999999999", "frames 9223372036854775808", "frames -1",
+        "key 12a", "key", "start 0x5",
+    };
+    for (const char* line : bad) {
+        std::string err = dir + "/err.txt";
+        EXPECT_EQ(runScript(dir, std::string("frames 1\n") + line + "\nframes 1\n", "2> '" + err + "'"), 2) << line;
+        EXPECT_EQ(readText(err), std::string("quenzar-headless: line 2: cannot take: ") + line + "\n");
+    }
+    const char* const good[] = {
+        "key 2147483647", "key -2147483648", "hold -2147483648", "release 2147483647",
+        "mouse -2147483648 2147483647", "click 2147483647 -2147483648", "activate -1",
+        "frames 0", "start -2147483648", "start 2147483647",
+    };
+    for (const char* line : good)
+        EXPECT_EQ(runScript(dir, std::string("frames 1\n") + line + "\nframes 1\ndump ok.json\n"), 0) << line;
+}
+
+// Counts far beyond any game: the loop stops with the game, and reaching
+// the count is never worked out in a way that can overflow.
+TEST(Runner, HugeFrameCountsEndWithTheGame)
+{
+    for (const char* n : {"4611686018427387904", "9223372036854775807", "2305843009213693952"}) {
+        std::string error;
+        runnerStart("");
+        ASSERT_TRUE(runnerCommand("frames 1", &error)) << error;
+        ASSERT_TRUE(runnerCommand("key 123", &error)) << error;
+        ASSERT_TRUE(runnerCommand(std::string("frames ") + n, &error)) << error;
+        EXPECT_TRUE(runnerEnded()) << n;
+    }
+}
+
+// A script that cannot be read, at its start or on the way, is no script:
+// the run fails with the reason instead of ending as if it were whole.
+TEST(Runner, UnreadableScriptIsAnError)
+{
+    std::string dir = gameFolder("unreadable");
+    std::string err = dir + "/err.txt";
+    const std::string headless = QUENZAR_HEADLESS_PATH;
+    const std::string cases[] = {
+        headless + " --dir '" + dir + "' --script '" + dir + "'",
+        headless + " --dir '" + dir + "' < '" + dir + "'",
+        headless + " --dir '" + dir + "' --script '" + dir + "/missing.txt'",
+    };
+    for (const std::string& cmd : cases) {
+        int status = system((cmd + " 2> '" + err + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << cmd;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << cmd;
+        std::string text = readText(err);
+        EXPECT_TRUE(text.find("Is a directory") != std::string::npos ||
+                    text.find("No such file or directory") != std::string::npos) << cmd << ": " << text;
+    }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 #include "app/game.h"
@@ -111,6 +112,8 @@ std::vector<WaveCase> waveCases()
     Bytes good = riff({chunk("fmt ", pcm16), chunk("data", data10)});
     Bytes truncatedData = good;
     truncatedData.resize(truncatedData.size() - 3);
+    Bytes tenMinutes8 = samples(60000, 1);
+    Bytes tenMinutes16 = samples(240000, 3);
     Bytes truncatedFmt = good;
     truncatedFmt.resize(12 + 8 + 10);
     return {
@@ -144,6 +147,12 @@ std::vector<WaveCase> waveCases()
         {"not RIFF", [&] { Bytes b = good; b[3] = 'X'; return b; }(), READER_REFUSES, {}},
         {"not WAVE", [&] { Bytes b = good; b[8] = 'A'; return b; }(), READER_REFUSES, {}},
         {"empty file", Bytes(), READER_REFUSES, {}},
+        // Ten minutes of the file's own format is the longest sound taken.
+        {"ten minutes, 8-bit mono", riff({chunk("fmt ", fmtBody(1, 1, 100, 8)), chunk("data", tenMinutes8)}), LOADS, tenMinutes8},
+        {"a sample past ten minutes, 8-bit mono", riff({chunk("fmt ", fmtBody(1, 1, 100, 8)), chunk("data", samples(60001, 2))}), DEVICE_REFUSES, {}},
+        {"ten minutes, 16-bit stereo", riff({chunk("fmt ", fmtBody(1, 2, 100, 16)), chunk("data", tenMinutes16)}), LOADS, tenMinutes16},
+        {"a sample past ten minutes, 16-bit stereo", riff({chunk("fmt ", fmtBody(1, 2, 100, 16)), chunk("data", samples(240004, 4))}), DEVICE_REFUSES, {}},
+        {"eleven minutes at 1000 Hz", riff({chunk("fmt ", fmtBody(1, 1, 1000, 8)), chunk("data", samples(660000, 5))}), DEVICE_REFUSES, {}},
         {"empty data chunk", riff({chunk("fmt ", pcm16), chunk("data", Bytes())}), DEVICE_REFUSES, {}},
         {"24-bit samples", riff({chunk("fmt ", fmtBody(1, 1, 22050, 24)), chunk("data", samples(12, 1))}), DEVICE_REFUSES, {}},
         {"no channels", riff({chunk("fmt ", fmtBody(1, 0, 22050, 16)), chunk("data", data10)}), DEVICE_REFUSES, {}},
@@ -185,6 +194,30 @@ TEST_F(SoundTest, ReaderTakesOnlyWholePcmFiles)
             platformReleaseVoice(sound);
         }
     }
+}
+
+// A header that claims nearly 4 GB of samples in a sparse file that really
+// is that long: refused from its header, before a byte of it is read.
+TEST_F(SoundTest, HugeSoundIsRefusedBeforeItsSamplesAreRead)
+{
+    ASSERT_TRUE(initSound());
+    TempDir dir;
+    const uint32_t claimed = 0xFFFFFF00u;
+    Bytes head = riff({chunk("fmt ", pcm16), chunk("data", Bytes(), claimed)});
+    put32(head, 0);  // a first sample, so the file starts as a real one would
+    std::string path = dir.write("huge.wav", Bytes());
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    Bytes fixedHead = head;
+    uint32_t riffSize = (uint32_t)(4 + 8 + pcm16.size() + 8 + claimed);
+    for (int i = 0; i < 4; i++)
+        fixedHead[4 + i] = (uint8_t)(riffSize >> (8 * i));
+    ASSERT_EQ(fwrite(fixedHead.data(), 1, fixedHead.size(), f), fixedHead.size());
+    fclose(f);
+    ASSERT_EQ(truncate(path.c_str(), (off_t)(8 + riffSize)), 0);
+    time_t start = time(nullptr);
+    EXPECT_EQ(loadWave(path.c_str()), nullptr);
+    EXPECT_LE(time(nullptr) - start, 2) << "refused from the header alone";
 }
 
 TEST_F(SoundTest, ReaderKeepsTheFormatRecord)

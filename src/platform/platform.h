@@ -144,10 +144,17 @@ void platformReleaseVoice(PlatformVoice* voice);
 // a device by that name is no file to the game, and the open never waits.
 FILE* platformOpenRead(const char* path);
 // A new file that is to take the place of `path` whole, opened for writing
-// beside it; null when it cannot be made.
+// beside it; null when it cannot be made. When `path` is a symbolic link
+// the file it leads to is the one replaced, beside itself, and the link
+// stays. One replace at a time.
 FILE* platformBeginReplace(const char* path);
 // Closes the file from platformBeginReplace and swaps it in for `path`, so
 // that after a crash at any moment either the old file or the new one is
 // there, never a torn one. With `keep` false, or on any failure, the new
 // file is thrown away and the old one stays. True when it was swapped in.
 bool platformFinishReplace(FILE* file, const char* path, bool keep);
+// Appends to `file`, from platformBeginReplace, what the regular file at
+// `path` holds from byte `offset` on; the holes of a sparse file stay
+// holes. Nothing is added when there is no such file or it is no longer
+// than `offset`. False when the bytes could not be copied.
+bool platformAppendTail(FILE* file, const char* path, uint64_t offset);

@@ -120,16 +120,32 @@ bool parseWave(const uint8_t* bytes, uint32_t size, WaveInfo* info)
     return readWave(&src, info);
 }
 
+// No sound of the game lasts longer; a header claiming more is refused
+// before any of its samples are read.
+constexpr uint64_t LONGEST_SOUND_SECONDS = 600;
+
 static PlatformVoice* makeVoice(FILE* file, const WaveInfo* info)
 {
     if (!playableFormat(&info->format) || info->dataLength == 0)
         return nullptr;
-    // The chunk sizes were checked against the file already, so the buffer
-    // is never made larger than the samples the file really holds.
-    std::vector<uint8_t> samples(info->dataLength);
-    if (fseeko(file, (off_t)info->dataOffset, SEEK_SET) != 0 ||
-        fread(samples.data(), 1, samples.size(), file) != samples.size())
+    uint64_t bytesPerSecond = (uint64_t)info->format.samplesPerSec * info->format.blockAlign;
+    if (info->dataLength > LONGEST_SOUND_SECONDS * bytesPerSecond)
         return nullptr;
+    // Read in pieces, so the buffer only grows as far as the file really
+    // holds samples, whatever its size said a moment ago.
+    if (fseeko(file, (off_t)info->dataOffset, SEEK_SET) != 0)
+        return nullptr;
+    std::vector<uint8_t> samples;
+    const size_t piece = 1 << 16;
+    while (samples.size() < info->dataLength) {
+        size_t want = info->dataLength - samples.size();
+        if (want > piece)
+            want = piece;
+        size_t at = samples.size();
+        samples.resize(at + want);
+        if (fread(samples.data() + at, 1, want, file) != want)
+            return nullptr;
+    }
     return platformCreateVoice(&info->format, samples.data(), info->dataLength);
 }
 

@@ -20,14 +20,17 @@ void clearHiscores()
     hiscoreRow = 0;
 }
 
-// The name is what comes before the first NUL of its 20 bytes; everything
-// after it is kept zero so that a saved record carries nothing stale.
+// The name is what comes before the first NUL of its 20 bytes. The bytes
+// after it are the rest of the stored record and are kept as they are, so a
+// save gives back what the file held; only a short name is padded.
 static void tidyName(HiscoreEntry& e)
 {
     size_t len = strnlen(e.name, HISCORE_NAME_BYTES);
-    memset(e.name + len, 0, sizeof e.name - len);
+    if (len >= PADDED_NAME)
+        return;
     while (len < PADDED_NAME)
         e.name[len++] = ' ';
+    e.name[len] = 0;
 }
 
 void loadHiscores()
@@ -65,21 +68,7 @@ static bool writeRecords(FILE* f)
 // it held beyond the ten records stays behind them.
 static bool copyOldTail(FILE* out)
 {
-    FILE* old = platformOpenRead(HISCORE_FILE);
-    if (!old)
-        return true;
-    bool ok = fseek(old, HISCORE_FILE_BYTES, SEEK_SET) == 0;
-    char buf[4096];
-    while (ok) {
-        size_t n = fread(buf, 1, sizeof buf, old);
-        if (n == 0) {
-            ok = !ferror(old);
-            break;
-        }
-        ok = fwrite(buf, 1, n, out) == n;
-    }
-    fclose(old);
-    return ok;
+    return platformAppendTail(out, HISCORE_FILE, HISCORE_FILE_BYTES);
 }
 
 // The table is written beside the old file and swapped in whole, so a

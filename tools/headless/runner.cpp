@@ -1,4 +1,6 @@
 #include "runner.h"
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -128,35 +130,50 @@ static void pass()
 }
 
 // N frames done; while the window is inactive, N due times passed instead.
+// The clock runs only while the game would wait: a message already queued
+// is taken at once, as the real loop takes it, and the frame that an
+// activation lets through is done at the time it came.
 static void runFrames(long n)
 {
     long counted = 0;
-    long guard = 0;
+    int idlePasses = 0;
     while (counted < n && !ended) {
-        if (windowActive) {
+        if (windowActive || headlessMessageQueued()) {
             uint32_t before = framesDone;
             pass();
-            if (framesDone != before)
+            if (framesDone != before) {
                 counted++;
+                idlePasses = 0;
+            } else if (++idlePasses > 16) {
+                // Each frame takes two passes at most; anything more is a stuck loop.
+                break;
+            }
         } else {
             headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
             pass();
             counted++;
         }
-        // Each frame takes two passes at most; anything more is a stuck loop.
-        if (++guard > 4 * n + 16)
-            break;
     }
 }
 
-static bool parseInt(std::istringstream& in, long* value)
+// A whole decimal number between lo and hi, nothing else in the word.
+static bool parseInt(std::istringstream& in, long long lo, long long hi, long long* value)
 {
     std::string word;
     if (!(in >> word))
         return false;
     char* end = nullptr;
-    *value = strtol(word.c_str(), &end, 10);
-    return end && *end == 0;
+    errno = 0;
+    long long v = strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != 0 || v < lo || v > hi)
+        return false;
+    *value = v;
+    return true;
+}
+
+static bool parseInt32(std::istringstream& in, long long* value)
+{
+    return parseInt(in, INT32_MIN, INT32_MAX, value);
 }
 
 static bool writeFile(const std::string& path, const std::string& text)
@@ -175,21 +192,21 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
     std::string cmd;
     if (!(in >> cmd))
         return true;
-    long a = 0, b = 0;
+    long long a = 0, b = 0;
     std::string path;
-    if (cmd == "frames" && parseInt(in, &a) && a >= 0) {
-        runFrames(a);
-    } else if (cmd == "key" && parseInt(in, &a)) {
+    if (cmd == "frames" && parseInt(in, 0, INT64_MAX, &a)) {
+        runFrames((long)a);
+    } else if (cmd == "key" && parseInt32(in, &a)) {
         headlessPostMessage(PMSG_KEYDOWN, (int32_t)a, 0);
-    } else if (cmd == "hold" && parseInt(in, &a)) {
+    } else if (cmd == "hold" && parseInt32(in, &a)) {
         headlessSetKeyHeld((int32_t)a, true);
-    } else if (cmd == "release" && parseInt(in, &a)) {
+    } else if (cmd == "release" && parseInt32(in, &a)) {
         headlessSetKeyHeld((int32_t)a, false);
-    } else if (cmd == "mouse" && parseInt(in, &a) && parseInt(in, &b)) {
+    } else if (cmd == "mouse" && parseInt32(in, &a) && parseInt32(in, &b)) {
         headlessPostMessage(PMSG_MOUSEMOVE, (int32_t)a, (int32_t)b);
-    } else if (cmd == "click" && parseInt(in, &a) && parseInt(in, &b)) {
+    } else if (cmd == "click" && parseInt32(in, &a) && parseInt32(in, &b)) {
         headlessPostMessage(PMSG_LBUTTONDOWN, (int32_t)a, (int32_t)b);
-    } else if (cmd == "activate" && parseInt(in, &a)) {
+    } else if (cmd == "activate" && parseInt32(in, &a)) {
         headlessPostMessage(PMSG_ACTIVATE, a != 0, 0);
     } else if (cmd == "close") {
         headlessPostMessage(PMSG_DESTROY, 0, 0);
@@ -203,7 +220,7 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
             *error = "cannot write " + path;
             return false;
         }
-    } else if (cmd == "start" && parseInt(in, &a)) {
+    } else if (cmd == "start" && parseInt32(in, &a)) {
         startGame((int32_t)a);
     } else if (cmd == "lose") {
         videoLoseSurfaces();
@@ -214,15 +231,27 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
     return true;
 }
 
+// One line of any length, without its end; false at the end of the script
+// or on a read error.
+static bool readLine(FILE* script, std::string* line)
+{
+    line->clear();
+    int c;
+    while ((c = getc(script)) != EOF && c != '\n')
+        *line += (char)c;
+    if (c == EOF && ferror(script))
+        return false;  // a line cut by a read error is not run
+    return c != EOF || !line->empty();
+}
+
 int runnerRunScript(FILE* script)
 {
-    char buf[4096];
     int lineNumber = 0;
-    while (!ended && fgets(buf, sizeof buf, script)) {
+    std::string line;
+    while (!ended && readLine(script, &line)) {
         lineNumber++;
         std::string error;
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         // The rest of a script after a line it cannot take would run
         // on a game in the wrong state.
@@ -230,6 +259,11 @@ int runnerRunScript(FILE* script)
             fprintf(stderr, "quenzar-headless: line %d: %s\n", lineNumber, error.c_str());
             return 2;
         }
+    }
+    // A script cut short by a read error is no whole script.
+    if (!ended && ferror(script)) {
+        fprintf(stderr, "quenzar-headless: cannot read the script: %s\n", strerror(errno));
+        return 2;
     }
     return ended ? status : 0;
 }

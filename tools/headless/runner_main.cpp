@@ -1,5 +1,6 @@
 // quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT] [--frame-hashes FILE]
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "runner.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     if (scriptPath) {
         script = fopen(scriptPath, "r");
         if (!script) {
-            fprintf(stderr, "quenzar-headless: cannot open %s\n", scriptPath);
+            fprintf(stderr, "quenzar-headless: cannot open %s: %s\n", scriptPath, strerror(errno));
             return 2;
         }
     }

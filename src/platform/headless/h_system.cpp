@@ -47,6 +47,11 @@ void headlessPostMessage(int kind, int32_t a, int32_t b)
     queue.push_back({kind, a, b});
 }
 
+bool headlessMessageQueued()
+{
+    return !queue.empty();
+}
+
 void headlessSetKeyHeld(int32_t vk, bool isHeld)
 {
     if (isHeld)

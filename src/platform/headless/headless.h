@@ -13,6 +13,8 @@ void headlessReset();
 bool headlessSetFail(const char* what);
 
 void headlessPostMessage(int kind, int32_t a, int32_t b);
+// Whether a message waits to be taken.
+bool headlessMessageQueued();
 void headlessSetKeyHeld(int32_t vk, bool held);
 void headlessSetTime(uint32_t ms);
 uint32_t headlessTime();

@@ -1,6 +1,7 @@
 // The high-score table: its file, qualification and insertion, name entry
 // and a save that never leaves a torn file.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -433,7 +434,11 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     writeFile("hiscores.dat", old);
     ASSERT_EQ(mkdir("hiscores.dat.new", 0755), 0);
     setRow(0, "NEW", 100);
+    testing::internal::CaptureStderr();
     saveHiscores();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("quenzar: the table of scores was not saved to hiscores.dat: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(readFile("hiscores.dat"), old);
     EXPECT_STREQ(hiscoreTable[0].name, "NEW");
     EXPECT_TRUE(std::filesystem::is_directory("hiscores.dat.new"));

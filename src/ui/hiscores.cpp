@@ -1,4 +1,5 @@
 #include "ui/hiscores.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "core/keys.h"
@@ -73,14 +74,20 @@ static bool copyOldTail(FILE* out)
 
 // The table is written beside the old file and swapped in whole, so a
 // crash halfway leaves the old table or the new one, never a torn one.
-// When the new file cannot be written nothing is saved, silently.
+// When the new file cannot be written nothing is saved, and the player is
+// told why.
 void saveHiscores()
 {
+    errno = 0;
     FILE* f = platformBeginReplace(HISCORE_FILE);
-    if (!f)
-        return;
-    bool ok = writeRecords(f) && copyOldTail(f);
-    platformFinishReplace(f, HISCORE_FILE, ok);
+    bool saved = false;
+    if (f) {
+        bool ok = writeRecords(f) && copyOldTail(f);
+        saved = platformFinishReplace(f, HISCORE_FILE, ok);
+    }
+    if (!saved)
+        fprintf(stderr, "quenzar: the table of scores was not saved to %s: %s\n", HISCORE_FILE,
+                errno ? strerror(errno) : "it could not be written whole");
 }
 
 void onGameEndKey(int32_t key)

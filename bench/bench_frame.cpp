@@ -89,6 +89,7 @@ static void convertFrame(const uint8_t* frame, int scale)
                     frame + (size_t)y * 640, 640, scale, scale, colours);
 }
 
+// A frame of level 10 in play, converted again and again at `scale`.
 static void BM_Convert(benchmark::State& state)
 {
     runnerStart("");
@@ -96,24 +97,11 @@ static void BM_Convert(benchmark::State& state)
     drawPlayfield(atlasSurface);
     flipScreen();
     for (auto _ : state) {
-        convertFrame(headlessFrame(), 1);
+        convertFrame(headlessFrame(), (int)state.range(0));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Convert);
-
-static void BM_ConvertScaled2(benchmark::State& state)
-{
-    runnerStart("");
-    startGame(9);
-    drawPlayfield(atlasSurface);
-    flipScreen();
-    for (auto _ : state) {
-        convertFrame(headlessFrame(), 2);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ConvertScaled2);
+BENCHMARK(BM_Convert)->Arg(1)->Arg(2);
 
 // A frame's whole work in a window: the play frame, then its conversion.
 static void BM_PlayFrameConverted(benchmark::State& state)

@@ -29,29 +29,14 @@ done
 printf 'frames 3\nshot %s/title.ppm\n' "$scratch" > "$scratch/title.txt"
 "$build/quenzar-headless" --dir "$scratch" --script "$scratch/title.txt" || fail "the headless game failed"
 
-# Xvfb picks a free display itself, so that runs side by side never meet.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for i in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-display=:$(cat "$scratch/display")
-# The table goes to a folder of the test's own, never the user's.
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/xdg"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
-for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+. "$here/xserver.sh"
+start_x 1920x1080x24
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 
 cd "$scratch"
-"$build/quenzar" --windowed --scale 1 2>"$scratch/stderr.txt" &
-game=$!
-win=
-for i in $(seq 200); do
-    win=$(xdotool search --onlyvisible --name '^Quenzar$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.05
-done
-[ -n "$win" ] || fail "no window: $(cat "$scratch/stderr.txt")"
+start_game --windowed --scale 1
 
 size() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 check() { # WHAT WANT_SIZE SCALE
@@ -75,9 +60,5 @@ xdotool key --window "$win" alt+Return
 check "Alt+Enter again" 640x480 1
 xdotool windowsize "$win" 1400 1000
 check "resized by hand" 1400x1000 2
-xdotool key --window "$win" F12 2>/dev/null
-wait "$game"
-status=$?
-game=
-[ "$status" -eq 0 ] || fail "quenzar ended with status $status after F12"
+quit_game
 echo "resize test: every size as it should be, status 0"

@@ -47,16 +47,8 @@ for k in $(seq 30); do
     "$build/quenzar-headless" --dir "$scratch" --script "$scratch/dead.txt" || fail "the headless game failed"
 done
 
-# Xvfb picks a free display itself, so that runs side by side never meet.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-for i in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-display=:$(cat "$scratch/display")
-# The table goes to a folder of the test's own, never the user's.
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/xdg"
-# In a sanitized build, what the system's libraries leak is theirs.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
-for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+. "$here/xserver.sh"
+start_x 1600x1200x24
 
 # From a folder without the game's data: it is found beside the program.
 mkdir -p "$scratch/elsewhere"
@@ -64,15 +56,7 @@ cd "$scratch/elsewhere"
 # At twice the size, so that the scaling and the pointer's way back from
 # window to game pixels are under test too.
 scale=2
-"$build/quenzar" --windowed --scale $scale 2>"$scratch/stderr.txt" &
-game=$!
-win=
-for i in $(seq 200); do
-    win=$(xdotool search --onlyvisible --name '^Quenzar$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.05
-done
-[ -n "$win" ] || fail "no window: $(cat "$scratch/stderr.txt")"
+start_game --windowed --scale $scale
 
 check() { # NAME MODE ARGS...
     sleep 0.4
@@ -104,9 +88,5 @@ sleep 4.5
 check dead still 118 193 477 265 "$scratch"/dead-*.ppm
 keys space
 sleep 0.3
-xdotool key --window "$win" F12 2>/dev/null
-wait "$game"
-status=$?
-game=
-[ "$status" -eq 0 ] || fail "quenzar ended with status $status after F12"
+quit_game
 echo "window test: every screen as the headless game drew it, status 0"

@@ -31,8 +31,60 @@ Placement placeIn(int width, int height)
     int scale = 1;
     while (640 * (scale + 1) <= width && 480 * (scale + 1) <= height)
         scale++;
-    int left = (width - 640 * scale) / 2, top = (height - 480 * scale) / 2;
-    return {scale, left > 0 ? left : 0, top > 0 ? top : 0};
+    int w = 640 * scale, h = 480 * scale;
+    if (height > 480 && 3 * h < 2 * height) {
+        scale = 0;
+        h = height;
+        w = height * 4 / 3;
+        if (w > width) {
+            w = width;
+            h = width * 3 / 4;
+        }
+    }
+    int left = (width - w) / 2, top = (height - h) / 2;
+    return {scale, left > 0 ? left : 0, top > 0 ? top : 0, w, h};
+}
+
+// A picture that fills the height: each screen pixel takes the game pixel
+// its centre falls in.
+static int sourceOf(int at, int size, int of)
+{
+    return (int)(((int64_t)2 * at + 1) * of / (2 * (int64_t)size));
+}
+
+void windowToGame(const Placement& p, int* x, int* y)
+{
+    // The game pixel the screen pixel shows, so that the pointer is where
+    // the player sees it.
+    *x = *x < p.left ? -1 : sourceOf(*x - p.left, p.width, 640);
+    *y = *y < p.top ? -1 : sourceOf(*y - p.top, p.height, 480);
+}
+
+static int convertFilled(const PixelTarget& t, const Placement& p, const uint8_t* frame, uint8_t* shown, bool all,
+                         const uint32_t colours[256], DrawnRect* rects)
+{
+    int w = p.width < t.width - p.left ? p.width : t.width - p.left;
+    int h = p.height < t.height - p.top ? p.height : t.height - p.top;
+    int first = -1, last = -1;
+    for (int oy = 0; oy < h; oy++) {
+        int sy = sourceOf(oy, p.height, 480);
+        const uint8_t* row = frame + (size_t)sy * 640;
+        if (!all && memcmp(row, shown + (size_t)sy * 640, 640) == 0)
+            continue;
+        uint32_t* out = (uint32_t*)((uint8_t*)t.pixels + (size_t)(p.top + oy) * t.pitch) + p.left;
+        for (int ox = 0; ox < w; ox++)
+            out[ox] = colours[row[sourceOf(ox, p.width, 640)]];
+        if (first < 0)
+            first = oy;
+        last = oy;
+    }
+    memcpy(shown, frame, 640 * 480);
+    if (first < 0)
+        return 0;
+    // One rectangle from the first changed row to the last: a picture of
+    // this size is redrawn rarely in part.
+    rects[0] = {p.left, p.top + first, w, last - first + 1};
+    return 1;
 }
 
 // Columns x0..x1 of frame row y into the target, clipped to it.
@@ -53,6 +105,8 @@ static void drawSpan(const PixelTarget& t, const Placement& p, const uint8_t* ro
 int convertChanges(const PixelTarget& target, const Placement& p, const uint8_t* frame, uint8_t* shown,
                    bool all, const uint32_t colours[256], DrawnRect* rects)
 {
+    if (p.scale == 0)
+        return convertFilled(target, p, frame, shown, all, colours, rects);
     int count = 0;
     for (int y = 0; y < 480; y++) {
         const uint8_t* row = frame + (size_t)y * 640;

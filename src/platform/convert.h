@@ -5,12 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the 640 x 480 picture goes in a window of this size: the largest
-// whole scale that fits (1 when none does, the picture then cut), centred.
+// Where the 640 x 480 picture goes in a window of this size, centred: the
+// largest whole scale that fits (1 when none does, the picture then cut),
+// every game pixel the same size. Where that would leave more than a third
+// of the height unused (1366 x 768, 1280 x 800), the picture fills the
+// height instead, each game pixel as near its share as whole screen pixels
+// allow; `scale` is then 0.
 struct Placement {
     int scale, left, top;
+    int width, height;  // the picture on the screen
 };
 Placement placeIn(int width, int height);
+// The game pixel under a point of the window (off the picture: below 0 or
+// past 639 / 479; the caller clamps).
+void windowToGame(const Placement& p, int* x, int* y);
 
 // 32-bit pixels to draw into: `pitch` bytes a row.
 struct PixelTarget {

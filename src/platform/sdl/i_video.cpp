@@ -104,9 +104,7 @@ void sdlWindowToGame(int* x, int* y)
         return;
     int width, height;
     SDL_GetWindowSize(sdlWindow, &width, &height);
-    Placement p = placeIn(width, height);
-    *x = *x < p.left ? -1 : (*x - p.left) / p.scale;
-    *y = *y < p.top ? -1 : (*y - p.top) / p.scale;
+    windowToGame(placeIn(width, height), x, y);
 }
 
 // The rows or spans that differ from the frame on the screen are converted

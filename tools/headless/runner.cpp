@@ -224,6 +224,18 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
         startGame((int32_t)a);
     } else if (cmd == "lose") {
         videoLoseSurfaces();
+    } else if (cmd == "pass" && !ended) {
+        // One pass of the loop that does no frame, as a recorded game had
+        // it: the clock stays where it was, whatever the pass waited for.
+        uint32_t now = headlessTime();
+        pass();
+        headlessSetTime(now);
+    } else if (cmd == "frame" && !ended) {
+        // One pass that does the frame that is due.
+        headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
+        pass();
+    } else if (cmd == "pass" || cmd == "frame") {
+        // After the game has ended, as for frames: nothing more happens.
     } else {
         *error = "cannot take: " + line;
         return false;

@@ -24,6 +24,8 @@ static const char USAGE[] =
     "  --timing FILE              write how late each frame is shown, for measuring\n"
     "  --spin                     never sleep between frames (a baseline for measuring)\n"
     "  --dir DIR                  keep everything in DIR: the game's data and its table\n"
+    "  --record FILE              write the game's input to FILE, a script that\n"
+    "                             quenzar-headless replays to the same frames\n"
     "  --help                     show this and exit\n"
     "  --version                  show the version and exit\n"
     "\n"
@@ -108,6 +110,11 @@ int platformInit(int argc, char** argv)
             sdlTimingPath = argv[++i];
         } else if (strcmp(argv[i], "--spin") == 0) {
             sdlSpin = true;
+        } else if (strcmp(argv[i], "--record") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--record needs a file", "");
+            sdlRecordPath = argv[++i];
+            atexit(sdlRecordEnd);
         } else if (strcmp(argv[i], "--dir") == 0) {
             if (i + 1 >= argc)
                 return badCommandLine("--dir needs a folder", "");

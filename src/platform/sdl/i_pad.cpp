@@ -13,6 +13,8 @@ static PadKeys padKeys = {-1, -1, -1, -1, -1, -1, -1};
 void platformSetPadKeys(const PadKeys* keys)
 {
     padKeys = *keys;
+    // Called at the top of every pass, before the held keys are polled.
+    sdlRecordPass(padKeys);
 }
 
 static void openPad(int deviceIndex)

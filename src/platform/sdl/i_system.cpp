@@ -248,6 +248,7 @@ bool platformPollMessage(PlatformMessage* msg)
         return false;
     *msg = queue.front();
     queue.pop_front();
+    sdlRecordMessage(*msg);
     return true;
 }
 

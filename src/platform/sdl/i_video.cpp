@@ -145,6 +145,7 @@ static bool presentToSurface(const uint8_t* pixels, const PaletteEntry palette[2
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     sdlNoteFrameShown();
+    sdlRecordFrame(pixels, palette);
     if (texture)
         return presentWithRenderer(pixels, palette);
     if (surfaceOpen)

@@ -1,0 +1,55 @@
+#!/bin/sh
+# A game played for real in the SDL build under Xvfb with --record (keys
+# held and pressed by xdotool: the options with the speed set to High, a
+# walk, a bomb and the death it brings, a life given up, F12), then its
+# recording replayed by quenzar-headless: every frame the window showed must
+# come again, the same, in the same order.
+#   tests/window/record_test.sh BUILD
+set -u
+build=$(cd "${1:?usage: record_test.sh BUILD}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "record test: no $tool, skipped"; exit 77; }
+done
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-record.XXXXXX")
+xvfb= game=
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "record test: $*" >&2; exit 1; }
+. "$here/xserver.sh"
+start_x 1024x768x24
+cd "$scratch"
+start_game --windowed --scale 1 --record "$scratch/game.txt"
+
+keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.15; done; }
+hold() { xdotool keydown --window "$win" "$1"; sleep "$2"; xdotool keyup --window "$win" "$1"; }
+sleep 0.3
+keys space Down Down Down Return Down Down Return Return Down Return Up Up Up Return
+hold Right 0.5
+hold Down 0.3
+keys space
+hold Left 0.2
+sleep 3
+keys space
+sleep 0.3
+hold Right 0.4
+keys Escape
+sleep 0.3
+quit_game
+
+mkdir "$scratch/replay"
+for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
+    ln -s "$build/$f" "$scratch/replay/$f"
+done
+"$build/quenzar-headless" --dir "$scratch/replay" --script "$scratch/game.txt" --frame-hashes "$scratch/replayed.txt" \
+    || fail "the recording does not replay"
+sed -n 's/^# shown //p' "$scratch/game.txt" > "$scratch/shown.txt"
+cut -d' ' -f2 "$scratch/replayed.txt" > "$scratch/again.txt"
+frames=$(wc -l < "$scratch/shown.txt")
+[ "$frames" -gt 100 ] || fail "only $frames frames were recorded"
+cmp -s "$scratch/shown.txt" "$scratch/again.txt" || fail "the replay's frames differ from the window's: $(diff "$scratch/shown.txt" "$scratch/again.txt" | head -3)"
+echo "record test: the $frames frames of a game played in the window came again, the same, headless"

@@ -20,6 +20,9 @@ TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev pyt
                  xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
                  dpkg-dev lintian
 
+# make fuzz: the libFuzzer targets, built with clang in a folder of their own.
+FUZZ_PACKAGES := $(GAME_PACKAGES) clang libclang-rt-14-dev
+
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
 # The options are set on every run, so a folder is built as the command says,
 # whatever an earlier command left in its cache.
@@ -29,7 +32,7 @@ define configure
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install deb
+.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install deb fuzz
 
 run: build
 	cd $(BUILD) && ./quenzar $(ARGS)
@@ -81,3 +84,16 @@ clean:
 sheet: build
 	mkdir -p $(BUILD)/sheet
 	$(BUILD)/tools/atlassheet $(BUILD)/generated/atlas.dib $(BUILD)/generated/sprites.bin $(BUILD)/sheet
+
+# Every fuzz target for FUZZ_SECONDS on FUZZ_JOBS cores each, all at once,
+# growing its corpus in FUZZ_BUILD/corpus/NAME from the committed seeds;
+# a finding is left there as crash-*, leak-* or timeout-*.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 2
+fuzz:
+	@sh tools/deps.sh $(FUZZ_PACKAGES)
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	      -DCMAKE_C_COMPILER=clang -DQUENZAR_FUZZ=ON -DQUENZAR_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)

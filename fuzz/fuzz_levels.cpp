@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzEnterScratch();
     fuzzWriteFile("fuzz.dat", data, size);
     clearLevelTables();
+    // The loader must keep inside its tables whatever the file claims; an
+    // odd record is for setting up a level to cope with (the play target).
     loadLevelFile("fuzz.dat");
-    // Whatever arrived, a count beyond the record's array is for the
-    // game to reject; the loader only has to keep inside its tables.
     return 0;
 }

@@ -3,9 +3,16 @@
 // records go through the real update and drawing code.
 //
 // Input: the level to start, a byte choosing the held keys, then data.dat.
+//
+// The game starts once per process (its start-up costs more than the play);
+// each input then loads its level file over the tables, as start-up does,
+// and starts a new game on the generator's start seed.
 #include <string>
+#include "core/levels.h"
+#include "core/random.h"
 #include "harness.h"
 #include "runner.h"
+#include "world/levelfile.h"
 
 static void run(const std::string& line)
 {
@@ -15,18 +22,23 @@ static void run(const std::string& line)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static bool started = false;
     fuzzEnterScratch();
+    if (!started) {
+        fuzzCheck(runnerStart(""), "the game does not start");
+        run("activate 1");
+        run("frames 1");
+        started = true;
+    }
     if (size < 2)
         return 0;
     fuzzWriteFile("data.dat", data + 2, size - 2);
-    if (!runnerStart(""))
-        return 0;
-    run("activate 1");
-    run("frames 1");
-    // Any number, the game's own range or not: start takes what a menu might.
-    run("start " + std::to_string((int8_t)data[0]));
+    clearLevelTables();
+    loadLevelFile("data.dat");
+    seedRandom(GAME_SEED);
+    run("start " + std::to_string(data[0] % LEVEL_COUNT));
     static const int keys[] = {37, 38, 39, 40};
-    for (int step = 0; step < 4 && !runnerEnded(); step++) {
+    for (int step = 0; step < 4; step++) {
         int key = keys[(data[1] >> (2 * step)) & 3];
         run("hold " + std::to_string(key));
         if (data[1] & (1 << step))
@@ -34,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         run("frames 12");
         run("release " + std::to_string(key));
     }
+    fuzzCheck(!runnerEnded(), "the game ended without being told to");
     return 0;
 }

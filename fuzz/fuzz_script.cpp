@@ -8,7 +8,7 @@
 #include "runner.h"
 
 // Frames a whole input may run, shared by its `frames` lines.
-constexpr long long MOST_FRAMES = 240;
+constexpr long long MOST_FRAMES = 120;
 
 static std::string tamed(const std::string& line, long long* framesLeft)
 {

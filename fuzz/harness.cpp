@@ -20,9 +20,9 @@ static void removeScratch()
         nftw(scratch.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-static void copyData(const char* name)
+static void copyData(const char* source, const char* name)
 {
-    std::string from = std::string(QUENZAR_DATA_DIR) + "/" + name;
+    std::string from = std::string(QUENZAR_DATA_DIR) + "/" + source;
     FILE* in = fopen(from.c_str(), "rb");
     if (!in) {
         fprintf(stderr, "fuzz: cannot read %s\n", from.c_str());
@@ -54,9 +54,12 @@ void fuzzEnterScratch()
     atexit(removeScratch);
     fuzzCheck(chdir(scratch.c_str()) == 0, "cannot enter the scratch folder");
     const char* files[] = {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav",
-                           "music.wav", "pickup.wav", "mdeat.wav"};
+                           "pickup.wav", "mdeat.wav"};
     for (const char* f : files)
-        copyData(f);
+        copyData(f, f);
+    // The music's two megabytes would cost more at every start than the
+    // rest of it; a short sound plays the same part.
+    copyData("tada.wav", "music.wav");
 }
 
 void fuzzWriteFile(const char* name, const uint8_t* data, size_t size)

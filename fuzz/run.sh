@@ -1,12 +1,14 @@
 #!/bin/sh
-# fuzz/run.sh BUILD SECONDS JOBS: every libFuzzer target of BUILD at once,
-# each on JOBS cores for SECONDS, its logs in BUILD/fuzz-logs/NAME/. Fails
-# when any target found something.
+# fuzz/run.sh BUILD SECONDS JOBS [NAME...]: the libFuzzer targets of BUILD
+# (all of them unless named) at once, each on JOBS cores for SECONDS, its
+# logs in BUILD/fuzz-logs/NAME/. Fails when any target found something.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: run.sh BUILD SECONDS JOBS}" && pwd)
 seconds=${2:-600}
 jobs=${3:-2}
+[ $# -ge 3 ] && shift 3 || shift $#
+targets=${*:-levels play wave hiscores script}
 
 # The largest input each target takes: past it the seeds would only slow it.
 max_len() {
@@ -20,7 +22,7 @@ max_len() {
 }
 
 pids=""
-for name in levels play wave hiscores script; do
+for name in $targets; do
     corpus="$build/corpus/$name"
     logs="$build/fuzz-logs/$name"
     mkdir -p "$corpus" "$logs"
@@ -34,7 +36,7 @@ failed=0
 for pid in $pids; do
     wait "$pid" || failed=1
 done
-for name in levels play wave hiscores script; do
+for name in $targets; do
     echo "== $name"
     grep -h "stat::number_of_executed_units\|stat::average_exec_per_sec" "$build/fuzz-logs/$name"/fuzz-*.log 2>/dev/null
     ls "$build/fuzz-logs/$name" | grep -E '^(crash|leak|timeout|oom)-' || true

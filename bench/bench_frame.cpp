@@ -38,16 +38,21 @@ static void BM_ScreenCopy32(benchmark::State& state)
 BENCHMARK(BM_ScreenCopy32);
 
 // A frame of play, its drawing and its flip, as the headless game does it.
+static void playFrame()
+{
+    updatePlayers();
+    updateMonsters();
+    updateBombs();
+    drawPlayfield(atlasSurface);
+    flipScreen();
+}
+
 static void BM_PlayFrame(benchmark::State& state)
 {
     runnerStart("");
     startGame(9);
     for (auto _ : state) {
-        updatePlayers();
-        updateMonsters();
-        updateBombs();
-        drawPlayfield(atlasSurface);
-        flipScreen();
+        playFrame();
     }
 }
 BENCHMARK(BM_PlayFrame);
@@ -109,11 +114,7 @@ static void BM_PlayFrameConverted(benchmark::State& state)
     runnerStart("");
     startGame(9);
     for (auto _ : state) {
-        updatePlayers();
-        updateMonsters();
-        updateBombs();
-        drawPlayfield(atlasSurface);
-        flipScreen();
+        playFrame();
         convertFrame(headlessFrame(), 1);
         benchmark::ClobberMemory();
     }
@@ -131,11 +132,7 @@ static void BM_PlayFrameShown(benchmark::State& state)
     PixelTarget target = {window.data(), 640 * 4, 640, 480};
     Placement p = placeIn(640, 480);
     for (auto _ : state) {
-        updatePlayers();
-        updateMonsters();
-        updateBombs();
-        drawPlayfield(atlasSurface);
-        flipScreen();
+        playFrame();
         benchmark::DoNotOptimize(convertChanges(target, p, headlessFrame(), shown, false, colours, rects));
         benchmark::ClobberMemory();
     }

@@ -30,29 +30,27 @@ frames=$(grep -o '^frames [0-9]*' "$here/busy.txt" | awk '{n += $2} END {print n
 best() { # the fastest of the rounds so far, in ms
     awk -v t="$2" -v b="${1:-0}" 'BEGIN {print (b == 0 || t < b) ? t : b}'
 }
-now=0 old=0
-for i in $(seq "$rounds"); do
-    for which in base this; do
-        exe="$build/quenzar-headless"
-        [ "$which" = base ] && exe="$base/build/quenzar-headless"
-        t0=$(date +%s%N)
-        "$exe" --dir "$dir" --script "$here/busy.txt" >/dev/null
-        t=$(( ($(date +%s%N) - t0) / 1000000 ))
-        if [ "$which" = base ]; then old=$(best "$old" "$t"); else now=$(best "$now" "$t"); fi
+# Runs SCRIPT with both builds, turn about, ROUNDS times; the best time of
+# each in microseconds, as "base this".
+race() { # SCRIPT ROUNDS
+    old=0 now=0
+    for i in $(seq "$2"); do
+        for which in base this; do
+            exe="$build/quenzar-headless"
+            [ "$which" = base ] && exe="$base/build/quenzar-headless"
+            t0=$(date +%s%N)
+            "$exe" --dir "$dir" --script "$1" >/dev/null
+            t=$(( ($(date +%s%N) - t0) / 1000 ))
+            if [ "$which" = base ]; then old=$(best "$old" "$t"); else now=$(best "$now" "$t"); fi
+        done
     done
-done
+    echo "$old $now"
+}
+set -- $(race "$here/busy.txt" "$rounds")
+old=$(($1 / 1000)) now=$(($2 / 1000))
 echo > "$dir/empty.txt"
-startNow=0 startOld=0
-for i in $(seq $((rounds * 4))); do
-    for which in base this; do
-        exe="$build/quenzar-headless"
-        [ "$which" = base ] && exe="$base/build/quenzar-headless"
-        t0=$(date +%s%N)
-        "$exe" --dir "$dir" --script "$dir/empty.txt" >/dev/null
-        t=$(( ($(date +%s%N) - t0) / 1000 ))
-        if [ "$which" = base ]; then startOld=$(best "$startOld" "$t"); else startNow=$(best "$startNow" "$t"); fi
-    done
-done
+set -- $(race "$dir/empty.txt" $((rounds * 4)))
+startOld=$1 startNow=$2
 awk -v a="$startOld" -v b="$startNow" 'BEGIN {
     printf "headless, from the exec to the end of an empty script, best of the rounds:\n"
     printf "  base %s   %6.1f ms\n", "'"$BASE"'", a / 1000

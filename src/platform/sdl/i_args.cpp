@@ -1,4 +1,5 @@
 // The game's command line: the options of the window and of its measuring.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <vector>
 #include "platform/folders.h"
 #include "platform/platform.h"
+#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 bool sdlWindowed = false;
@@ -82,6 +84,7 @@ static std::vector<std::string> dataFolders()
 int platformInit(int argc, char** argv)
 {
     const char* dir = nullptr;
+    const char* recordPath = nullptr;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--help") == 0) {
             fputs(USAGE, stdout);
@@ -113,8 +116,7 @@ int platformInit(int argc, char** argv)
         } else if (strcmp(argv[i], "--record") == 0) {
             if (i + 1 >= argc)
                 return badCommandLine("--record needs a file", "");
-            sdlRecordPath = argv[++i];
-            atexit(sdlRecordEnd);
+            recordPath = argv[++i];
         } else if (strcmp(argv[i], "--dir") == 0) {
             if (i + 1 >= argc)
                 return badCommandLine("--dir needs a folder", "");
@@ -127,5 +129,11 @@ int platformInit(int argc, char** argv)
         filesUseFolders(dir, {dir});
     else
         filesUseFolders(userFolder(), dataFolders());
+    if (recordPath) {
+        if (recordTo(recordPath))
+            atexit(recordEnd);
+        else
+            fprintf(stderr, "quenzar: no recording: %s cannot be written: %s\n", recordPath, strerror(errno));
+    }
     return -1;
 }

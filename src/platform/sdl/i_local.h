@@ -21,12 +21,5 @@ void sdlNoteFrameShown();
 bool sdlPadEvent(const SDL_Event& e, int32_t* key);
 // Whether a gamepad holds the direction bound to this key.
 bool sdlPadHeld(int32_t vk);
-extern const char* sdlRecordPath;  // --record: where the game's input goes
-// The recording's hooks: a pass begins, a message was taken, a frame shown,
-// the program ends.
-void sdlRecordPass(const PadKeys& keys);
-void sdlRecordMessage(const PlatformMessage& m);
-void sdlRecordFrame(const uint8_t* pixels, const PaletteEntry palette[256]);
-void sdlRecordEnd();
 // Keeps "what: SDL's message" for platformError.
 void sdlFailed(const char* what);

@@ -1,6 +1,7 @@
 // Gamepads through SDL's game-controller interface, plugged in at any time,
 // turned into the key presses and held keys the game already takes.
 #include "platform/platform.h"
+#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 // How far the left stick must lean before it holds a direction.
@@ -14,7 +15,7 @@ void platformSetPadKeys(const PadKeys* keys)
 {
     padKeys = *keys;
     // Called at the top of every pass, before the held keys are polled.
-    sdlRecordPass(padKeys);
+    recordPass(padKeys);
 }
 
 static void openPad(int deviceIndex)

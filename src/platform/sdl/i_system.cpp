@@ -5,6 +5,7 @@
 #include <deque>
 #include <ctime>
 #include "platform/platform.h"
+#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 SDL_Window* sdlWindow = nullptr;
@@ -248,7 +249,7 @@ bool platformPollMessage(PlatformMessage* msg)
         return false;
     *msg = queue.front();
     queue.pop_front();
-    sdlRecordMessage(*msg);
+    recordMessage(*msg);
     return true;
 }
 

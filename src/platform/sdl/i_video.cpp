@@ -9,6 +9,7 @@
 #include <cstring>
 #include "platform/convert.h"
 #include "platform/platform.h"
+#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 bool sdlUseRenderer = false;
@@ -145,7 +146,7 @@ static bool presentToSurface(const uint8_t* pixels, const PaletteEntry palette[2
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     sdlNoteFrameShown();
-    sdlRecordFrame(pixels, palette);
+    recordFrame(pixels, palette);
     if (texture)
         return presentWithRenderer(pixels, palette);
     if (surfaceOpen)

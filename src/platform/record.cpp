@@ -7,13 +7,11 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "platform/platform.h"
-#include "platform/sdl/i_local.h"
-
-const char* sdlRecordPath = nullptr;
+#include "platform/record.h"
 
 static FILE* out = nullptr;
 static bool started = false;
+static bool pending = false;  // a pass begun and not yet written
 static bool framed = false;
 static uint64_t frameHash = 0;
 static std::vector<std::string> taken;  // the messages of the pass
@@ -21,6 +19,7 @@ static std::map<int32_t, bool> held;      // every key the game has polled, as l
 
 static void writePass()
 {
+    pending = false;
     for (const std::string& line : taken)
         fprintf(out, "%s\n", line.c_str());
     taken.clear();
@@ -31,26 +30,33 @@ static void writePass()
     framed = false;
 }
 
-void sdlRecordPass(const PadKeys& keys)
+bool recordTo(const char* path)
 {
-    if (!sdlRecordPath)
+    out = fopen(path, "w");
+    if (!out)
+        return false;
+    fprintf(out, "# quenzar recording 1: replay with quenzar-headless --script\n");
+    return true;
+}
+
+bool recording()
+{
+    return out != nullptr;
+}
+
+void recordPass(const PadKeys& keys)
+{
+    if (!out)
         return;
-    if (!out) {
-        out = fopen(sdlRecordPath, "w");
-        if (!out) {
-            sdlRecordPath = nullptr;
-            return;
-        }
-        fprintf(out, "# quenzar recording 1: replay with quenzar-headless --script\n");
-    }
-    if (started) {
+    if (pending) {
         writePass();
-    } else if (framed) {
+    } else if (!started && framed) {
         // The title start-up showed: not a pass's frame.
         fprintf(out, "# shown %016llx\n", (unsigned long long)frameHash);
         framed = false;
     }
     started = true;
+    pending = true;
     for (int32_t vk : {keys.up, keys.down, keys.left, keys.right})
         held.emplace(vk, false);
     for (auto& [vk, was] : held) {
@@ -61,7 +67,7 @@ void sdlRecordPass(const PadKeys& keys)
     }
 }
 
-void sdlRecordMessage(const PlatformMessage& m)
+void recordMessage(const PlatformMessage& m)
 {
     if (!out)
         return;
@@ -79,9 +85,9 @@ void sdlRecordMessage(const PlatformMessage& m)
 
 // The hash quenzar-headless --frame-hashes gives the same frame: FNV-1a
 // over the palette's colours and the pixels.
-void sdlRecordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
+void recordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
 {
-    if (!sdlRecordPath)
+    if (!out)
         return;
     uint64_t h = 14695981039346656037ull;
     for (int i = 0; i < 256; i++)
@@ -94,11 +100,21 @@ void sdlRecordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
 }
 
 // At the end: the last pass, the one that took the quit.
-void sdlRecordEnd()
+void recordFlush()
 {
     if (!out)
         return;
-    writePass();
+    if (pending)
+        writePass();
+    fflush(out);
+}
+
+void recordEnd()
+{
+    if (!out)
+        return;
+    if (pending)
+        writePass();
     fclose(out);
     out = nullptr;
 }

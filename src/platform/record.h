@@ -1,0 +1,19 @@
+// The game's input written down pass by pass, as a script quenzar-headless
+// replays to the same frames. Shared by the backends that record: each
+// calls these at the same points of the main loop's pass.
+#pragma once
+#include "platform/platform.h"
+
+// Records from now on into this file, made anew; false when it cannot be.
+bool recordTo(const char* path);
+bool recording();
+// A pass begins (from platformSetPadKeys, before the keys are polled).
+void recordPass(const PadKeys& keys);
+// The drain took this message.
+void recordMessage(const PlatformMessage& m);
+// This frame was presented.
+void recordFrame(const uint8_t* pixels, const PaletteEntry palette[256]);
+// Writes out the pass so far, so that the file holds every pass up to now.
+void recordFlush();
+// The last pass, and the file closed.
+void recordEnd();

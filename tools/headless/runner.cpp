@@ -284,3 +284,8 @@ const std::vector<RunnerSoundCall>& runnerSoundLog()
 {
     return soundCalls;
 }
+
+std::string runnerDumpJson()
+{
+    return dumpGameJson(headlessTime(), headlessCursorCount(), soundCalls);
+}

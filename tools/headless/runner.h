@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "dump.h"
+#include "platform/headless/headless.h"
 
 // Starts a fresh game, as a new process would: every global back to its
 // start value, the backend reset, `fail` ("" for none; "window", "display",
@@ -26,11 +28,8 @@ void runnerHashFrames(bool on);
 const std::vector<uint64_t>& runnerFrameHashes();
 // The game's sound operations since the start: HSOUND_PLAY, HSOUND_LOOP or
 // HSOUND_STOP on a SoundId, each with the frame it was made in.
-struct RunnerSoundCall {
-    int op;
-    int id;
-    uint32_t frame;
-};
+using RunnerSoundCall = SoundCall;
+static_assert(SOUND_CALL_PLAY == HSOUND_PLAY && SOUND_CALL_LOOP == HSOUND_LOOP && SOUND_CALL_STOP == HSOUND_STOP);
 const std::vector<RunnerSoundCall>& runnerSoundLog();
 // Runs a whole script; the process's exit status: 0 when the script ends or
 // the game quits, 1 when start-up failed, 2 at the first line it cannot take.

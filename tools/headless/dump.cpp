@@ -1,11 +1,9 @@
-// The runner's JSON picture of the game, under the game's own names.
+// The JSON picture of the game, under the game's own names: the runner's
+// dump, and the browser page's state.
+#include "dump.h"
 #include <cstdio>
-#include <string>
-#include <vector>
 #include "app/game.h"
 #include "app/input.h"
-#include "platform/headless/headless.h"
-#include "runner.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -126,12 +124,12 @@ void numbers(Json& j, const char* name, const int32_t (&list)[N])
 
 }  // namespace
 
-std::string runnerDumpJson()
+std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<SoundCall>& sounds)
 {
     Json j;
     j.open('{');
     j.field("frame", framesDone);
-    j.field("timeMs", headlessTime());
+    j.field("timeMs", timeMs);
     j.fieldStr("gameState", gameStateName(gameState));
     j.field("score", score);
     j.field("lives", lives);
@@ -244,12 +242,12 @@ std::string runnerDumpJson()
 
     numbers(j, "heartPhase", heartPhase);
 
-    j.field("cursorCount", headlessCursorCount());
+    j.field("cursorCount", cursorCount);
 
     j.key("sounds");
     j.open('[');
-    for (const RunnerSoundCall& c : runnerSoundLog()) {
-        const char* op = c.op == HSOUND_PLAY ? "play" : c.op == HSOUND_LOOP ? "loop" : "stop";
+    for (const SoundCall& c : sounds) {
+        const char* op = c.op == SOUND_CALL_PLAY ? "play" : c.op == SOUND_CALL_LOOP ? "loop" : "stop";
         j.item();
         j.open('{');
         j.field("frame", c.frame);

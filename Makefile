@@ -32,12 +32,15 @@ define configure
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install deb fuzz
+.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install deb fuzz \
+        web web-only web-run
 
 run: build
 	cd $(BUILD) && ./quenzar $(ARGS)
 
+# Where emscripten is installed the browser build is made too, for its test.
 test: build-tests
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web-only; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every test again with the address and undefined-behaviour sanitizers, in a
@@ -54,6 +57,27 @@ bench: build-tests
 
 build: deps
 	$(call configure,OFF)
+
+# The game for a browser, built by Debian's emscripten into build-web/
+# (index.html, quenzar.js, quenzar.wasm, icon.png) from the data that the
+# native build's tools make; make web-run serves it on 127.0.0.1.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# emscripten's optimiser needs Debian's acorn, which Debian keeps among its
+# own Node.js modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: build
+	$(MAKE) --no-print-directory web-only
+
+# The browser build alone, from the data of an existing $(BUILD).
+web-only:
+	@sh tools/deps.sh emscripten
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	      -DQUENZAR_NATIVE_BUILD=$(abspath $(BUILD)) -DQUENZAR_WERROR=$(WERROR)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	python3 web/serve.py $(WEB_BUILD) $(WEB_PORT)
 
 # A Debian package, built for /usr in a folder of its own and checked by
 # lintian: build-deb/quenzar_VERSION_ARCH.deb, for `apt install ./...`.

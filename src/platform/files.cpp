@@ -101,6 +101,13 @@ static void syncFolderOf(const std::string& path)
     close(dir);
 }
 
+static void (*onReplace)() = nullptr;
+
+void filesOnReplace(void (*replaced)())
+{
+    onReplace = replaced;
+}
+
 bool platformFinishReplace(FILE* file, const char* name, bool keep)
 {
     (void)name;  // the names were settled when the replace began
@@ -112,6 +119,8 @@ bool platformFinishReplace(FILE* file, const char* name, bool keep)
         return false;
     }
     syncFolderOf(replaceTarget);
+    if (onReplace)
+        onReplace();
     return true;
 }
 
@@ -142,8 +151,10 @@ static bool copyByBuffer(int from, off_t at, int to, off_t dest, off_t length)
     return true;
 }
 
+// By the kernel where it can (Linux), else through a buffer.
 static bool copyRange(int from, off_t at, int to, off_t dest, off_t length)
 {
+#ifdef __linux__
     while (length > 0) {
         off_t in = at, out = dest;
         ssize_t n = copy_file_range(from, &in, to, &out, (size_t)length, 0);
@@ -159,6 +170,31 @@ static bool copyRange(int from, off_t at, int to, off_t dest, off_t length)
             return false;  // the file ended early, or the copy failed
         }
     }
+    return true;
+#else
+    return copyByBuffer(from, at, to, dest, length);
+#endif
+}
+
+// The next stretch of data from `pos` on, up to the hole after it; false
+// when only a hole is left. A system that cannot tell holes from data
+// gives it all as one stretch.
+static bool nextData(int fd, off_t pos, off_t end, off_t* data, off_t* hole)
+{
+#ifdef SEEK_DATA
+    *data = lseek(fd, pos, SEEK_DATA);
+    if (*data < 0 && errno == ENXIO)
+        return false;
+    if (*data < 0)
+        *data = pos;
+    *hole = lseek(fd, *data, SEEK_HOLE);
+    if (*hole < 0 || *hole > end)
+        *hole = end;
+#else
+    (void)fd;
+    *data = pos;
+    *hole = end;
+#endif
     return true;
 }
 
@@ -176,14 +212,9 @@ bool platformAppendTail(FILE* out, const char* path, uint64_t offset)
     // Only the stretches that hold data are copied; the holes between them
     // stay holes, so a large sparse tail costs what its data does.
     for (off_t pos = start; ok && pos < end;) {
-        off_t data = lseek(from, pos, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
+        off_t data, hole;
+        if (!nextData(from, pos, end, &data, &hole))
             break;
-        if (data < 0)
-            data = pos;
-        off_t hole = lseek(from, data, SEEK_HOLE);
-        if (hole < 0 || hole > end)
-            hole = end;
         ok = copyRange(from, data, to, base + (data - start), hole - data);
         pos = hole;
     }

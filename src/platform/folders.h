@@ -15,3 +15,6 @@ std::string fileToRead(const char* name);
 // The path to write a file of this name to; its folder exists when it can
 // be made.
 std::string fileToWrite(const char* name);
+// Called after each replace that swapped its file in: for a backend whose
+// folders live in memory and must be stored elsewhere to last.
+void filesOnReplace(void (*replaced)());

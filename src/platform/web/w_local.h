@@ -1,0 +1,21 @@
+// Shared between the files of the web backend only.
+#pragma once
+#include <cstdint>
+#include "platform/platform.h"
+
+// Where the page keeps its files: the game's data packed into the build,
+// the table in the browser's storage.
+constexpr const char* WEB_DATA_FOLDER = "/data";
+constexpr const char* WEB_SAVE_FOLDER = "/save";
+
+void webPostMessage(int kind, int32_t a, int32_t b);
+// A key press or click: the first one lets the page make sound.
+void webGesture();
+// The browser's storage: read back before the game starts, written after
+// each save.
+void webLoadSaved(void (*ready)());
+void webStoreSaved();
+// A gamepad's buttons and stick, read at the top of each pass.
+void webPollPads(const PadKeys& keys);
+bool webPadHeld(int32_t vk);
+void webCloseSound();

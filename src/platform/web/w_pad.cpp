@@ -1,0 +1,74 @@
+// Gamepads through the browser's Gamepad API, in its standard layout, as on
+// the desktop: the d-pad and the left stick hold the direction keys, the
+// d-pad and the south button, Start and Back press theirs.
+#include <emscripten/html5.h>
+#include "platform/web/w_local.h"
+
+constexpr int MAX_PADS = 4;
+// How far the left stick must lean before it holds a direction: the
+// desktop's dead zone, as a fraction of full travel.
+constexpr double STICK_DEAD_ZONE = 12000.0 / 32767.0;
+
+// The standard layout's buttons.
+enum { PAD_SOUTH = 0, PAD_BACK = 8, PAD_START = 9, PAD_UP = 12, PAD_DOWN = 13, PAD_LEFT = 14, PAD_RIGHT = 15 };
+
+static PadKeys padKeys = {-1, -1, -1, -1, -1, -1, -1};
+static bool wasDown[MAX_PADS][16];
+static bool holds[MAX_PADS][4];  // up, down, left, right
+
+static int32_t keyOfButton(int button)
+{
+    switch (button) {
+    case PAD_UP: return padKeys.up;
+    case PAD_DOWN: return padKeys.down;
+    case PAD_LEFT: return padKeys.left;
+    case PAD_RIGHT: return padKeys.right;
+    case PAD_SOUTH: return padKeys.south;
+    case PAD_START: return padKeys.start;
+    case PAD_BACK: return padKeys.back;
+    default: return -1;
+    }
+}
+
+static bool button(const EmscriptenGamepadEvent& g, int b)
+{
+    return b < g.numButtons && g.digitalButton[b];
+}
+
+static double axis(const EmscriptenGamepadEvent& g, int a)
+{
+    return a < g.numAxes ? g.axis[a] : 0.0;
+}
+
+void webPollPads(const PadKeys& keys)
+{
+    padKeys = keys;
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < MAX_PADS; i++) {
+        EmscriptenGamepadEvent g;
+        bool present = i < count && emscripten_get_gamepad_status(i, &g) == EMSCRIPTEN_RESULT_SUCCESS && g.connected;
+        for (int b = 0; b < 16; b++) {
+            bool down = present && button(g, b);
+            int32_t key = keyOfButton(b);
+            if (down && !wasDown[i][b] && key >= 0)
+                webPostMessage(PMSG_KEYDOWN, key, 0);
+            wasDown[i][b] = down;
+        }
+        holds[i][0] = present && (button(g, PAD_UP) || axis(g, 1) < -STICK_DEAD_ZONE);
+        holds[i][1] = present && (button(g, PAD_DOWN) || axis(g, 1) > STICK_DEAD_ZONE);
+        holds[i][2] = present && (button(g, PAD_LEFT) || axis(g, 0) < -STICK_DEAD_ZONE);
+        holds[i][3] = present && (button(g, PAD_RIGHT) || axis(g, 0) > STICK_DEAD_ZONE);
+    }
+}
+
+bool webPadHeld(int32_t vk)
+{
+    const int32_t directions[4] = {padKeys.up, padKeys.down, padKeys.left, padKeys.right};
+    for (int i = 0; i < MAX_PADS; i++)
+        for (int d = 0; d < 4; d++)
+            if (holds[i][d] && vk == directions[d])
+                return true;
+    return false;
+}

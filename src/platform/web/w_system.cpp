@@ -1,0 +1,305 @@
+// The browser page: its events as the game's messages, its clock, and the
+// game run from its animation callback.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <cstring>
+#include <deque>
+#include "platform/folders.h"
+#include "platform/record.h"
+#include "platform/web/w_local.h"
+#include "platform/web/web.h"
+
+static std::deque<PlatformMessage> queue;
+static bool held[256];
+static bool active = false;
+static int cursorCount = 0;
+static bool waited = false;  // the pass ended in a wait
+static char errorText[160] = "";
+
+static bool (*startGame)() = nullptr;
+static int (*onePass)() = nullptr;
+static const char* (*stateSource)() = nullptr;
+
+void webPostMessage(int kind, int32_t a, int32_t b)
+{
+    queue.push_back({kind, a, b});
+}
+
+// What the page and its tests may ask: the game's state, and the input so
+// far as a script for quenzar-headless ("" when not recording).
+EM_JS(void, exposeToPage, (const char* recordPath), {
+    var path = UTF8ToString(recordPath);
+    window.quenzarState = function() { return JSON.parse(UTF8ToString(_webStateJson())); };
+    window.quenzarRecording = function() {
+        _webFlushRecording();
+        return FS.analyzePath(path).exists ? FS.readFile(path, {encoding: "utf8"}) : "";
+    };
+});
+
+static const char* const RECORD_PATH = "/tmp/quenzar.rec";
+
+int platformInit(int, char**)
+{
+    filesUseFolders(WEB_SAVE_FOLDER, {WEB_DATA_FOLDER});
+    exposeToPage(RECORD_PATH);
+    // ?record on the page's address writes the game's input down, for the
+    // tests that play it again headless.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }))
+        recordTo(RECORD_PATH);
+    return -1;
+}
+
+const char* platformError()
+{
+    return errorText;
+}
+
+// The game's key codes of the keys it knows, from the key's place on the
+// keyboard (KeyboardEvent.code), so that every layout plays alike; -1 for
+// the rest.
+static int32_t virtualKey(const char* code)
+{
+    if (strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4])
+        return code[3];
+    if (strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && !code[6])
+        return code[5];
+    if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        int n = code[1] - '0';
+        if (code[2] >= '0' && code[2] <= '9' && !code[3])
+            n = n * 10 + code[2] - '0';
+        else if (code[2])
+            return -1;
+        return n >= 1 && n <= 12 ? 111 + n : -1;
+    }
+    if (strncmp(code, "Numpad", 6) == 0 && code[6] >= '0' && code[6] <= '9' && !code[7])
+        return 96 + code[6] - '0';
+    static const struct {
+        const char* code;
+        int32_t vk;
+    } named[] = {
+        {"Backspace", 8},       {"Tab", 9},           {"Enter", 13},        {"NumpadEnter", 13},
+        {"ShiftLeft", 16},      {"ShiftRight", 16},   {"ControlLeft", 17},  {"ControlRight", 17},
+        {"AltLeft", 18},        {"AltRight", 18},     {"Pause", 19},        {"Escape", 27},
+        {"Space", 32},          {"PageUp", 33},       {"PageDown", 34},     {"End", 35},
+        {"Home", 36},           {"ArrowLeft", 37},    {"ArrowUp", 38},      {"ArrowRight", 39},
+        {"ArrowDown", 40},      {"Insert", 45},       {"Delete", 46},       {"NumpadMultiply", 106},
+        {"NumpadAdd", 107},     {"NumpadSubtract", 109}, {"NumpadDecimal", 110}, {"NumpadDivide", 111},
+    };
+    for (const auto& n : named)
+        if (strcmp(code, n.code) == 0)
+            return n.vk;
+    return -1;
+}
+
+// The browser's own keys: F11 (full screen), F10, and keys with Alt but not
+// Ctrl, as in a window of the desktop. With Ctrl or Meta the game still
+// hears the key, but the browser keeps its shortcut (reload, close).
+static bool browserKey(const EmscriptenKeyboardEvent* e, int32_t vk)
+{
+    return vk == 122 || vk == 121 || vk == 18 || (e->altKey && !e->ctrlKey);
+}
+
+static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*)
+{
+    int32_t vk = virtualKey(e->code);
+    if (vk < 0 || browserKey(e, vk))
+        return EM_FALSE;
+    webGesture();
+    held[vk] = true;
+    queue.push_back({PMSG_KEYDOWN, vk, 0});
+    return !(e->ctrlKey || e->metaKey);
+}
+
+static EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*)
+{
+    int32_t vk = virtualKey(e->code);
+    if (vk < 0)
+        return EM_FALSE;
+    held[vk] = false;
+    return !browserKey(e, vk) && !(e->ctrlKey || e->metaKey);
+}
+
+// Keys let go while the page had no focus never come up here.
+static void setActive(bool now)
+{
+    if (!now)
+        memset(held, 0, sizeof held);
+    if (now == active)
+        return;
+    active = now;
+    queue.push_back({PMSG_ACTIVATE, now ? 1 : 0, 0});
+}
+
+static EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*)
+{
+    setActive(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
+{
+    setActive(!e->hidden && EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }));
+    return EM_FALSE;
+}
+
+// The canvas is shown at a whole multiple of the picture, so a CSS pixel of
+// it maps to a game pixel by that multiple.
+static void pushMouse(int kind, const EmscriptenMouseEvent* e)
+{
+    double width, height;
+    if (emscripten_get_element_css_size("#canvas", &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width < 1 || height < 1)
+        return;
+    int x = (int)(e->targetX * PLATFORM_FRAME_WIDTH / width);
+    int y = (int)(e->targetY * PLATFORM_FRAME_HEIGHT / height);
+    x = x < 0 ? 0 : x >= PLATFORM_FRAME_WIDTH ? PLATFORM_FRAME_WIDTH - 1 : x;
+    y = y < 0 ? 0 : y >= PLATFORM_FRAME_HEIGHT ? PLATFORM_FRAME_HEIGHT - 1 : y;
+    queue.push_back({kind, x, y});
+}
+
+static EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*)
+{
+    pushMouse(PMSG_MOUSEMOVE, e);
+    return EM_FALSE;
+}
+
+static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*)
+{
+    if (e->button != 0)
+        return EM_FALSE;
+    webGesture();
+    pushMouse(PMSG_LBUTTONDOWN, e);
+    return EM_TRUE;
+}
+
+bool platformOpenWindow(const char*, const char* title, const uint8_t*, size_t)
+{
+    // The page's own icon stands for the window's.
+    emscripten_set_window_title(title);
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKeyDown);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, onKeyUp);
+    emscripten_set_focus_callback(window, nullptr, EM_TRUE, onFocus);
+    emscripten_set_blur_callback(window, nullptr, EM_TRUE, onFocus);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
+    emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, onMouseMove);
+    emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouseDown);
+    // A shown window is the active one, as on the desktop.
+    setActive(true);
+    return true;
+}
+
+bool platformPollMessage(PlatformMessage* msg)
+{
+    if (queue.empty())
+        return false;
+    *msg = queue.front();
+    queue.pop_front();
+    recordMessage(*msg);
+    return true;
+}
+
+// The page cannot block: a wait ends the animation callback, and the next
+// one runs the loop again.
+void platformWaitMessage()
+{
+    waited = true;
+}
+
+void platformWaitUntil(uint32_t)
+{
+    waited = true;
+}
+
+bool platformKeyHeld(int32_t vk)
+{
+    return (vk >= 0 && vk < 256 && held[vk]) || webPadHeld(vk);
+}
+
+void platformSetPadKeys(const PadKeys* keys)
+{
+    // Called at the top of every pass, before the held keys are polled.
+    recordPass(*keys);
+    webPollPads(*keys);
+}
+
+int platformShowCursor(bool show)
+{
+    cursorCount += show ? 1 : -1;
+    EM_ASM({ Module.canvas.style.cursor = $0 ? "" : "none"; }, cursorCount >= 0);
+    return cursorCount;
+}
+
+int webCursorCount()
+{
+    return cursorCount;
+}
+
+uint32_t platformTimeMs()
+{
+    return (uint32_t)(uint64_t)emscripten_get_now();
+}
+
+// ---- The loop ------------------------------------------------------------------
+
+EM_JS(void, showEnded, (int status), {
+    if (Module.quenzarEnded)
+        Module.quenzarEnded(status);
+});
+
+static void end(int status)
+{
+    emscripten_cancel_main_loop();
+    recordEnd();
+    webCloseSound();
+    showEnded(status);
+}
+
+// Passes run until one would wait: a frame that fell due is done in the
+// callback it fell due in, as the native loop does it the moment it wakes.
+static void animationFrame()
+{
+    for (int i = 0; i < 16; i++) {
+        waited = false;
+        int status = onePass();
+        if (status >= 0) {
+            end(status);
+            return;
+        }
+        if (waited)
+            return;
+    }
+}
+
+static void storageReady()
+{
+    if (!startGame()) {
+        end(1);
+        return;
+    }
+    emscripten_set_main_loop(animationFrame, 0, 0);
+}
+
+void webRun(bool (*start)(), int (*pass)())
+{
+    startGame = start;
+    onePass = pass;
+    webLoadSaved(storageReady);
+}
+
+// ---- The page's view ---------------------------------------------------------------
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* webStateJson()
+{
+    return stateSource ? stateSource() : "{}";
+}
+
+// The input so far, as a script, for window.quenzarRecording().
+extern "C" EMSCRIPTEN_KEEPALIVE void webFlushRecording()
+{
+    recordFlush();
+}
+
+void webSetStateSource(const char* (*source)())
+{
+    stateSource = source;
+}

@@ -1,0 +1,21 @@
+// What the browser page's program asks of the web backend beyond the
+// contract: the game run from the page's animation callback, and the
+// page's view of the game.
+#pragma once
+#include "platform/platform.h"
+
+// Runs the game: `start` once the saved files are back from the browser's
+// storage, then `pass` from each animation callback until it returns a
+// status; the page then shows that the game has ended. Returns at once:
+// the browser drives everything after.
+void webRun(bool (*start)(), int (*pass)());
+
+// The game's state as one line of JSON, for window.quenzarState().
+void webSetStateSource(const char* (*source)());
+
+// Called for every operation the game makes on a voice: 0 play, 1 loop,
+// 2 stop.
+typedef void (*WebSoundHook)(int op, PlatformVoice* voice);
+void webSetSoundHook(WebSoundHook hook);
+
+int webCursorCount();

@@ -1,0 +1,43 @@
+// The game on a web page: the same game, run by the browser's animation
+// callback, with its state readable by the page (window.quenzarState()).
+#include <string>
+#include <vector>
+#include "app/game.h"
+#include "core/state.h"
+#include "dump.h"
+#include "platform/platform.h"
+#include "platform/web/web.h"
+#include "sound/sound.h"
+
+static std::vector<SoundCall> soundCalls;
+static std::string state;
+
+static void noteSound(int op, PlatformVoice* voice)
+{
+    for (int id = 0; id < SOUND_COUNT; id++)
+        if (soundBuffers[id] == voice)
+            soundCalls.push_back({op, id, framesDone});
+}
+
+static const char* stateJson()
+{
+    state = dumpGameJson(platformTimeMs(), webCursorCount(), soundCalls);
+    return state.c_str();
+}
+
+static bool start()
+{
+    resetProgram();
+    return startUp();
+}
+
+int main(int argc, char** argv)
+{
+    int status = platformInit(argc, argv);
+    if (status >= 0)
+        return status;
+    webSetSoundHook(noteSound);
+    webSetStateSource(stateJson);
+    webRun(start, runLoopPass);
+    return 0;
+}

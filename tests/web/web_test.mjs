@@ -187,7 +187,7 @@ async function stop(name) {
     return taken.state;
 }
 
-let loadMs = 0;
+let loadMs = 0, playFrames = 0, playFrameMs = 0;
 try {
     const loadStart = Date.now();
     await page.goto(url + "?record");
@@ -290,6 +290,58 @@ try {
     const table = (await state()).hiscores.map(e => e.name.trim());
     check(table.includes("WEB"), "the name is in the table after a reload: " + JSON.stringify(table));
 
+    // A gamepad in the standard layout, on a page without the recording
+    // (whose frame hashes would count in a frame's cost).
+    await page.goto(url);
+    await inState("STATE_TITLE");
+    await page.evaluate(() => {
+        const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0],
+                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+        window.testPad = pad;
+        navigator.getGamepads = () => [pad, null, null, null];
+    });
+    const padButton = async (b, down = true) => {
+        await page.evaluate(([b, down]) => {
+            window.testPad.buttons[b] = { pressed: down, touched: down, value: down ? 1 : 0 };
+            window.testPad.timestamp++;
+        }, [b, down]);
+        await frames(1);
+    };
+    const padTap = async b => { await padButton(b); await padButton(b, false); };
+    const padStick = (x, y) => page.evaluate(([x, y]) => { window.testPad.axes[0] = x; window.testPad.axes[1] = y; }, [x, y]);
+    await padTap(0);  // south: Space in the menus
+    await inState("STATE_MAIN_MENU");
+    await padTap(13);  // d-pad down
+    check((await state()).menu.mainSel === 1, "the d-pad moves the menu's selection");
+    await padTap(12);
+    await padTap(0);
+    await until("['STATE_PLAYING','STATE_START_MENU'].includes(window.quenzarState().gameState)", "the game to start by the pad");
+    if ((await state()).gameState === "STATE_START_MENU")
+        await padTap(0);
+    await inState("STATE_PLAYING");
+    const cost0 = await page.evaluate(() => window.quenzarFrameCost());
+    const start = (await state()).players[0];
+    await padStick(0.9, 0);  // the stick leans right
+    await frames(6);
+    await padStick(0.2, 0);  // inside the dead zone
+    await frames(2);
+    const leaned = (await state()).players[0];
+    await frames(4);
+    const rested = (await state()).players[0];
+    check(leaned.x > start.x && rested.x === leaned.x, `the stick walks and its dead zone rests: ${start.x}, ${leaned.x}, ${rested.x}`);
+    for (const key of ["ArrowDown", "ArrowLeft", "ArrowUp", "ArrowRight"]) {
+        await page.keyboard.down(key);
+        await page.waitForTimeout(500);
+        await page.keyboard.up(key);
+    }
+    const cost1 = await page.evaluate(() => window.quenzarFrameCost());
+    playFrames = cost1.frames - cost0.frames;
+    playFrameMs = (cost1.ms - cost0.ms) / playFrames;
+    await padTap(9);  // Start: F3
+    await inState("STATE_PAUSED");
+    await padTap(9);
+    await inState("STATE_PLAYING");
+
     // F12 ends the game and the page says so.
     await press("F12");
     await until("document.body.innerText.includes('ended')", "the page to say the game has ended");
@@ -330,7 +382,8 @@ for (const s of stops) {
     console.log(`web test: ${s.name}: ${shown.length} frames, ${s.state.gameState}, the same headless`);
 }
 
-console.log(`web test: ${stops.length} stops; the title ${loadMs} ms after the load began`);
+console.log(`web test: ${stops.length} stops; the title ${loadMs} ms after the load began; ` +
+            `${playFrames} frames of play at ${playFrameMs.toFixed(3)} ms each, the pass that shows one`);
 if (failures) {
     console.error(`web test: ${failures} failed`);
     process.exit(1);

@@ -8,6 +8,9 @@
 constexpr const char* WEB_DATA_FOLDER = "/data";
 constexpr const char* WEB_SAVE_FOLDER = "/save";
 
+// Frames put on the canvas so far.
+extern uint32_t webFramesShown;
+
 void webPostMessage(int kind, int32_t a, int32_t b);
 // A key press or click: the first one lets the page make sound.
 void webGesture();

@@ -25,11 +25,11 @@ void webPostMessage(int kind, int32_t a, int32_t b)
     queue.push_back({kind, a, b});
 }
 
-// What the page and its tests may ask: the game's state, and the input so
+// What the page and its tests may ask: what a frame costs, and the input so
 // far as a script for quenzar-headless ("" when not recording).
 EM_JS(void, exposeToPage, (const char* recordPath), {
     var path = UTF8ToString(recordPath);
-    window.quenzarState = function() { return JSON.parse(UTF8ToString(_webStateJson())); };
+    window.quenzarFrameCost = function() { return {frames: _webCostFrames(), ms: _webCostMs()}; };
     window.quenzarRecording = function() {
         _webFlushRecording();
         return FS.analyzePath(path).exists ? FS.readFile(path, {encoding: "utf8"}) : "";
@@ -254,13 +254,33 @@ static void end(int status)
     showEnded(status);
 }
 
+// What the passes that showed a frame cost, for window.quenzarFrameCost().
+static uint32_t costFrames = 0;
+static double costMs = 0;
+
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t webCostFrames()
+{
+    return costFrames;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double webCostMs()
+{
+    return costMs;
+}
+
 // Passes run until one would wait: a frame that fell due is done in the
 // callback it fell due in, as the native loop does it the moment it wakes.
 static void animationFrame()
 {
     for (int i = 0; i < 16; i++) {
         waited = false;
+        uint32_t shown = webFramesShown;
+        double begun = emscripten_get_now();
         int status = onePass();
+        if (webFramesShown != shown) {
+            costFrames++;
+            costMs += emscripten_get_now() - begun;
+        }
         if (status >= 0) {
             end(status);
             return;
@@ -270,12 +290,19 @@ static void animationFrame()
     }
 }
 
+// The game's state, from the moment it has started: before that there is
+// no game to ask, only the values a start resets.
+EM_JS(void, exposeState, (), {
+    window.quenzarState = function() { return JSON.parse(UTF8ToString(_webStateJson())); };
+});
+
 static void storageReady()
 {
     if (!startGame()) {
         end(1);
         return;
     }
+    exposeState();
     emscripten_set_main_loop(animationFrame, 0, 0);
 }
 

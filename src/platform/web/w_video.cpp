@@ -11,6 +11,7 @@ static uint8_t shown[PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT];
 static uint32_t shownColours[256];
 static bool open = false;
 static bool redrawAll = true;
+uint32_t webFramesShown = 0;
 
 EM_JS(int, openCanvas, (), {
     var canvas = Module.canvas;
@@ -48,6 +49,7 @@ void platformCloseDisplay()
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     recordFrame(pixels, palette);
+    webFramesShown++;
     if (!open)
         return true;
     // Bytes red, green, blue, alpha in memory: the canvas's order.

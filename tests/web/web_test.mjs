@@ -206,9 +206,19 @@ try {
     check(look.width === 640 * SCALE && look.height === 480 * SCALE, `the canvas at ${look.width} x ${look.height} CSS pixels`);
     check(look.rendering === "pixelated" && look.transform === "none", "nearest-neighbour and no transform: " + JSON.stringify(look));
 
+    // Sound: the seven voices made, silent until the first key press.
+    const audio = () => page.evaluate(() => {
+        const a = Module.quenzarAudio;
+        return { context: a.context && a.context.state, voices: a.buffers.filter(b => b).length,
+                 looping: a.sources.filter(s => s && s.loop).length };
+    });
+    const silent = await audio();
+    check(silent.context === null && silent.voices === 7, "seven voices and no sound before a key: " + JSON.stringify(silent));
+
     await stop("title");
     await press("Space");
     await inState("STATE_MAIN_MENU");
+    await until("Module.quenzarAudio.context && Module.quenzarAudio.context.state === 'running'", "the sound to start with the first key");
     await frames(2);
     await stop("main-menu");
 
@@ -240,6 +250,8 @@ try {
     if ((await state()).gameState === "STATE_START_MENU")
         await press("Enter");
     await inState("STATE_PLAYING");
+    const music = await audio();
+    check(music.looping === 1, "the music loops in play: " + JSON.stringify(music));
     const before = (await state()).players[0];
     await page.keyboard.down("ArrowRight");
     await page.waitForTimeout(400);

@@ -34,6 +34,19 @@ target_link_options(quenzar PRIVATE ${EMBED_OPTIONS} -lidbfs.js -sENVIRONMENT=we
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${EMBEDDED})
 
+# quenzar-headless compiled to WebAssembly, run by Node.js on the real file
+# system: the same scripts, for the same frames, as the native runner, and
+# what a frame costs in the browser's engine (bench/web.sh).
+file(GLOB RUNNER_SOURCES CONFIGURE_DEPENDS tools/headless/*.cpp)
+file(GLOB PLATFORM_HEADLESS CONFIGURE_DEPENDS src/platform/headless/*.cpp)
+add_executable(quenzar-headless ${RUNNER_SOURCES}
+  ${GAME_SOURCES} ${VIDEO_SOURCES} ${NATIVE}/generated/resources.cpp ${PLATFORM_SHARED} ${PLATFORM_HEADLESS})
+target_include_directories(quenzar-headless PRIVATE src tools/headless)
+target_compile_definitions(quenzar-headless PRIVATE QUENZAR_NO_PNG)
+set_target_properties(quenzar-headless PROPERTIES SUFFIX .js)
+target_link_options(quenzar-headless PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1)
+
 # The page and its icon beside the program.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/icon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html

@@ -6,6 +6,10 @@
 #
 #   tests/replay/replay.sh BUILD --record
 #
+# QUENZAR_HEADLESS="node build-web/quenzar-headless.js" replays them through
+# another runner (here the one compiled to WebAssembly), which must give the
+# same.
+#
 # A script's first lines may say how its folder is made:
 #   # levels: shipped | showcase    (showcase: levels 48 to 50 from docs/levels)
 #   # table: yes                    (the made-up table of hiscores.dat beside them)
@@ -15,7 +19,14 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: replay.sh BUILD [--record]}" && pwd)
 record=${2:-}
-headless="$build/quenzar-headless"
+headless() {
+    if [ -n "${QUENZAR_HEADLESS:-}" ]; then
+        # shellcheck disable=SC2086
+        $QUENZAR_HEADLESS "$@"
+    else
+        "$build/quenzar-headless" "$@"
+    fi
+}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-replay.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -35,7 +46,7 @@ for script in "$here"/*.txt; do
     if grep -q '^# table: yes' "$script"; then cp "$here/hiscores.dat" "$dir/"; fi
     args=$(sed -n 's/^# args: *//p' "$script" | head -1)
     # shellcheck disable=SC2086
-    "$headless" --dir "$dir" --script "$script" --frame-hashes "$dir/frames.txt" $args \
+    headless --dir "$dir" --script "$script" --frame-hashes "$dir/frames.txt" $args \
         >"$dir/stdout.txt" 2>"$dir/stderr.txt"
     status=$?
     got="$scratch/$name.out"

@@ -29,7 +29,8 @@ const std::vector<uint64_t>& runnerFrameHashes();
 // The game's sound operations since the start: HSOUND_PLAY, HSOUND_LOOP or
 // HSOUND_STOP on a SoundId, each with the frame it was made in.
 using RunnerSoundCall = SoundCall;
-static_assert(SOUND_CALL_PLAY == HSOUND_PLAY && SOUND_CALL_LOOP == HSOUND_LOOP && SOUND_CALL_STOP == HSOUND_STOP);
+static_assert((int)SOUND_CALL_PLAY == (int)HSOUND_PLAY && (int)SOUND_CALL_LOOP == (int)HSOUND_LOOP &&
+              (int)SOUND_CALL_STOP == (int)HSOUND_STOP);
 const std::vector<RunnerSoundCall>& runnerSoundLog();
 // Runs a whole script; the process's exit status: 0 when the script ends or
 // the game quits, 1 when start-up failed, 2 at the first line it cannot take.

@@ -1,6 +1,9 @@
 // The `shot` command: the last presented frame as an RGB PNG picture, or as
 // a plain PPM one when the name ends in .ppm (quick for scripts to read).
+// Built without libpng (QUENZAR_NO_PNG, under emscripten), it writes PPM only.
+#ifndef QUENZAR_NO_PNG
 #include <png.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -28,6 +31,11 @@ bool runnerWriteShot(const char* path)
         bool written = fprintf(f, "P6\n640 480\n255\n") > 0 && fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
         return fclose(f) == 0 && written;
     }
+#ifdef QUENZAR_NO_PNG
+    fclose(f);
+    remove(path);
+    return false;
+#else
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -44,4 +52,5 @@ bool runnerWriteShot(const char* path)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return fclose(f) == 0;
+#endif
 }

@@ -7,6 +7,10 @@ if(NOT QUENZAR_NATIVE_BUILD OR NOT EXISTS ${QUENZAR_NATIVE_BUILD}/generated/reso
 endif()
 set(NATIVE ${QUENZAR_NATIVE_BUILD})
 
+# The blits' sixteen-pixel path, in WebAssembly's SIMD (every browser of
+# today has it).
+add_compile_options(-msimd128)
+
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
   src/core/*.cpp src/app/*.cpp src/display/*.cpp src/sound/*.cpp src/world/*.cpp src/ui/*.cpp)
 list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)

@@ -5,6 +5,9 @@
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 
@@ -108,6 +111,15 @@ static inline void copyKeyedTail(uint8_t* d, const uint8_t* s, size_t i, size_t 
             src = _mm_or_si128(_mm_and_si128(hole, dst), _mm_andnot_si128(hole, src));
         }
         _mm_storeu_si128((__m128i*)(d + i), src);
+    }
+#elif defined(__wasm_simd128__)
+    const v128_t keys = wasm_i8x16_splat((int8_t)key);
+    for (; i + 16 <= w; i += 16) {
+        v128_t src = wasm_v128_load(s + i);
+        v128_t hole = wasm_i8x16_eq(src, keys);
+        if (wasm_v128_any_true(hole))
+            src = wasm_v128_bitselect(wasm_v128_load(d + i), src, hole);
+        wasm_v128_store(d + i, src);
     }
 #endif
     const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;

@@ -187,7 +187,7 @@ async function stop(name) {
     return taken.state;
 }
 
-let loadMs = 0, playFrames = 0, playFrameMs = 0;
+let loadMs = 0, playFrames = 0, playFrameMs = 0, playPeriod = 0;
 try {
     const loadStart = Date.now();
     await page.goto(url + "?record");
@@ -331,7 +331,9 @@ try {
     if ((await state()).gameState === "STATE_START_MENU")
         await padTap(0);
     await inState("STATE_PLAYING");
+    const clock = () => page.evaluate(() => [window.quenzarState().frame, performance.now()]);
     const cost0 = await page.evaluate(() => window.quenzarFrameCost());
+    const [frame0, time0] = await clock();
     const start = (await state()).players[0];
     await padStick(0.9, 0);  // the stick leans right
     await frames(6);
@@ -347,6 +349,11 @@ try {
         await page.keyboard.up(key);
     }
     const cost1 = await page.evaluate(() => window.quenzarFrameCost());
+    // A frame falls due 61 ms after the last at the normal speed, as on the
+    // desktop, not at the next refresh of the screen (66.7 ms at 60 Hz).
+    const [frame1, time1] = await clock();
+    playPeriod = (time1 - time0) / (frame1 - frame0);
+    check(playPeriod > 60 && playPeriod < 64, `a frame of play every ${playPeriod.toFixed(1)} ms`);
     playFrames = cost1.frames - cost0.frames;
     playFrameMs = (cost1.ms - cost0.ms) / playFrames;
     await padTap(9);  // Start: F3
@@ -395,7 +402,8 @@ for (const s of stops) {
 }
 
 console.log(`web test: ${stops.length} stops; the title ${loadMs} ms after the load began; ` +
-            `${playFrames} frames of play at ${playFrameMs.toFixed(3)} ms each, the pass that shows one`);
+            `${playFrames} frames of play, one every ${playPeriod.toFixed(1)} ms, ` +
+            `at ${playFrameMs.toFixed(3)} ms each for the pass that shows one`);
 if (failures) {
     console.error(`web test: ${failures} failed`);
     process.exit(1);

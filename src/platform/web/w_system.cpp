@@ -1,6 +1,7 @@
 // The browser page: its events as the game's messages, its clock, and the
 // game run from its animation callback.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 #include <cstring>
 #include <deque>
@@ -198,16 +199,37 @@ bool platformPollMessage(PlatformMessage* msg)
     return true;
 }
 
-// The page cannot block: a wait ends the animation callback, and the next
-// one runs the loop again.
+// The page cannot block: a wait ends the passes, and the next animation
+// callback runs them again. A frame that falls due between two callbacks
+// has a timer of its own, so that frames come when they fall due, as on the
+// desktop, and not only at the screen's refresh.
+static bool ended = false;
+static long timer = 0;
+static uint32_t timerDue = 0;
+static void runPasses();
+
+static void timerFired(void*)
+{
+    timer = 0;
+    if (!ended)
+        runPasses();
+}
+
 void platformWaitMessage()
 {
     waited = true;
 }
 
-void platformWaitUntil(uint32_t)
+void platformWaitUntil(uint32_t dueMs)
 {
     waited = true;
+    if (timer && (int32_t)(dueMs - timerDue) >= 0)
+        return;
+    if (timer)
+        emscripten_clear_timeout(timer);
+    int32_t wait = (int32_t)(dueMs - platformTimeMs());
+    timer = emscripten_set_timeout(timerFired, wait > 0 ? wait : 0, nullptr);
+    timerDue = dueMs;
 }
 
 bool platformKeyHeld(int32_t vk)
@@ -248,6 +270,10 @@ EM_JS(void, showEnded, (int status), {
 
 static void end(int status)
 {
+    ended = true;
+    if (timer)
+        emscripten_clear_timeout(timer);
+    timer = 0;
     emscripten_cancel_main_loop();
     recordEnd();
     webCloseSound();
@@ -270,7 +296,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double webCostMs()
 
 // Passes run until one would wait: a frame that fell due is done in the
 // callback it fell due in, as the native loop does it the moment it wakes.
-static void animationFrame()
+static void runPasses()
 {
     for (int i = 0; i < 16; i++) {
         waited = false;
@@ -303,7 +329,7 @@ static void storageReady()
         return;
     }
     exposeState();
-    emscripten_set_main_loop(animationFrame, 0, 0);
+    emscripten_set_main_loop(runPasses, 0, 0);
 }
 
 void webRun(bool (*start)(), int (*pass)())

@@ -131,7 +131,8 @@ bool playbackFrom(const char* path, std::string* error)
             pass = {};
         }
     }
-    // What follows the last whole pass never ran: nothing is played of it.
+    // A pass the file ends in the middle of never ran, so it is left out;
+    // a file that could not be read to its end is no recording.
     if (ferror(f)) {
         *error = std::string(path) + ": " + strerror(errno);
         ok = false;

@@ -6,10 +6,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzEnterScratch();
-    fuzzWriteFile("fuzz.dat", data, size);
+    // From memory, as a file holding the bytes reads: writing and opening
+    // a real one cost more than the loading.
+    FILE* f = fuzzOpenBytes(data, size);
     clearLevelTables();
     // The loader must keep inside its tables whatever the file claims; an
     // odd record is for setting up a level to cope with (the play target).
-    loadLevelFile("fuzz.dat");
+    readLevelFile(f);
+    fclose(f);
     return 0;
 }

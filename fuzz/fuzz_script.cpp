@@ -47,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         at = end + 1;
     }
+    // All the run took is given back, so that what it did not give back is a leak.
+    runnerStop();
     return 0;
 }

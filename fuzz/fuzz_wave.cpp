@@ -1,4 +1,5 @@
-// The WAV reader on any bytes, from memory and from a file, which must agree.
+// The WAV reader on any bytes, from memory and through a file stream, which
+// must agree.
 #include "harness.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -15,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzCheck(info.dataOffset <= size && info.dataLength <= size - info.dataOffset,
                   "the samples lie outside the bytes");
     }
-    fuzzWriteFile("fuzz.wav", data, size);
-    PlatformVoice* voice = loadWave("fuzz.wav");
+    // The file's way of reading (seeks, reads in pieces), from a stream
+    // over the bytes rather than a file written and opened each time.
+    FILE* file = fuzzOpenBytes(data, size);
+    PlatformVoice* voice = readWaveFile(file);
+    fclose(file);
     if (voice) {
         fuzzCheck(parsed, "a file loaded that the reader refuses from memory");
         platformReleaseVoice(voice);

@@ -1,7 +1,10 @@
 #include "harness.h"
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,22 +65,81 @@ void fuzzEnterScratch()
     copyData("tada.wav", "music.wav");
 }
 
+// Straight through the system calls: a stdio stream would add a buffer
+// and a stat call to every execution.
 void fuzzWriteFile(const char* name, const uint8_t* data, size_t size)
 {
-    FILE* f = fopen(name, "wb");
-    fuzzCheck(f != nullptr, "cannot write the input file");
-    fuzzCheck(size == 0 || fwrite(data, 1, size, f) == size, "cannot write the input file");
-    fuzzCheck(fclose(f) == 0, "cannot write the input file");
+    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fuzzCheck(fd >= 0, "cannot write the input file");
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        fuzzCheck(n > 0, "cannot write the input file");
+        data += n;
+        size -= (size_t)n;
+    }
+    fuzzCheck(close(fd) == 0, "cannot write the input file");
+}
+
+struct ByteStream {
+    const uint8_t* data;
+    size_t size;
+    off64_t pos;
+};
+
+static ssize_t readBytes(void* cookie, char* out, size_t want)
+{
+    ByteStream* s = (ByteStream*)cookie;
+    if ((uint64_t)s->pos >= s->size)
+        return 0;
+    size_t n = s->size - (size_t)s->pos;
+    if (n > want)
+        n = want;
+    memcpy(out, s->data + s->pos, n);
+    s->pos += (off64_t)n;
+    return (ssize_t)n;
+}
+
+static int seekBytes(void* cookie, off64_t* offset, int whence)
+{
+    ByteStream* s = (ByteStream*)cookie;
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : (off64_t)s->size;
+    if (*offset > INT64_MAX - base || base + *offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    s->pos = base + *offset;
+    *offset = s->pos;
+    return 0;
+}
+
+static int closeBytes(void* cookie)
+{
+    delete (ByteStream*)cookie;
+    return 0;
+}
+
+FILE* fuzzOpenBytes(const uint8_t* data, size_t size)
+{
+    ByteStream* s = new ByteStream{data, size, 0};
+    FILE* f = fopencookie(s, "rb", {readBytes, nullptr, seekBytes, closeBytes});
+    fuzzCheck(f != nullptr, "cannot open the input as a stream");
+    return f;
 }
 
 size_t fuzzReadFile(const char* name, uint8_t* out, size_t capacity)
 {
-    FILE* f = fopen(name, "rb");
-    if (!f)
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    size_t n = fread(out, 1, capacity, f);
-    fclose(f);
-    return n;
+    size_t got = 0;
+    while (got < capacity) {
+        ssize_t n = read(fd, out + got, capacity - got);
+        if (n <= 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fd);
+    return got;
 }
 
 void fuzzCheck(bool ok, const char* what)

@@ -5,7 +5,8 @@
 set -u
 game="${1:?usage: command_line.sh BUILD}/quenzar"
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+play=$(mktemp -d)
+trap 'rm -f "$err"; rm -rf "$play"' EXIT
 failed=0
 check() { # WANT_STATUS WANT_FIRST_LINE ARGS...
     want=$1 line=$2
@@ -24,6 +25,32 @@ check 2 "quenzar: --scale takes a whole number from 1 to 64, not abc" --scale ab
 check 2 "quenzar: --scale takes a whole number from 1 to 64, not 0" --scale 0
 check 2 "quenzar: --scale takes a whole number from 1 to 64, not 2x" --scale 2x
 check 2 "quenzar: --scale needs a number" --scale
+check 2 "quenzar: --playback needs a file" --playback
+# A recording that cannot be played: status 2 and one line, before any window.
+check_line() { # WANT_FIRST_LINE ARGS...
+    line=$1
+    shift
+    "$game" "$@" 2>"$err" </dev/null >/dev/null
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(cat "$err")" != "$line" ]; then
+        echo "command_line: quenzar $*: status $status, said: $(cat "$err")" >&2
+        failed=1
+    fi
+}
+header='(its first line is not "# quenzar recording 1")'
+printf '' > "$play/empty.txt"
+printf '# quenzar recording 2\npass\n' > "$play/later.txt"
+printf '# quenzar recording 10\npass\n' > "$play/ten.txt"
+printf 'pass\n# quenzar recording 1\n' > "$play/late.txt"
+printf '# quenzar recording 1\nhold 37\nframe\nframes 3\n' > "$play/script.txt"
+printf '# quenzar recording 1\nkey 4294967419\npass\n' > "$play/big.txt"
+check_line "quenzar: cannot play back $play/missing.txt: No such file or directory" --playback "$play/missing.txt"
+check_line "quenzar: cannot play back $play: Is a directory" --playback "$play"
+for f in empty later ten late; do
+    check_line "quenzar: cannot play back $play/$f.txt: not a recording this game plays $header" --playback "$play/$f.txt"
+done
+check_line "quenzar: cannot play back $play/script.txt: line 4: not in a recording: frames 3" --windowed --playback "$play/script.txt"
+check_line "quenzar: cannot play back $play/big.txt: line 2: not in a recording: key 4294967419" --playback "$play/big.txt"
 # What the program answers and then ends with 0: on standard output.
 out=$("$game" --help 2>"$err")
 status=$?

@@ -203,6 +203,44 @@ TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
     videoReleasePalette(pal);
 }
 
+// Whatever number of colours the display palette moves, and whatever the
+// widths, every pixel lands on its own colour; the palette is changed in
+// place between the copies, so a match kept from an earlier copy shows.
+TEST(AtlasCopy, EveryPixelLandsOnItsColourWhateverMoves)
+{
+    startFresh();
+    PaletteEntry table[256];
+    for (int i = 0; i < 256; i++)
+        table[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7), 0};
+    VideoPalette* pal = videoCreatePalette(table);
+    videoSetPalette(primarySurface, pal);
+
+    VideoBitmap bitmap;
+    bitmap.width = 37;  // two runs of sixteen and a tail
+    bitmap.height = 3;
+    memcpy(bitmap.colours, table, sizeof table);
+    for (int i = 0; i < bitmap.width * bitmap.height; i++)
+        bitmap.pixels.push_back((uint8_t)(i % 2 ? i * 37 : i % 12));
+    VideoSurface* s = videoCreateSurface(41, 3);
+    // Display entries swapped in pairs: 0 (none), 2 and 4 colours (the
+    // sixteen-at-a-time way), 6 and 40 (one pixel at a time), none again.
+    for (int swapped : {0, 2, 4, 6, 40, 0}) {
+        memcpy(pal->entries, table, sizeof table);
+        for (int k = 0; k + 1 < swapped; k += 2)
+            std::swap(pal->entries[k], pal->entries[k + 1]);
+        ASSERT_EQ(copyBitmapToSurface(s, &bitmap, 37, 3), 0);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 37; x++) {
+                uint8_t from = bitmap.pixels[(size_t)(y * 37 + x)];
+                uint8_t want = from < swapped ? (uint8_t)(from ^ 1) : from;
+                ASSERT_EQ(pixel(s, x, y), want) << swapped << " swapped, at " << x << "," << y;
+            }
+    }
+    videoReleaseSurface(s);
+    videoSetPalette(primarySurface, displayPalette);
+    videoReleasePalette(pal);
+}
+
 TEST(AtlasCopy, AtlasBlackIsTheColourKey)
 {
     startFresh();

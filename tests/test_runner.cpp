@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "core/state.h"
 #include "platform/headless/headless.h"
 #include "runner.h"
 
@@ -347,5 +350,74 @@ TEST(Runner, UnreadableScriptIsAnError)
         std::string text = readText(err);
         EXPECT_TRUE(text.find("Is a directory") != std::string::npos ||
                     text.find("No such file or directory") != std::string::npos) << cmd << ": " << text;
+    }
+}
+
+namespace {
+
+// A script whose reading fails once `failAt` bytes are read, delivered a
+// few bytes a read as a pipe would; past its text it simply ends.
+struct FailingScript {
+    std::string text;
+    size_t failAt;
+    size_t pos;
+};
+
+ssize_t readFailing(void* cookie, char* buf, size_t size)
+{
+    FailingScript* s = (FailingScript*)cookie;
+    if (s->pos >= s->text.size())
+        return 0;
+    if (s->pos >= s->failAt) {
+        errno = EIO;
+        return -1;
+    }
+    size_t n = std::min({size, (size_t)7, s->failAt - s->pos, s->text.size() - s->pos});
+    memcpy(buf, s->text.data() + s->pos, n);
+    s->pos += n;
+    return (ssize_t)n;
+}
+
+}  // namespace
+
+// Reading that fails part way is not the end of the script: the run stops
+// with status 2 and the reason, the lines read whole before it have run,
+// and the line it cut is not run, even when it looks whole.
+TEST(Runner, ReadErrorPartWayStopsTheScript)
+{
+    std::string many;
+    for (int i = 0; i < 1000; i++)
+        many += "frames 1\n";
+    struct Case {
+        std::string text;
+        size_t failAt;
+        int wantStatus;
+        uint32_t wantFrames;
+    };
+    const Case cases[] = {
+        {"frames 1\nframes 20\n", 9, 2, 1},       // at a line's end
+        {"frames 1\nframes 20\n", 15, 2, 1},      // in a line
+        {"frames 1\nframes 20\n", 17, 2, 1},      // "frames 2" of "frames 20"
+        {"frames 1\nframes 20\n", 18, 2, 1},      // all but the newline
+        {"frames 1\nframes 20\n", 0, 2, 0},       // before anything
+        {many, 5000, 2, 555},                      // after buffers full of lines
+        {"frames 1\nframes 20\n", 19, 0, 21},     // the whole text read: its end
+        {"frames 1\nframes 20", 1000, 0, 21},      // a last line without newline
+    };
+    for (const Case& c : cases) {
+        FailingScript cookie = {c.text, c.failAt, 0};
+        FILE* script = fopencookie(&cookie, "r", {readFailing, nullptr, nullptr, nullptr});
+        ASSERT_NE(script, nullptr);
+        ASSERT_TRUE(runnerStart(""));
+        testing::internal::CaptureStderr();
+        int status = runnerRunScript(script);
+        std::string err = testing::internal::GetCapturedStderr();
+        fclose(script);
+        EXPECT_EQ(status, c.wantStatus) << c.failAt;
+        EXPECT_EQ(framesDone, c.wantFrames) << c.failAt;
+        if (c.wantStatus == 2)
+            EXPECT_EQ(err, std::string("quenzar-headless: cannot read the script: ") + strerror(EIO) + "\n") << c.failAt;
+        else
+            EXPECT_EQ(err, "") << c.failAt;
     }
 }

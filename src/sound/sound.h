@@ -27,6 +27,8 @@ bool initSound();
 void loadSounds();
 // A voice holding the samples of a PCM WAV file, or null.
 PlatformVoice* loadWave(const char* fileName);
+// The same from a whole file already open, left open.
+PlatformVoice* readWaveFile(FILE* file);
 // An effect once from its start, when loaded and soundOn.
 void playSound(int id);
 // The music looping from its start, when loaded and musicOn.

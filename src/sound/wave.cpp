@@ -149,21 +149,24 @@ static PlatformVoice* makeVoice(FILE* file, const WaveInfo* info)
     return platformCreateVoice(&info->format, samples.data(), info->dataLength);
 }
 
+PlatformVoice* readWaveFile(FILE* file)
+{
+    off_t size = -1;
+    if (fseeko(file, 0, SEEK_END) == 0)
+        size = ftello(file);
+    if (size < 0)
+        return nullptr;
+    WaveSource src = {file, nullptr, (uint64_t)size};
+    WaveInfo info;
+    return readWave(&src, &info) ? makeVoice(file, &info) : nullptr;
+}
+
 PlatformVoice* loadWave(const char* fileName)
 {
     FILE* file = platformOpenRead(fileName);
     if (!file)
         return nullptr;
-    PlatformVoice* sound = nullptr;
-    off_t size = -1;
-    if (fseeko(file, 0, SEEK_END) == 0)
-        size = ftello(file);
-    if (size >= 0) {
-        WaveSource src = {file, nullptr, (uint64_t)size};
-        WaveInfo info;
-        if (readWave(&src, &info))
-            sound = makeVoice(file, &info);
-    }
+    PlatformVoice* sound = readWaveFile(file);
     fclose(file);
     return sound;
 }

@@ -1,4 +1,5 @@
 #include "world/levelfile.h"
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include "platform/bytes.h"
@@ -37,8 +38,12 @@ static long readInts(FILE* f, int32_t* dst, size_t count)
             return -1;
         // A partly read int keeps the bytes that arrived, like the raw read would.
         size_t whole = ((size_t)n + 3) / 4;
-        for (size_t i = 0; i < whole; i++)
-            dst[i] = (int32_t)readLe32(bytes + 4 * i);
+        // Where the machine's order is the file's, a copy is the conversion.
+        if constexpr (std::endian::native == std::endian::little)
+            memcpy(dst, bytes, whole * 4);
+        else
+            for (size_t i = 0; i < whole; i++)
+                dst[i] = (int32_t)readLe32(bytes + 4 * i);
         total += n;
         if ((size_t)n < chunk * 4)
             return total;
@@ -70,30 +75,20 @@ static bool readLevel(FILE* f, LevelRecord* level, long* extraRead)
     return true;
 }
 
-int loadLevelFile(const char* path)
+int readLevelFile(FILE* f)
 {
-    FILE* f = platformOpenRead(path);
-    if (!f)
-        return 0;
-
     char fileText[30];
     uint8_t codeKey;
     int32_t blockLength = 0;
     if (readField(f, fileText, sizeof fileText) < 0 || readField(f, &codeKey, 1) < 0
-        || readInts(f, &blockLength, 1) < 0) {
-        fclose(f);
+        || readInts(f, &blockLength, 1) < 0)
         return 0;
-    }
     // A negative length has no meaning: no block is skipped.
-    if (blockLength > 0 && fseek(f, blockLength, SEEK_CUR) != 0) {
-        fclose(f);
+    if (blockLength > 0 && fseek(f, blockLength, SEEK_CUR) != 0)
         return 0;
-    }
     long spriteBytes = readInts(f, &spriteRectTable[0].left, SPRITE_COUNT * 4);
-    if (spriteBytes < 0) {
-        fclose(f);
+    if (spriteBytes < 0)
         return 0;
-    }
 
     if (spriteBytes > 0) {
         for (int k = 0; k < LEVEL_COUNT; k++) {
@@ -106,6 +101,15 @@ int loadLevelFile(const char* path)
                 break;
         }
     }
-    fclose(f);
     return 1;
+}
+
+int loadLevelFile(const char* path)
+{
+    FILE* f = platformOpenRead(path);
+    if (!f)
+        return 0;
+    int loaded = readLevelFile(f);
+    fclose(f);
+    return loaded;
 }

@@ -1,6 +1,7 @@
 // The level file: the sprite rectangles and the 50 level records.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include "core/levels.h"
 
 struct SpriteRect {
@@ -25,5 +26,8 @@ extern LevelRecord levelTable[LEVEL_COUNT];
 
 // 1 when the header and sprite table were read without an error, else 0.
 int loadLevelFile(const char* path);
+// The same from a stream already open, read from where it stands and left
+// open: a regular file's rules, a seek past the end included.
+int readLevelFile(FILE* f);
 // Both tables back to all zero, as before any load.
 void clearLevelTables();

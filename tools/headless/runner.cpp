@@ -78,13 +78,22 @@ static void recordSound(int op, PlatformVoice* sound)
         soundCalls.push_back({op, id, framesDone});
 }
 
-bool runnerStart(const char* fail)
+void runnerStop()
 {
     releaseDisplay();
     for (int i = 0; i < SOUND_COUNT; i++)
         soundBuffers[i] = nullptr;
     headlessReset();
     videoReset();
+    resetProgram();
+    std::vector<RunnerSoundCall>().swap(soundCalls);
+    std::vector<uint64_t>().swap(frameHashes);
+    ended = true;
+}
+
+bool runnerStart(const char* fail)
+{
+    runnerStop();
     // A missing atlas is a build without the picture; the rest are the
     // backend's open calls failing.
     if (fail && strcmp(fail, "atlas") == 0)

@@ -13,6 +13,8 @@
 // "atlas" or "sound") switched on, then start-up. False when start-up
 // failed (the game has then ended, status 1).
 bool runnerStart(const char* fail);
+// Ends the game as the end of its process would: all it holds is let go.
+void runnerStop();
 bool runnerEnded();
 int runnerStatus();
 // Runs one script line. False with *error set for a line it cannot take.

@@ -7,6 +7,7 @@
 #include <vector>
 #include "platform/folders.h"
 #include "platform/platform.h"
+#include "platform/playback.h"
 #include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
@@ -28,6 +29,10 @@ static const char USAGE[] =
     "  --dir DIR                  keep everything in DIR: the game's data and its table\n"
     "  --record FILE              write the game's input to FILE, a script that\n"
     "                             quenzar-headless replays to the same frames\n"
+    "  --playback FILE            play a recording from --record in the window: its\n"
+    "                             input in place of the keyboard and mouse (F12 and\n"
+    "                             closing the window still quit); the game quits\n"
+    "                             where the recording ends\n"
     "  --help                     show this and exit\n"
     "  --version                  show the version and exit\n"
     "\n"
@@ -85,6 +90,7 @@ int platformInit(int argc, char** argv)
 {
     const char* dir = nullptr;
     const char* recordPath = nullptr;
+    const char* playbackPath = nullptr;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--help") == 0) {
             fputs(USAGE, stdout);
@@ -117,6 +123,10 @@ int platformInit(int argc, char** argv)
             if (i + 1 >= argc)
                 return badCommandLine("--record needs a file", "");
             recordPath = argv[++i];
+        } else if (strcmp(argv[i], "--playback") == 0) {
+            if (i + 1 >= argc)
+                return badCommandLine("--playback needs a file", "");
+            playbackPath = argv[++i];
         } else if (strcmp(argv[i], "--dir") == 0) {
             if (i + 1 >= argc)
                 return badCommandLine("--dir needs a folder", "");
@@ -129,6 +139,13 @@ int platformInit(int argc, char** argv)
         filesUseFolders(dir, {dir});
     else
         filesUseFolders(userFolder(), dataFolders());
+    // Before any window: a recording that cannot be played is a command
+    // line the game does not take.
+    std::string why;
+    if (playbackPath && !playbackFrom(playbackPath, &why)) {
+        fprintf(stderr, "quenzar: cannot play back %s\n", why.c_str());
+        return 2;
+    }
     if (recordPath) {
         if (recordTo(recordPath))
             atexit(recordEnd);

@@ -16,6 +16,9 @@ extern bool sdlSpin;               // --spin: never sleep, as a baseline for the
 void sdlWindowToGame(int* x, int* y);
 // Called as each frame is shown, for --timing.
 void sdlNoteFrameShown();
+// A pass of a recording played that did a frame begins: the clock the
+// waits until its next frame are measured from.
+void sdlPlaybackFrameBegun();
 // A gamepad's event taken: true when it was one, with the key it presses
 // in *key (-1 for none).
 bool sdlPadEvent(const SDL_Event& e, int32_t* key);

@@ -1,6 +1,7 @@
 // Gamepads through SDL's game-controller interface, plugged in at any time,
 // turned into the key presses and held keys the game already takes.
 #include "platform/platform.h"
+#include "platform/playback.h"
 #include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
@@ -14,7 +15,11 @@ static PadKeys padKeys = {-1, -1, -1, -1, -1, -1, -1};
 void platformSetPadKeys(const PadKeys* keys)
 {
     padKeys = *keys;
-    // Called at the top of every pass, before the held keys are polled.
+    // Called at the top of every pass, before the held keys are polled:
+    // a recording played gives them first, so that a second recording
+    // made of it writes them down.
+    if (playingBack() && playbackPass())
+        sdlPlaybackFrameBegun();
     recordPass(padKeys);
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <ctime>
 #include "platform/platform.h"
+#include "platform/playback.h"
 #include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
@@ -13,6 +14,16 @@ SDL_Window* sdlWindow = nullptr;
 static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
 static int cursorCount = 0;
+
+// While a recording plays, it is the input: of the window's own messages
+// only F12 and the close are taken, so that the player can still end it.
+static void post(const PlatformMessage& m)
+{
+    const int32_t f12 = 123;
+    if (playingBack() && m.kind != PMSG_DESTROY && !(m.kind == PMSG_KEYDOWN && m.a == f12))
+        return;
+    queue.push_back(m);
+}
 
 static char errorText[256] = "";
 
@@ -104,7 +115,7 @@ bool platformOpenWindow(const char*, const char* title, const uint8_t* icon, siz
     // Shown and raised, the window is the active one; later focus changes
     // arrive as events. Some X servers without a window manager never send
     // the first one.
-    queue.push_back({PMSG_ACTIVATE, 1, 0});
+    post({PMSG_ACTIVATE, 1, 0});
     return true;
 }
 
@@ -188,7 +199,7 @@ static int clampTo(int v, int limit)
 static void pushMouse(int kind, int x, int y)
 {
     sdlWindowToGame(&x, &y);
-    queue.push_back({kind, clampTo(x, 640), clampTo(y, 480)});
+    post({kind, clampTo(x, 640), clampTo(y, 480)});
 }
 
 static void translate(const SDL_Event& e)
@@ -196,26 +207,26 @@ static void translate(const SDL_Event& e)
     int32_t padKey;
     if (sdlPadEvent(e, &padKey)) {
         if (padKey >= 0)
-            queue.push_back({PMSG_KEYDOWN, padKey, 0});
+            post({PMSG_KEYDOWN, padKey, 0});
         return;
     }
     switch (e.type) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            queue.push_back({PMSG_ACTIVATE, 1, 0});
+            post({PMSG_ACTIVATE, 1, 0});
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            queue.push_back({PMSG_ACTIVATE, 0, 0});
+            post({PMSG_ACTIVATE, 0, 0});
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             sdlRedrawAll = true;
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !destroyed) {
             destroyed = true;
-            queue.push_back({PMSG_DESTROY, 0, 0});
+            post({PMSG_DESTROY, 0, 0});
         }
         break;
     case SDL_QUIT:
         if (!destroyed) {
             destroyed = true;
-            queue.push_back({PMSG_DESTROY, 0, 0});
+            post({PMSG_DESTROY, 0, 0});
         }
         break;
     case SDL_KEYDOWN: {
@@ -228,7 +239,7 @@ static void translate(const SDL_Event& e)
             break;
         int32_t vk = virtualKey(e.key.keysym.sym);
         if (vk >= 0)
-            queue.push_back({PMSG_KEYDOWN, vk, 0});
+            post({PMSG_KEYDOWN, vk, 0});
         break;
     }
     case SDL_MOUSEMOTION: pushMouse(PMSG_MOUSEMOVE, e.motion.x, e.motion.y); break;
@@ -245,10 +256,12 @@ bool platformPollMessage(PlatformMessage* msg)
     SDL_Event e;
     while (SDL_PollEvent(&e))
         translate(e);
-    if (queue.empty())
+    if (!queue.empty()) {
+        *msg = queue.front();
+        queue.pop_front();
+    } else if (!playingBack() || !playbackMessage(msg)) {
         return false;
-    *msg = queue.front();
-    queue.pop_front();
+    }
     recordMessage(*msg);
     return true;
 }
@@ -278,10 +291,22 @@ void sdlNoteFrameShown()
     waitedFor = 0;
 }
 
+// A recording's next message comes with its next pass, never from waiting.
 void platformWaitMessage()
 {
-    if (queue.empty() && !sdlSpin)
+    if (queue.empty() && !sdlSpin && !playingBack())
         SDL_WaitEvent(nullptr);
+}
+
+// When the last frame of a recording played began, on both clocks: its
+// next frame is shown as long after as the game would wait for it.
+static uint64_t playedFrameUs = 0;
+static uint32_t playedFrameMs = 0;
+
+void sdlPlaybackFrameBegun()
+{
+    playedFrameUs = clockUs();
+    playedFrameMs = playbackTimeMs();
 }
 
 // Waits in the system until the millisecond before the due time, then the
@@ -289,13 +314,19 @@ void platformWaitMessage()
 // millisecond of when it falls due. A message ends the wait at once.
 void platformWaitUntil(uint32_t dueMs)
 {
-    waitedFor = dueMs;
+    int64_t dueUs = (int64_t)dueMs * 1000;
+    if (playingBack()) {
+        uint32_t ahead = dueMs - playedFrameMs;
+        dueUs = (int64_t)playedFrameUs + (ahead < 1000 ? (int64_t)ahead * 1000 : 0);
+    } else {
+        waitedFor = dueMs;
+    }
     if (!queue.empty() || sdlSpin)
         return;
-    int64_t left = (int64_t)dueMs * 1000 - (int64_t)clockUs();
+    int64_t left = dueUs - (int64_t)clockUs();
     if (left > 1000 && SDL_WaitEventTimeout(nullptr, (int)(left / 1000) - (left % 1000 == 0)))
         return;
-    while ((left = (int64_t)dueMs * 1000 - (int64_t)clockUs()) > 0) {
+    while ((left = dueUs - (int64_t)clockUs()) > 0) {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
             return;
         SDL_PumpEvents();
@@ -312,6 +343,8 @@ static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
 
 bool platformKeyHeld(int32_t vk)
 {
+    if (playingBack())
+        return playbackKeyHeld(vk);
     if (sdlPadHeld(vk))
         return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
@@ -346,5 +379,7 @@ int platformShowCursor(bool show)
 
 uint32_t platformTimeMs()
 {
+    if (playingBack())
+        return playbackTimeMs();
     return (uint32_t)(clockUs() / 1000);
 }

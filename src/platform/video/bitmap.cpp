@@ -1,6 +1,9 @@
 // Pictures from the built-in resources, and their copy onto a surface.
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include "platform/bytes.h"
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
@@ -81,6 +84,35 @@ static uint8_t matchColour(const PaletteEntry& c, const VideoPalette* palette)
     return (uint8_t)best;
 }
 
+constexpr int MOST_MOVED_COLOURS = 4;
+
+// A row of pixels with the few colours that move put right, sixteen at a
+// time where the machine can: each compared with the source, never with a
+// pixel already moved.
+static void copyMovingFew(uint8_t* to, const uint8_t* from, size_t w, const uint8_t* moved, int count,
+                          const uint8_t mapping[256])
+{
+    size_t col = 0;
+#ifdef __SSE2__
+    __m128i was[MOST_MOVED_COLOURS], now[MOST_MOVED_COLOURS];
+    for (int k = 0; k < count; k++) {
+        was[k] = _mm_set1_epi8((char)moved[k]);
+        now[k] = _mm_set1_epi8((char)mapping[moved[k]]);
+    }
+    for (; col + 16 <= w; col += 16) {
+        __m128i src = _mm_loadu_si128((const __m128i*)(from + col));
+        __m128i out = src;
+        for (int k = 0; k < count; k++) {
+            __m128i hit = _mm_cmpeq_epi8(src, was[k]);
+            out = _mm_or_si128(_mm_and_si128(hit, now[k]), _mm_andnot_si128(hit, out));
+        }
+        _mm_storeu_si128((__m128i*)(to + col), out);
+    }
+#endif
+    for (; col < w; col++)
+        to[col] = mapping[from[col]];
+}
+
 int32_t videoCopyBitmap(VideoSurface* dst, VideoBitmap* bitmap, int width, int height)
 {
     if (!dst || !bitmap)
@@ -88,28 +120,55 @@ int32_t videoCopyBitmap(VideoSurface* dst, VideoBitmap* bitmap, int width, int h
     if (dst->lost)
         return VIDEO_ERR_SURFACELOST;
     VideoPalette* palette = currentDisplayPalette();
+    // The atlas is copied again after every loss of the surfaces, its
+    // colours onto the same palette: the match, a search of the palette for
+    // each colour, is kept from the last copy for as long as both are the same.
+    static PaletteEntry matchedColours[256], matchedPalette[256];
+    static uint8_t matched[256];
+    static bool haveMatch = false;
     uint8_t mapping[256];
-    for (int i = 0; i < 256; i++)
-        mapping[i] = palette ? matchColour(bitmap->colours[i], palette) : (uint8_t)i;
+    if (!palette) {
+        for (int i = 0; i < 256; i++)
+            mapping[i] = (uint8_t)i;
+    } else if (haveMatch && memcmp(matchedColours, bitmap->colours, sizeof matchedColours) == 0 &&
+               memcmp(matchedPalette, palette->entries, sizeof matchedPalette) == 0) {
+        memcpy(mapping, matched, sizeof mapping);
+    } else {
+        for (int i = 0; i < 256; i++)
+            mapping[i] = matchColour(bitmap->colours[i], palette);
+        memcpy(matchedColours, bitmap->colours, sizeof matchedColours);
+        memcpy(matchedPalette, palette->entries, sizeof matchedPalette);
+        memcpy(matched, mapping, sizeof matched);
+        haveMatch = true;
+    }
     int w = std::min({width, bitmap->width, dst->width});
     int h = std::min({height, bitmap->height, dst->height});
     if (w <= 0 || h <= 0)
         return 0;
-    // The atlas is drawn in the display's own colours, so its rows mostly
-    // go across unchanged; the copy is a large part of the start.
-    bool same = true;
-    for (int i = 0; i < 256 && same; i++)
-        same = mapping[i] == i;
+    // The atlas is drawn in the display's own colours but for a few, so its
+    // rows go across unchanged but for those; the copy is a large part of
+    // the start.
+    uint8_t moved[MOST_MOVED_COLOURS];
+    int movedCount = 0;
+    for (int i = 0; i < 256; i++) {
+        if (mapping[i] == i)
+            continue;
+        if (movedCount < MOST_MOVED_COLOURS)
+            moved[movedCount] = (uint8_t)i;
+        movedCount++;
+    }
     const uint8_t* from = bitmap->pixels.data();
     uint8_t* to = dst->pixels.data();
     const size_t fromPitch = (size_t)bitmap->width, toPitch = (size_t)dst->width;
     for (int row = 0; row < h; row++, from += fromPitch, to += toPitch) {
-        if (same) {
+        if (movedCount == 0) {
             memcpy(to, from, (size_t)w);
-            continue;
+        } else if (movedCount <= MOST_MOVED_COLOURS) {
+            copyMovingFew(to, from, (size_t)w, moved, movedCount, mapping);
+        } else {
+            for (int col = 0; col < w; col++)
+                to[col] = mapping[from[col]];
         }
-        for (int col = 0; col < w; col++)
-            to[col] = mapping[from[col]];
     }
     return 0;
 }

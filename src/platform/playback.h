@@ -1,0 +1,26 @@
+// A recording (from --record) played back in place of the real input: for
+// each pass of the main loop, the keys it held, the messages its drain took
+// and whether it did a frame. Shared by the backends that play back: each
+// calls playbackPass where it would call recordPass, and answers the game's
+// time, held keys and messages from here while playingBack().
+#pragma once
+#include <string>
+#include "platform/platform.h"
+
+// Reads the whole recording, so that nothing in it is found wrong half way
+// through a game. False with *error set (one line, without the program's
+// name) for a file that cannot be read, whose first line is not the
+// recording header, or with a line a recording does not hold.
+bool playbackFrom(const char* path, std::string* error);
+bool playingBack();
+// A pass begins: its held keys take effect, its messages wait for the drain
+// and the clock moves to a due frame or stays. After the last pass the
+// window is closed, as by the player, so the game ends there. True when
+// the pass is one that did a frame.
+bool playbackPass();
+// The next message of this pass; false when it has none left.
+bool playbackMessage(PlatformMessage* m);
+bool playbackKeyHeld(int32_t vk);
+// The recording's clock: it moves only at the start of a pass that did a
+// frame, far enough for that frame to be due whatever its period.
+uint32_t playbackTimeMs();

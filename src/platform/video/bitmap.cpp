@@ -4,6 +4,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 #include "platform/bytes.h"
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
@@ -108,6 +111,22 @@ static void copyMovingFew(uint8_t* to, const uint8_t* from, size_t w, const uint
         }
         _mm_storeu_si128((__m128i*)(to + col), out);
     }
+#elif defined(__wasm_simd128__)
+    v128_t was[MOST_MOVED_COLOURS], now[MOST_MOVED_COLOURS];
+    for (int k = 0; k < count; k++) {
+        was[k] = wasm_i8x16_splat((int8_t)moved[k]);
+        now[k] = wasm_i8x16_splat((int8_t)mapping[moved[k]]);
+    }
+    for (; col + 16 <= w; col += 16) {
+        v128_t src = wasm_v128_load(from + col);
+        v128_t out = src;
+        for (int k = 0; k < count; k++)
+            out = wasm_v128_bitselect(now[k], out, wasm_i8x16_eq(src, was[k]));
+        wasm_v128_store(to + col, out);
+    }
+#else
+    (void)moved;
+    (void)count;
 #endif
     for (; col < w; col++)
         to[col] = mapping[from[col]];

@@ -45,8 +45,7 @@ static bool readLine(FILE* f, std::string* line)
     return c != EOF || !line->empty();
 }
 
-// A whole decimal number that fits 32 bits, nothing else in the word.
-static bool parseInt32(std::istringstream& in, int32_t* value)
+bool scriptNumber(std::istringstream& in, long long lo, long long hi, long long* value)
 {
     std::string word;
     if (!(in >> word))
@@ -54,7 +53,16 @@ static bool parseInt32(std::istringstream& in, int32_t* value)
     char* end = nullptr;
     errno = 0;
     long long v = strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != 0 || v < INT32_MIN || v > INT32_MAX)
+    if (errno != 0 || end == word.c_str() || *end != 0 || v < lo || v > hi)
+        return false;
+    *value = v;
+    return true;
+}
+
+static bool parseInt32(std::istringstream& in, int32_t* value)
+{
+    long long v;
+    if (!scriptNumber(in, INT32_MIN, INT32_MAX, &v))
         return false;
     *value = (int32_t)v;
     return true;

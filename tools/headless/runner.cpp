@@ -9,6 +9,7 @@
 #include "app/input.h"
 #include "display/display.h"
 #include "platform/headless/headless.h"
+#include "platform/playback.h"
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 #include "sound/sound.h"
@@ -165,24 +166,9 @@ static void runFrames(long n)
     }
 }
 
-// A whole decimal number between lo and hi, nothing else in the word.
-static bool parseInt(std::istringstream& in, long long lo, long long hi, long long* value)
-{
-    std::string word;
-    if (!(in >> word))
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != 0 || v < lo || v > hi)
-        return false;
-    *value = v;
-    return true;
-}
-
 static bool parseInt32(std::istringstream& in, long long* value)
 {
-    return parseInt(in, INT32_MIN, INT32_MAX, value);
+    return scriptNumber(in, INT32_MIN, INT32_MAX, value);
 }
 
 static bool writeFile(const std::string& path, const std::string& text)
@@ -203,7 +189,7 @@ bool runnerCommand(const std::string& rawLine, std::string* error)
         return true;
     long long a = 0, b = 0;
     std::string path;
-    if (cmd == "frames" && parseInt(in, 0, INT64_MAX, &a)) {
+    if (cmd == "frames" && scriptNumber(in, 0, INT64_MAX, &a)) {
         runFrames((long)a);
     } else if (cmd == "key" && parseInt32(in, &a)) {
         headlessPostMessage(PMSG_KEYDOWN, (int32_t)a, 0);

@@ -13,11 +13,11 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 
-const [webBuild, nativeBuild, scratch] = process.argv.slice(2);
-if (!scratch) {
+if (process.argv.length !== 5) {
     console.error("usage: node web_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH");
     process.exit(2);
 }
+const [webBuild, nativeBuild, scratch] = process.argv.slice(2).map(p => path.resolve(p));
 const here = path.dirname(new URL(import.meta.url).pathname);
 const SCALE = 2;  // the page's whole-number scale in a 1400 x 1100 view
 
@@ -388,7 +388,7 @@ for (const s of stops) {
     const hashes = path.join(scratch, s.name + ".hashes");
     const run = spawnSync(path.join(nativeBuild, "quenzar-headless"), ["--dir", dir, "--script", script, "--frame-hashes", hashes],
                           { cwd: dir, encoding: "utf8" });
-    if (!check(run.status === 0, `${s.name}: the recording replays (status ${run.status}: ${run.stderr.trim()})`))
+    if (!check(run.status === 0, `${s.name}: the recording replays (status ${run.status}: ${run.error || run.stderr.trim()})`))
         continue;
     const shown = [...s.recording.matchAll(/^# shown ([0-9a-f]{16})$/gm)].map(m => m[1]);
     const again = fs.readFileSync(hashes, "utf8").trim().split("\n").map(l => l.split(" ")[1]);

@@ -12,6 +12,8 @@ constexpr const char* WEB_SAVE_FOLDER = "/save";
 extern uint32_t webFramesShown;
 
 void webPostMessage(int kind, int32_t a, int32_t b);
+// Keeps why an open call failed, for platformError.
+void webFailed(const char* why);
 // A key press or click: the first one lets the page make sound.
 void webGesture();
 // The browser's storage: read back before the game starts, written after

@@ -105,8 +105,10 @@ bool platformOpenSound()
 {
     if (deviceOpen)
         return true;
-    if (!audioAvailable())
+    if (!audioAvailable()) {
+        webFailed("this browser has no WebAudio");
         return false;
+    }
     audioStart();
     deviceOpen = true;
     return true;

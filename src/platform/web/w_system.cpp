@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include "platform/folders.h"
@@ -48,6 +49,11 @@ int platformInit(int, char**)
     if (EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }))
         recordTo(RECORD_PATH);
     return -1;
+}
+
+void webFailed(const char* why)
+{
+    snprintf(errorText, sizeof errorText, "%s", why);
 }
 
 const char* platformError()

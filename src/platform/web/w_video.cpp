@@ -34,8 +34,10 @@ EM_JS(void, putRows, (const uint32_t* pixels, int x, int y, int w, int h), {
 
 bool platformOpenDisplay()
 {
-    if (!openCanvas())
+    if (!openCanvas()) {
+        webFailed("the page has no canvas to draw on");
         return false;
+    }
     open = true;
     redrawAll = true;
     return true;

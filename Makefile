@@ -54,6 +54,7 @@ test-sanitize:
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)
+	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 
 build: deps
 	$(call configure,OFF)

@@ -19,23 +19,31 @@ for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat
     ln -s "$build/$f" "$dir/$f"
 done
 frames=$(grep -o '^frames [0-9]*' "$here/busy.txt" | awk '{n += $2} END {print n}')
-native=0 web=0
+echo > "$dir/empty.txt"
 best() { awk -v t="$2" -v b="$1" 'BEGIN {print (b == 0 || t < b) ? t : b}'; }
-for i in $(seq "$rounds"); do
-    for which in native web; do
-        rm -f "$dir/hiscores.dat"  # each round starts from the same table
-        t0=$(date +%s%N)
-        if [ "$which" = native ]; then
-            "$build/quenzar-headless" --dir "$dir" --script "$here/busy.txt" >/dev/null
-        else
-            node "$wasm" --dir "$dir" --script "$here/busy.txt" >/dev/null
-        fi
-        t=$(( ($(date +%s%N) - t0) / 1000000 ))
-        if [ "$which" = native ]; then native=$(best "$native" "$t"); else web=$(best "$web" "$t"); fi
+# Runs SCRIPT with both, turn about, ROUNDS times: the best of each in ms,
+# as "native web".
+race() { # SCRIPT ROUNDS
+    native=0 web=0
+    for i in $(seq "$2"); do
+        for which in native web; do
+            rm -f "$dir/hiscores.dat"  # each round starts from the same table
+            t0=$(date +%s%N)
+            if [ "$which" = native ]; then
+                "$build/quenzar-headless" --dir "$dir" --script "$1" >/dev/null
+            else
+                node "$wasm" --dir "$dir" --script "$1" >/dev/null
+            fi
+            t=$(( ($(date +%s%N) - t0) / 1000000 ))
+            if [ "$which" = native ]; then native=$(best "$native" "$t"); else web=$(best "$web" "$t"); fi
+        done
     done
-done
-awk -v f="$frames" -v a="$native" -v b="$web" 'BEGIN {
-    printf "headless, %d frames of a busy game, best of the rounds:\n", f
-    printf "  native        %6d ms  %6.3f ms a frame\n", a, a / f
-    printf "  WebAssembly   %6d ms  %6.3f ms a frame  (%.2f times the native time)\n", b, b / f, b / a
+    echo "$native $web"
+}
+set -- $(race "$here/busy.txt" "$rounds") $(race "$dir/empty.txt" "$rounds")
+# A frame's cost leaves out the start (Node.js compiling the WebAssembly).
+awk -v f="$frames" -v a="$1" -v b="$2" -v sa="$3" -v sb="$4" 'BEGIN {
+    printf "headless, %d frames of a busy game, best of the rounds (the start alone in brackets):\n", f
+    printf "  native        %6d ms (%4d)  %6.3f ms a frame\n", a, sa, (a - sa) / f
+    printf "  WebAssembly   %6d ms (%4d)  %6.3f ms a frame  (%.2f times the native cost)\n", b, sb, (b - sb) / f, (b - sb) / (a - sa)
 }'

@@ -361,8 +361,22 @@ try {
     await padTap(9);
     await inState("STATE_PLAYING");
 
+    // The browser's own action is cancelled for the game's keys (F3 would
+    // open the find bar, F12 the developer tools), not for F11.
+    const keyPrevented = code => page.evaluate(code => {
+        const down = new KeyboardEvent("keydown", { code, key: code, bubbles: true, cancelable: true });
+        window.dispatchEvent(down);
+        window.dispatchEvent(new KeyboardEvent("keyup", { code, key: code, bubbles: true, cancelable: true }));
+        return down.defaultPrevented;
+    }, code);
+    check(await keyPrevented("F3"), "F3's default action is cancelled");
+    await inState("STATE_PAUSED");
+    check(await keyPrevented("F3"), "F3's default action is cancelled again");
+    await inState("STATE_PLAYING");
+    check(!(await keyPrevented("F11")), "F11 stays the browser's");
+
     // F12 ends the game and the page says so.
-    await press("F12");
+    check(await keyPrevented("F12"), "F12's default action is cancelled");
     await until("document.body.innerText.includes('ended')", "the page to say the game has ended");
     check(await page.evaluate(() => !document.getElementById("canvas").checkVisibility()), "no dead canvas after the end");
 } catch (e) {

@@ -70,9 +70,10 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 web: build
 	$(MAKE) --no-print-directory web-only
 
-# The browser build alone, from the data of an existing $(BUILD).
+# The browser build alone, from the data of an existing $(BUILD). An
+# emscripten of one's own on the PATH is taken as it is.
 web-only:
-	@sh tools/deps.sh emscripten
+	@command -v emcc >/dev/null || sh tools/deps.sh emscripten
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	      -DQUENZAR_NATIVE_BUILD=$(abspath $(BUILD)) -DQUENZAR_WERROR=$(WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -3,20 +3,16 @@
 #include <string>
 #include <vector>
 #include "app/game.h"
-#include "core/state.h"
 #include "dump.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
-#include "sound/sound.h"
 
 static std::vector<SoundCall> soundCalls;
 static std::string state;
 
 static void noteSound(int op, PlatformVoice* voice)
 {
-    for (int id = 0; id < SOUND_COUNT; id++)
-        if (soundBuffers[id] == voice)
-            soundCalls.push_back({op, id, framesDone});
+    noteSoundCall(&soundCalls, op, voice);
 }
 
 static const char* stateJson()

@@ -13,6 +13,11 @@ struct SoundCall {
     uint32_t frame;
 };
 
+// Adds the game's sound made on this voice, with the frame it is in;
+// nothing for a voice that is none of the game's sounds.
+struct PlatformVoice;
+void noteSoundCall(std::vector<SoundCall>* calls, int op, PlatformVoice* voice);
+
 // The game's globals as they stand, with what only the backend knows: its
 // clock, the pointer's display count and the sounds made so far.
 std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<SoundCall>& sounds);

@@ -63,20 +63,11 @@ const std::vector<uint64_t>& runnerFrameHashes()
     return frameHashes;
 }
 
-static int soundIdOf(PlatformVoice* sound)
-{
-    for (int i = 0; i < SOUND_COUNT; i++)
-        if (soundBuffers[i] == sound)
-            return i;
-    return -1;
-}
 
 // The game's sound operations as they come, with their frame.
 static void recordSound(int op, PlatformVoice* sound)
 {
-    int id = soundIdOf(sound);
-    if (id >= 0)
-        soundCalls.push_back({op, id, framesDone});
+    noteSoundCall(&soundCalls, op, sound);
 }
 
 void runnerStop()

@@ -1,0 +1,38 @@
+// A player bot: finds input that finishes a level (the player on the exit,
+// no monster left, no life lost) by playing the game's own world code frame
+// by frame, as the main loop steps it. Same level and budget, same answer on
+// every machine: the budget counts frames stepped, never time.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum SolveOutcome {
+    SOLVE_FOUND,       // a way was found and played back through the runner
+    SOLVE_UNWINNABLE,  // no input can finish the level; reason says why
+    SOLVE_TIMED_OUT,   // no way found within the budget; nothing proven
+};
+
+struct SolveBudget {
+    uint64_t frames = 40000000;  // world frames the search may step in all
+};
+
+struct SolveResult {
+    SolveOutcome outcome = SOLVE_TIMED_OUT;
+    std::string reason;               // one line, for anything but SOLVE_FOUND
+    std::vector<std::string> script;  // quenzar-headless lines, "activate 1" and "start N" first
+    uint32_t frames = 0;              // frames of play up to the finish
+    uint32_t bombs = 0;               // bombs laid on the way
+    uint32_t monsters = 0;            // monsters at the start of the level
+    uint64_t statesTried = 0;         // plans the search played out
+    uint64_t framesStepped = 0;       // world frames it stepped to do so
+    double seconds = 0;               // the time it took; reported, never used
+};
+
+// Plays level `level` (0 for the first) from the state `start N` gives in a
+// fresh headless game: runnerStart(""), so the levels are the ones the
+// runner loads at start-up. Leaves the runner holding a fresh game again.
+SolveResult solveLevel(int32_t level, const SolveBudget& budget);
+
+// "found", "unwinnable" or "timed out".
+const char* solveOutcomeName(SolveOutcome outcome);

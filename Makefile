@@ -32,15 +32,15 @@ define configure
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test test-sanitize build build-tests deps deps-tests clean bench sheet install deb fuzz \
+.PHONY: run test test-sanitize build build-tests deps deps-tests deps-web clean bench sheet install deb fuzz \
         web web-only web-run
 
 run: build
 	cd $(BUILD) && ./quenzar $(ARGS)
 
-# Where emscripten is installed the browser build is made too, for its test.
-test: build-tests
-	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web-only; fi
+# The browser build is made too, for its tests.
+test: build-tests deps-web
+	$(MAKE) --no-print-directory web-only
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every test again with the address and undefined-behaviour sanitizers, in a
@@ -101,6 +101,17 @@ deps:
 
 deps-tests:
 	@sh tools/deps.sh $(TEST_PACKAGES)
+
+# The browser tests: emscripten makes the build, Chromium plays it, driven by
+# playwright-core from npm (tests/web/package-lock.json). An emscripten or a
+# Chromium of one's own on the PATH is taken as it is; npm comes with
+# Node.js where Node.js is not Debian's own.
+deps-web:
+	@command -v emcc >/dev/null || sh tools/deps.sh emscripten
+	@command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "$(CHROMIUM)" ] \
+	    || sh tools/deps.sh chromium
+	@command -v npm >/dev/null || sh tools/deps.sh nodejs npm
+	@[ -f tests/web/node_modules/playwright-core/package.json ] || (cd tests/web && npm ci --no-audit --no-fund)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,31 +1,75 @@
 #!/bin/sh
-# The game's command line: what it cannot take ends the program with status 2,
-# one line saying why and the usage on standard error, before any window.
+# The game's command line, answered as GNU tools answer: what it cannot take
+# ends the program with status 2, one line saying why and one pointing to
+# --help on standard error, before any window; --help and --version answer on
+# standard output with status 0.
 #   tests/command_line.sh BUILD
 set -u
-game="${1:?usage: command_line.sh BUILD}/quenzar"
+build="${1:?usage: command_line.sh BUILD}"
+game="$build/quenzar"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+out=$(mktemp)
 err=$(mktemp)
 play=$(mktemp -d)
-trap 'rm -f "$err"; rm -rf "$play"' EXIT
+trap 'rm -f "$out" "$err"; rm -rf "$play"' EXIT
 failed=0
-check() { # WANT_STATUS WANT_FIRST_LINE ARGS...
-    want=$1 line=$2
-    shift 2
-    "$game" "$@" 2>"$err" </dev/null >/dev/null
+try="Try 'quenzar --help'."
+# status | the first line said | the arguments, split as the shell splits them
+while IFS='|' read -r want line args; do
+    line=$(echo "$line" | sed "s/@VERSION@/$version/")
+    eval "set -- $args"
+    "$game" "$@" >"$out" 2>"$err" </dev/null
     status=$?
-    first=$(head -1 "$err")
-    if [ "$status" -ne "$want" ] || [ "$first" != "$line" ] || ! grep -q '^usage: quenzar' "$err"; then
-        echo "command_line: quenzar $*: status $status, said: $(cat "$err")" >&2
+    if [ "$want" -eq 2 ]; then
+        ok=$([ "$(head -1 "$err")" = "$line" ] && [ "$(sed -n 2p "$err")" = "$try" ] &&
+             [ "$(wc -l <"$err")" -eq 2 ] && [ ! -s "$out" ] && echo y)
+    else
+        ok=$([ "$(head -1 "$out")" = "$line" ] && [ ! -s "$err" ] && echo y)
+    fi
+    if [ "$status" -ne "$want" ] || [ "$ok" != y ]; then
+        echo "command_line: quenzar $args: wanted status $want and \"$line\", got $status: $(cat "$out" "$err")" >&2
         failed=1
     fi
-}
-check 2 "quenzar: unknown option --bogus" --bogus
-check 2 "quenzar: unknown option extra" --windowed extra
-check 2 "quenzar: --scale takes a whole number from 1 to 64, not abc" --scale abc
-check 2 "quenzar: --scale takes a whole number from 1 to 64, not 0" --scale 0
-check 2 "quenzar: --scale takes a whole number from 1 to 64, not 2x" --scale 2x
-check 2 "quenzar: --scale needs a number" --scale
-check 2 "quenzar: --playback needs a file" --playback
+done <<'CASES'
+2|quenzar: unknown option '--bogus'|--bogus
+2|quenzar: unknown option '--bogus=3'|--bogus=3
+2|quenzar: unknown option '-x'|-x
+2|quenzar: unknown option '-x'|--windowed -xh
+2|quenzar: option '--help' takes no value|--help=all
+2|quenzar: unexpected argument 'extra'|--windowed extra
+2|quenzar: unexpected argument '-V'|-- -V
+2|quenzar: option '--scale' needs a value|--scale
+2|quenzar: option '--playback' needs a value|--windowed --playback
+2|quenzar: option '--windowed' takes no value|--windowed=yes
+2|quenzar: option '--s' is ambiguous|--s 2
+2|quenzar: invalid value 'abc' for '--scale' (a whole number from 1 to 64)|--scale=abc
+2|quenzar: invalid value 'abc' for '--scale' (a whole number from 1 to 64)|--scale abc
+2|quenzar: invalid value '0' for '--scale' (a whole number from 1 to 64)|--scale 0
+2|quenzar: invalid value '2x' for '--scale' (a whole number from 1 to 64)|--scale=2x
+2|quenzar: invalid value '' for '--scale' (a whole number from 1 to 64)|--scale=
+2|quenzar: invalid value '99999999999999999999' for '--scale' (a whole number from 1 to 64)|--scale=99999999999999999999
+2|quenzar: invalid value 'cpu' for '--renderer' (software or gpu)|--renderer=cpu
+0|Usage: quenzar [OPTION]...|-h
+0|Usage: quenzar [OPTION]...|--help
+0|quenzar @VERSION@|-V
+0|quenzar @VERSION@|--scale=2 --version
+0|quenzar @VERSION@|--scale 2 --renderer=gpu --win -V
+CASES
+# --help: the player's options and the keys first, those for testing and
+# measuring after a heading of their own.
+help=$("$game" --help)
+at() { echo "$help" | grep -n -e "$1" | head -1 | cut -d: -f1; }
+heading=$(at '^Options for testing and measuring:$')
+for player in '--windowed' '--scale=N' '--dir=DIR' '^Keys: '; do
+    n=$(at "$player")
+    [ -n "$n" ] && [ -n "$heading" ] && [ "$n" -lt "$heading" ] ||
+        { echo "command_line: --help: '$player' is not among the player's options" >&2; failed=1; }
+done
+for tester in '--renderer=' '--timing=FILE' '--spin' '--record=FILE' '--playback=FILE'; do
+    n=$(at "$tester")
+    [ -n "$n" ] && [ -n "$heading" ] && [ "$n" -gt "$heading" ] ||
+        { echo "command_line: --help: '$tester' is not under the options for testing" >&2; failed=1; }
+done
 # A recording that cannot be played: status 2 and one line, before any window.
 check_line() { # WANT_FIRST_LINE ARGS...
     line=$1
@@ -51,17 +95,4 @@ for f in empty later ten late; do
 done
 check_line "quenzar: cannot play back $play/script.txt: line 4: not in a recording: frames 3" --windowed --playback "$play/script.txt"
 check_line "quenzar: cannot play back $play/big.txt: line 2: not in a recording: key 4294967419" --playback "$play/big.txt"
-# What the program answers and then ends with 0: on standard output.
-out=$("$game" --help 2>"$err")
-status=$?
-if [ "$status" -ne 0 ] || ! echo "$out" | grep -q '^usage: quenzar' || ! echo "$out" | grep -q -- '--windowed' || [ -s "$err" ]; then
-    echo "command_line: quenzar --help: status $status, said: $out" >&2
-    failed=1
-fi
-out=$("$game" --windowed --version 2>"$err")
-status=$?
-if [ "$status" -ne 0 ] || ! echo "$out" | grep -q '^quenzar [0-9][0-9.]*$' || [ -s "$err" ]; then
-    echo "command_line: quenzar --version: status $status, said: $out" >&2
-    failed=1
-fi
 exit $failed

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <getopt.h>
 #include <string>
 #include <vector>
 #include "platform/folders.h"
@@ -17,24 +18,30 @@ const char* sdlTimingPath = nullptr;
 bool sdlSpin = false;
 
 static const char USAGE[] =
-    "usage: quenzar [OPTION]...\n"
+    "Usage: quenzar [OPTION]...\n"
     "A maze game of bombs, blasts and monsters.\n"
     "\n"
-    "  --windowed                 play in a window, the largest whole-number scale that fits\n"
-    "  --scale N                  play in a window N times 640 x 480 (1 to 64)\n"
-    "  --renderer software|gpu    show frames through the window's own surface (the\n"
+    "      --windowed             play in a window, the largest whole-number scale that fits\n"
+    "      --scale=N              play in a window N times 640 x 480 (1 to 64)\n"
+    "      --dir=DIR              keep everything in DIR: the game's data and its table\n"
+    "  -h, --help                 show this and exit\n"
+    "  -V, --version              show the version and exit\n"
+    "\n"
+    "Keys: the arrows walk, Space lays a bomb, F3 pauses, Escape gives up a life,\n"
+    "F12 quits; F11 or Alt+Enter switch between the window and full screen. The\n"
+    "game keys can be redefined in the menu.\n"
+    "\n"
+    "Options for testing and measuring:\n"
+    "      --renderer=software|gpu  show frames through the window's own surface (the\n"
     "                             default) or SDL's accelerated renderer\n"
-    "  --timing FILE              write how late each frame is shown, for measuring\n"
-    "  --spin                     never sleep between frames (a baseline for measuring)\n"
-    "  --dir DIR                  keep everything in DIR: the game's data and its table\n"
-    "  --record FILE              write the game's input to FILE, a script that\n"
+    "      --timing=FILE          write how late each frame is shown\n"
+    "      --spin                 never sleep between frames (a baseline for measuring)\n"
+    "      --record=FILE          write the game's input to FILE, a script that\n"
     "                             quenzar-headless replays to the same frames\n"
-    "  --playback FILE            play a recording from --record in the window: its\n"
+    "      --playback=FILE        play a recording from --record in the window: its\n"
     "                             input in place of the keyboard and mouse (F12 and\n"
     "                             closing the window still quit); the game quits\n"
     "                             where the recording ends\n"
-    "  --help                     show this and exit\n"
-    "  --version                  show the version and exit\n"
     "\n"
     "The data is looked for beside the program, then in " QUENZAR_DATA_FOLDER ";\n"
     "the table of scores is kept in $XDG_DATA_HOME/quenzar (~/.local/share/quenzar).\n"
@@ -42,10 +49,12 @@ static const char USAGE[] =
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
     "line it does not take.\n";
 
-static int badCommandLine(const char* what, const char* arg)
+// One line saying what, and where to look, as GNU tools answer.
+static int badCommandLine(const char* format, const char* a, const char* b = "")
 {
-    fprintf(stderr, "quenzar: %s%s\n", what, arg);
-    fputs(USAGE, stderr);
+    fputs("quenzar: ", stderr);
+    fprintf(stderr, format, a, b);
+    fputs("\nTry 'quenzar --help'.\n", stderr);
     return 2;
 }
 
@@ -53,11 +62,19 @@ static int badCommandLine(const char* what, const char* arg)
 static bool parseScale(const char* text, int* scale)
 {
     char* end = nullptr;
+    errno = 0;
     long n = strtol(text, &end, 10);
-    if (end == text || *end != 0 || n < 1 || n > 64)
+    if (end == text || *end != 0 || errno || n < 1 || n > 64)
         return false;
     *scale = (int)n;
     return true;
+}
+
+// An option as it was typed, without any "=value".
+static std::string typed(const char* arg)
+{
+    const char* eq = strchr(arg, '=');
+    return eq ? std::string(arg, eq) : std::string(arg);
 }
 
 // The user's folder for the table of scores, as the XDG base directories
@@ -86,55 +103,98 @@ static std::vector<std::string> dataFolders()
     return folders;
 }
 
+// Above any letter, so that getopt's optopt tells a long option from a short one.
+enum { OPT_HELP = 256, OPT_VERSION, OPT_WINDOWED, OPT_SCALE, OPT_RENDERER, OPT_TIMING, OPT_SPIN, OPT_RECORD, OPT_PLAYBACK, OPT_DIR };
+
+static const option OPTIONS[] = {
+    {"windowed", no_argument, nullptr, OPT_WINDOWED},
+    {"scale", required_argument, nullptr, OPT_SCALE},
+    {"dir", required_argument, nullptr, OPT_DIR},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {"renderer", required_argument, nullptr, OPT_RENDERER},
+    {"timing", required_argument, nullptr, OPT_TIMING},
+    {"spin", no_argument, nullptr, OPT_SPIN},
+    {"record", required_argument, nullptr, OPT_RECORD},
+    {"playback", required_argument, nullptr, OPT_PLAYBACK},
+    {nullptr, 0, nullptr, 0},
+};
+
+// getopt takes an option's unique beginning (--win): one that begins more
+// than one is ambiguous rather than unknown.
+static bool prefixOfMany(const std::string& name)
+{
+    int n = 0;
+    for (const option* o = OPTIONS; o->name; o++)
+        n += strncmp(o->name, name.c_str(), name.size()) == 0;
+    return n > 1;
+}
+
 int platformInit(int argc, char** argv)
 {
     const char* dir = nullptr;
     const char* recordPath = nullptr;
     const char* playbackPath = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--help") == 0) {
+    // ':' first: a missing value is told apart from an unknown option, and
+    // getopt itself prints nothing.
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, ":hV", OPTIONS, nullptr)) != -1) {
+        const char* arg = argv[optind - 1];
+        switch (c) {
+        case 'h':
+        case OPT_HELP:
             fputs(USAGE, stdout);
             return 0;
-        } else if (strcmp(argv[i], "--version") == 0) {
+        case 'V':
+        case OPT_VERSION:
             printf("quenzar %s\n", QUENZAR_VERSION);
             return 0;
-        } else if (strcmp(argv[i], "--windowed") == 0) {
+        case OPT_WINDOWED:
             sdlWindowed = true;
-        } else if (strcmp(argv[i], "--scale") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--scale needs a number", "");
-            if (!parseScale(argv[++i], &sdlScale))
-                return badCommandLine("--scale takes a whole number from 1 to 64, not ", argv[i]);
+            break;
+        case OPT_SCALE:
+            if (!parseScale(optarg, &sdlScale))
+                return badCommandLine("invalid value '%s' for '--scale' (a whole number from 1 to 64)", optarg);
             sdlWindowed = true;
-        } else if (strcmp(argv[i], "--renderer") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--renderer needs software or gpu", "");
-            const char* how = argv[++i];
-            if (strcmp(how, "software") != 0 && strcmp(how, "gpu") != 0)
-                return badCommandLine("--renderer takes software or gpu, not ", how);
-            sdlUseRenderer = strcmp(how, "gpu") == 0;
-        } else if (strcmp(argv[i], "--timing") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--timing needs a file", "");
-            sdlTimingPath = argv[++i];
-        } else if (strcmp(argv[i], "--spin") == 0) {
+            break;
+        case OPT_RENDERER:
+            if (strcmp(optarg, "software") != 0 && strcmp(optarg, "gpu") != 0)
+                return badCommandLine("invalid value '%s' for '--renderer' (software or gpu)", optarg);
+            sdlUseRenderer = strcmp(optarg, "gpu") == 0;
+            break;
+        case OPT_TIMING:
+            sdlTimingPath = optarg;
+            break;
+        case OPT_SPIN:
             sdlSpin = true;
-        } else if (strcmp(argv[i], "--record") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--record needs a file", "");
-            recordPath = argv[++i];
-        } else if (strcmp(argv[i], "--playback") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--playback needs a file", "");
-            playbackPath = argv[++i];
-        } else if (strcmp(argv[i], "--dir") == 0) {
-            if (i + 1 >= argc)
-                return badCommandLine("--dir needs a folder", "");
-            dir = argv[++i];
-        } else {
-            return badCommandLine("unknown option ", argv[i]);
+            break;
+        case OPT_RECORD:
+            recordPath = optarg;
+            break;
+        case OPT_PLAYBACK:
+            playbackPath = optarg;
+            break;
+        case OPT_DIR:
+            dir = optarg;
+            break;
+        case ':':
+            return badCommandLine("option '%s' needs a value", arg);
+        default:
+            // A known long option given a value it does not take.
+            if (optopt >= OPT_HELP)
+                return badCommandLine("option '%s' takes no value", typed(arg).c_str());
+            if (optopt) {
+                char letter[2] = {(char)optopt, 0};
+                return badCommandLine("unknown option '-%s'", letter);
+            }
+            if (prefixOfMany(typed(arg + 2)))
+                return badCommandLine("option '%s' is ambiguous", typed(arg).c_str());
+            return badCommandLine("unknown option '%s'", arg);
         }
     }
+    if (optind < argc)
+        return badCommandLine("unexpected argument '%s'", argv[optind]);
     if (dir)
         filesUseFolders(dir, {dir});
     else

@@ -23,9 +23,7 @@ if [ ! -x "$base/build/quenzar-headless" ]; then
 fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
-    ln -s "$build/$f" "$dir/$f"
-done
+ln -s "$build"/data/* "$dir/"
 frames=$(grep -o '^frames [0-9]*' "$here/busy.txt" | awk '{n += $2} END {print n}')
 best() { # the fastest of the rounds so far, in ms
     awk -v t="$2" -v b="${1:-0}" 'BEGIN {print (b == 0 || t < b) ? t : b}'

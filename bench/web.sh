@@ -15,9 +15,7 @@ wasm="$here/../build-web/quenzar-headless.js"
 [ -f "$wasm" ] || { echo "bench/web.sh: no $wasm: make web first" >&2; exit 1; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
-    ln -s "$build/$f" "$dir/$f"
-done
+ln -s "$build"/data/* "$dir/"
 frames=$(grep -o '^frames [0-9]*' "$here/busy.txt" | awk '{n += $2} END {print n}')
 echo > "$dir/empty.txt"
 best() { awk -v t="$2" -v b="$1" 'BEGIN {print (b == 0 || t < b) ? t : b}'; }

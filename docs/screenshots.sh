@@ -18,18 +18,18 @@ mklevels="$build/tools/mklevels"
 sprites="$build/generated/sprites.bin"
 out="$docs/screens"
 
-for f in "$headless" "$mklevels" "$sprites" "$build/data.dat"; do
+for f in "$headless" "$mklevels" "$sprites" "$build/data/data.dat"; do
     [ -e "$f" ] || { echo "screenshots: $f is missing; build first" >&2; exit 1; }
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-shots.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# A folder the game can run in: data file and sounds linked from the build.
+# A folder the game can run in: the build's data linked, but for the levels.
 game_dir() {
     mkdir -p "$1"
-    for f in tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
-        ln -s "$build/$f" "$1/$f"
+    for f in "$build"/data/*; do
+        [ "${f##*/}" = data.dat ] || ln -s "$f" "$1/"
     done
 }
 
@@ -49,7 +49,7 @@ run() { # DIR SCRIPT NAME:STATE...
 mkdir -p "$scratch/out"
 
 game_dir "$scratch/menus"
-ln -s "$build/data.dat" "$scratch/menus/data.dat"
+ln -s "$build/data/data.dat" "$scratch/menus/data.dat"
 cp "$docs/../tests/replay/hiscores.dat" "$scratch/menus/hiscores.dat"
 run "$scratch/menus" menus.txt \
     title:STATE_TITLE main-menu:STATE_MAIN_MENU options:STATE_OPTIONS \

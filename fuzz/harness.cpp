@@ -1,4 +1,5 @@
 #include "harness.h"
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -56,13 +57,15 @@ void fuzzEnterScratch()
     scratch = templ;
     atexit(removeScratch);
     fuzzCheck(chdir(scratch.c_str()) == 0, "cannot enter the scratch folder");
-    const char* files[] = {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav",
-                           "pickup.wav", "mdeat.wav"};
-    for (const char* f : files)
-        copyData(f, f);
-    // The music's two megabytes would cost more at every start than the
-    // rest of it; a short sound plays the same part.
-    copyData("tada.wav", "music.wav");
+    DIR* data = opendir(QUENZAR_DATA_DIR);
+    fuzzCheck(data != nullptr, "cannot read the game's data folder");
+    while (dirent* e = readdir(data)) {
+        // The music's two megabytes would cost more at every start than the
+        // rest of it; a short sound plays the same part.
+        if (e->d_name[0] != '.')
+            copyData(strcmp(e->d_name, "music.wav") == 0 ? "tada.wav" : e->d_name, e->d_name);
+    }
+    closedir(data);
 }
 
 // Straight through the system calls: a stdio stream would add a buffer

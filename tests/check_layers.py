@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Fails on an #include "..." that runs upward through the layers of src/,
-or on a data tool that takes anything from src/ but the core.
+on a data tool that takes anything from src/ but the core, on the game
+taking code from tools/, on a backend's own header taken by code that is
+not built on that backend, and on program code kept in web/ (the page's
+folder: its program is built from src/).
 
 Layers, bottom to top:
   0 backend      src/platform/ (its own files, sdl/, headless/)
@@ -11,6 +14,7 @@ Layers, bottom to top:
   5 drawing      src/display/, src/ui/
   6 application  src/app/
 A file may include headers of its own layer or of layers below it.
+quenzar-headless (tools/headless/) stands above them all.
 
 Usage: check_layers.py [SOURCE_DIR]   (default: the checkout holding this file)
        check_layers.py --self-test     (the check run on small trees of its own)
@@ -21,6 +25,13 @@ import sys
 
 LAYER_NAMES = ["backend", "video", "core", "sound", "world", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed"]
+# A backend's own header, and the only code besides the backend that may
+# include it: the programs built on that backend.
+BACKEND_USERS = {
+    "src/platform/sdl/": (),
+    "src/platform/web/": ("src/app/web_main.cpp",),
+    "src/platform/headless/": ("tools/headless/",),
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 # Nothing may be added here.
@@ -56,10 +67,21 @@ def sources(root, folder):
                 yield os.path.relpath(os.path.join(dirpath, f), root).replace(os.sep, "/")
 
 
+def backend_fault(rel, target):
+    """Why taking this backend's own header from here is a fault, or None."""
+    for backend, users in BACKEND_USERS.items():
+        if target.startswith(backend) and not rel.startswith(backend):
+            if not any(rel.startswith(user) for user in users):
+                return "%s, a header of %s alone" % (target, backend.rstrip("/"))
+    return None
+
+
 def upward_includes(root):
     """Every include that runs upward, as a line naming the file, the line and the layers."""
     faults = []
-    for folder in ["src"] + DATA_TOOLS:
+    for rel in sources(root, "web"):
+        faults.append("%s: program code in the page's folder: it belongs in src/" % rel)
+    for folder in ["src", "tools/headless"] + DATA_TOOLS:
         for rel in sources(root, folder):
             with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
                 lines = f.readlines()
@@ -71,7 +93,15 @@ def upward_includes(root):
                 if target is None:
                     continue
                 to = layer_of(target)
-                if folder == "src":
+                backend = backend_fault(rel, target)
+                if backend:
+                    faults.append("%s:%d: includes %s" % (rel, number, backend))
+                if folder == "src" and target.startswith("tools/"):
+                    faults.append("%s:%d: the game includes %s: tools are built apart from it" % (
+                        rel, number, target))
+                elif folder == "tools/headless":
+                    continue
+                elif folder == "src":
                     here = layer_of(rel)
                     if (rel, target) in WAIVED:
                         continue
@@ -105,6 +135,23 @@ def self_test():
         ("the backend reaches the common display",
          {"src/platform/sdl/v.cpp": '#include "platform/video/video.h"\n', "src/platform/video/video.h": ""},
          ["src/platform/sdl/v.cpp:1: backend includes src/platform/video/video.h: video above backend"]),
+        ("the game takes the runner's header",
+         {"src/app/a.cpp": '#include "headless/runner.h"\n', "tools/headless/runner.h": ""},
+         ["src/app/a.cpp:1: the game includes tools/headless/runner.h: tools are built apart from it"]),
+        ("the runner takes every layer and its own backend",
+         {"tools/headless/r.cpp": '#include "app/game.h"\n#include "platform/headless/headless.h"\n',
+          "src/app/game.h": "", "src/platform/headless/headless.h": ""},
+         []),
+        ("the runner and the game take the window's backend",
+         {"tools/headless/r.cpp": '#include "platform/sdl/i_local.h"\n',
+          "src/ui/u.cpp": '#include "platform/web/web.h"\n',
+          "src/app/web_main.cpp": '#include "platform/web/web.h"\n',
+          "src/platform/sdl/i_local.h": "", "src/platform/web/web.h": ""},
+         ["src/ui/u.cpp:1: includes src/platform/web/web.h, a header of src/platform/web alone",
+          "tools/headless/r.cpp:1: includes src/platform/sdl/i_local.h, a header of src/platform/sdl alone"]),
+        ("a program kept in the page's folder",
+         {"web/web_main.cpp": '#include "app/game.h"\n', "web/index.html": "", "src/app/game.h": ""},
+         ["web/web_main.cpp: program code in the page's folder: it belongs in src/"]),
     ]
     failed = 0
     for name, files, want in cases:

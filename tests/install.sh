@@ -11,9 +11,10 @@ fail() { echo "install: $*" >&2; exit 1; }
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 DESTDIR="$dest" cmake --install "$build" >/dev/null || fail "cmake --install failed"
 root="$dest$prefix"
-for f in games/quenzar share/quenzar/data.dat share/quenzar/music.wav share/quenzar/tada.wav \
-         share/quenzar/blast.wav share/quenzar/kill.wav share/quenzar/win.wav share/quenzar/pickup.wav \
-         share/quenzar/mdeat.wav share/applications/org.quenzar.Quenzar.desktop \
+for f in "$build"/data/*; do
+    [ -f "$root/share/quenzar/${f##*/}" ] || fail "no $prefix/share/quenzar/${f##*/}"
+done
+for f in games/quenzar share/applications/org.quenzar.Quenzar.desktop \
          share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6.gz share/doc/quenzar/copyright \
          share/doc/quenzar/LICENSE; do
     [ -f "$root/$f" ] || fail "no $prefix/$f"

@@ -40,8 +40,8 @@ struct AtlasFixture : ::testing::Test {
     static std::vector<uint8_t> dib, table;
     static void SetUpTestSuite()
     {
-        dib = readAll(QUENZAR_DATA_DIR "/generated/atlas.dib");
-        table = readAll(QUENZAR_DATA_DIR "/generated/sprites.bin");
+        dib = readAll(QUENZAR_BUILD_DIR "/generated/atlas.dib");
+        table = readAll(QUENZAR_BUILD_DIR "/generated/sprites.bin");
     }
     void SetUp() override
     {
@@ -473,7 +473,7 @@ TEST(AtlasTool, SameBytesEveryRun)
     }
     for (const char* name : {"/atlas.dib", "/sprites.bin", "/icon.rgba"}) {
         std::vector<uint8_t> a = readAll(dirs[0] + name), b = readAll(dirs[1] + name);
-        std::vector<uint8_t> built = readAll(std::string(QUENZAR_DATA_DIR "/generated") + name);
+        std::vector<uint8_t> built = readAll(std::string(QUENZAR_BUILD_DIR "/generated") + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between two runs";
         EXPECT_TRUE(a == built) << name << " differs from the one in the build";

@@ -17,8 +17,8 @@ namespace {
 
 const std::string dataFile = QUENZAR_DATA_DIR "/data.dat";
 const std::string levelDir = QUENZAR_SOURCE_DIR "/levels";
-const std::string mklevels = QUENZAR_DATA_DIR "/tools/mklevels";
-const std::string spriteFile = QUENZAR_DATA_DIR "/generated/sprites.bin";
+const std::string mklevels = QUENZAR_BUILD_DIR "/tools/mklevels";
+const std::string spriteFile = QUENZAR_BUILD_DIR "/generated/sprites.bin";
 
 std::vector<uint8_t> readBytes(const std::string& path)
 {

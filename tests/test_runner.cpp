@@ -20,9 +20,7 @@ namespace {
 std::string gameFolder(const char* name)
 {
     std::string dir = testing::TempDir() + "runner_" + name + "_" + std::to_string(getpid());
-    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    for (const char* f : {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"})
-        cmd += std::string(" && ln -s '") + QUENZAR_DATA_DIR + "/" + f + "' '" + dir + "/" + f + "'";
+    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && ln -s '" QUENZAR_DATA_DIR "'/* '" + dir + "/'";
     EXPECT_EQ(system(cmd.c_str()), 0);
     return dir;
 }

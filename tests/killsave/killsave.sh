@@ -16,7 +16,7 @@ fail() { echo "killsave: $*" >&2; exit 1; }
 cc -shared -fPIC -O2 -o "$scratch/cut.so" "$here/cut.c" -ldl || fail "cannot build the cutter"
 dir="$scratch/game"
 mkdir -p "$dir"
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do ln -s "$build/$f" "$dir/$f"; done
+ln -s "$build"/data/* "$dir/"
 
 # The old table: the made-up one with a tail of its own behind it.
 cp "$here/../replay/hiscores.dat" "$scratch/old.dat"

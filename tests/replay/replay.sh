@@ -40,9 +40,9 @@ for script in "$here"/*.txt; do
     name=$(basename "$script" .txt)
     dir="$scratch/$name"
     mkdir -p "$dir"
-    for f in tada blast kill win music pickup mdeat; do cp "$build/$f.wav" "$dir/"; done
+    cp "$build"/data/* "$dir/"
     levels=$(sed -n 's/^# levels: *//p' "$script" | head -1)
-    if [ "$levels" = showcase ]; then cp "$scratch/showcase.dat" "$dir/data.dat"; else cp "$build/data.dat" "$dir/"; fi
+    if [ "$levels" = showcase ]; then cp "$scratch/showcase.dat" "$dir/data.dat"; fi
     if grep -q '^# table: yes' "$script"; then cp "$here/hiscores.dat" "$dir/"; fi
     args=$(sed -n 's/^# args: *//p' "$script" | head -1)
     # shellcheck disable=SC2086

@@ -4,6 +4,7 @@
 // world's invariants checked after every frame. Run it from the build
 // folder; under the sanitizers it is the long test of the game's memory.
 // Exits 1 at the first broken invariant, saying which.
+#include <dirent.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -104,21 +105,34 @@ char folder[] = "/tmp/quenzar-soak.XXXXXX";
 
 void removeFolder()
 {
-    for (const char* f : {"tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav",
-                          "data.dat", "hiscores.dat", "hiscores.dat.new"})
-        unlink((std::string(folder) + "/" + f).c_str());
+    if (DIR* d = opendir(folder)) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                unlink((std::string(folder) + "/" + e->d_name).c_str());
+        closedir(d);
+    }
     rmdir(folder);
 }
 
+// A folder of the build's data: the sounds linked, the levels changed.
 bool makeFolder(const char* build)
 {
     if (!mkdtemp(folder))
         return false;
     atexit(removeFolder);
     std::string from(build), to(folder);
-    for (const char* f : {"tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"})
-        if (symlink((from + "/" + f).c_str(), (to + "/" + f).c_str()) != 0)
-            return false;
+    DIR* d = opendir(build);
+    if (!d)
+        return false;
+    bool linked = true;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name[0] != '.' && name != "data.dat")
+            linked = linked && symlink((from + "/" + name).c_str(), (to + "/" + name).c_str()) == 0;
+    }
+    closedir(d);
+    if (!linked)
+        return false;
     FILE* in = fopen((from + "/data.dat").c_str(), "rb");
     if (!in)
         return false;
@@ -148,7 +162,7 @@ int main(int argc, char** argv)
 {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd) || !makeFolder(cwd)) {
-        fprintf(stderr, "quenzar_soak: run it from the build folder, beside data.dat\n");
+        fprintf(stderr, "quenzar_soak: run it from the build's data folder, beside data.dat\n");
         return 1;
     }
     long frames = argc > 1 ? atol(argv[1]) : 50000;

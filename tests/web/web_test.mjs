@@ -392,8 +392,8 @@ for (const p of problems)
 
 const dir = path.join(scratch, "data");
 fs.mkdirSync(dir, { recursive: true });
-for (const f of ["data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"])
-    fs.copyFileSync(path.join(nativeBuild, f), path.join(dir, f));
+for (const f of fs.readdirSync(path.join(nativeBuild, "data")))
+    fs.copyFileSync(path.join(nativeBuild, "data", f), path.join(dir, f));
 const withoutClock = s => JSON.stringify({ ...s, timeMs: 0 });
 for (const s of stops) {
     const script = path.join(scratch, s.name + ".txt");

@@ -43,9 +43,7 @@ sleep 0.3
 quit_game
 
 mkdir "$scratch/replay"
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
-    ln -s "$build/$f" "$scratch/replay/$f"
-done
+ln -s "$build"/data/* "$scratch/replay/"
 "$build/quenzar-headless" --dir "$scratch/replay" --script "$scratch/game.txt" --frame-hashes "$scratch/replayed.txt" \
     || fail "the recording does not replay"
 sed -n 's/^# shown //p' "$scratch/game.txt" > "$scratch/shown.txt"

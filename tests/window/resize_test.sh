@@ -23,9 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "resize test: $*" >&2; exit 1; }
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
-    cp "$build/$f" "$scratch/"
-done
+cp "$build"/data/* "$scratch/"
 printf 'frames 3\nshot %s/title.ppm\n' "$scratch" > "$scratch/title.txt"
 "$build/quenzar-headless" --dir "$scratch" --script "$scratch/title.txt" || fail "the headless game failed"
 

@@ -25,9 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "window test: $*" >&2; exit 1; }
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do
-    cp "$build/$f" "$scratch/"
-done
+cp "$build"/data/* "$scratch/"
 
 # What the headless game draws for the same input: the menus once, every
 # frame of the first 60 of play, and the death after a bomb laid 1 to 30

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "dump.h"
+#include "app/dump.h"
 #include "platform/headless/headless.h"
 
 // Starts a fresh game, as a new process would: every global back to its

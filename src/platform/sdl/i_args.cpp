@@ -43,7 +43,8 @@ static const char USAGE[] =
     "                             closing the window still quit); the game quits\n"
     "                             where the recording ends\n"
     "\n"
-    "The data is looked for beside the program, then in " QUENZAR_DATA_FOLDER ";\n"
+    "The data is looked for beside the program, in data/ beside it, then in\n"
+    QUENZAR_DATA_FOLDER ";\n"
     "the table of scores is kept in $XDG_DATA_HOME/quenzar (~/.local/share/quenzar).\n"
     "\n"
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
@@ -90,13 +91,15 @@ static std::string userFolder()
     return "";
 }
 
-// The game's data beside the program first, so that a build runs from any
-// folder, then where it is installed.
+// The game's data beside the program first, then in the data/ folder
+// beside it (where a build makes it), so that a build runs from any folder,
+// then where it is installed.
 static std::vector<std::string> dataFolders()
 {
     std::vector<std::string> folders;
     if (char* base = SDL_GetBasePath()) {
         folders.push_back(base);
+        folders.push_back(std::string(base) + "data/");
         SDL_free(base);
     }
     folders.push_back(QUENZAR_DATA_FOLDER);

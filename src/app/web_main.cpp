@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "app/game.h"
-#include "dump.h"
+#include "app/dump.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
 

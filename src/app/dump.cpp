@@ -1,6 +1,6 @@
 // The JSON picture of the game, under the game's own names: the runner's
 // dump, and the browser page's state.
-#include "dump.h"
+#include "app/dump.h"
 #include <cstdio>
 #include "app/game.h"
 #include "app/input.h"

@@ -50,7 +50,7 @@ test-sanitize:
 	$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 # In-process figures against a screen copy, then the headless game against
-# the build before it was made faster; bench/window.sh measures the window.
+# the same copy and a world step; bench/window.sh measures the window.
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #include "app/game.h"
+#include "app/snapshot.h"
+#include "core/keys.h"
 #include "core/atlas.h"
 #include "display/blit.h"
 #include "display/display.h"
@@ -56,6 +58,69 @@ static void BM_PlayFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlayFrame);
+
+// Level 10 with a bomb laid: monsters hunting, a blast to come. The game
+// goes back to this moment every so many frames, so that it stays busy.
+constexpr int BUSY_FRAMES = 200;
+static GameSnapshot busyStart;
+
+static void startBusy()
+{
+    runnerStart("");
+    startGame(9);
+    onPlayKey(keyBindings[KEY_BOMB]);
+    saveGame(&busyStart);
+}
+
+// The world's part of a frame of play, without drawing: what a search steps.
+static void worldFrame()
+{
+    updatePlayers();
+    updateMonsters();
+    updateBombs();
+}
+
+// The same frames drawn and presented, as the headless game does them.
+static void BM_BusyDrawnFrame(benchmark::State& state)
+{
+    startBusy();
+    int n = 0;
+    for (auto _ : state) {
+        if (++n == BUSY_FRAMES) {
+            restoreGame(busyStart);
+            n = 0;
+        }
+        playFrame();
+    }
+}
+BENCHMARK(BM_BusyDrawnFrame);
+
+static void BM_BusyWorldStep(benchmark::State& state)
+{
+    startBusy();
+    int n = 0;
+    for (auto _ : state) {
+        if (++n == BUSY_FRAMES) {
+            restoreGame(busyStart);
+            n = 0;
+        }
+        worldFrame();
+    }
+}
+BENCHMARK(BM_BusyWorldStep);
+
+// A search's try and take-back: the whole game saved, then put back.
+static void BM_SaveRestore(benchmark::State& state)
+{
+    startBusy();
+    GameSnapshot s;
+    for (auto _ : state) {
+        saveGame(&s);
+        restoreGame(s);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SaveRestore);
 
 static void BM_MenuFrame(benchmark::State& state)
 {
@@ -168,7 +233,10 @@ int main(int argc, char** argv)
     if (base > 0) {
         printf("\nagainst one copy of a 640x480 screen of 32-bit pixels (BM_ScreenCopy32 = 1.00):\n");
         for (auto& [name, t] : reporter.times)
-            printf("  %-22s %9.4f\n", name.c_str(), t / base);
+            printf("  %-22s %9.4f  %12.1f ns\n", name.c_str(), t / base, t);
     }
+    double drawn = reporter.times["BM_BusyDrawnFrame"], step = reporter.times["BM_BusyWorldStep"];
+    if (drawn > 0 && step > 0)
+        printf("\na world step without drawing is %.0f times cheaper than the same frame drawn\n", drawn / step);
     return 0;
 }

@@ -1,14 +1,19 @@
 #include "core/random.h"
 
-static uint32_t randomState = 1;
+static uint32_t state = 1;
 
 void seedRandom(uint32_t seed)
 {
-    randomState = seed;
+    state = seed;
 }
 
 int32_t nextRandom()
 {
-    randomState = randomState * 214013u + 2531011u;
-    return (int32_t)((randomState >> 16) & 0x7FFF);
+    state = state * 214013u + 2531011u;
+    return (int32_t)((state >> 16) & 0x7FFF);
+}
+
+uint32_t randomState()
+{
+    return state;
 }

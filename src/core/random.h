@@ -7,5 +7,7 @@
 constexpr uint32_t GAME_SEED = 10;
 
 void seedRandom(uint32_t seed);
+// Where the sequence stands; seedRandom with it goes on from there.
+uint32_t randomState();
 // 0 to 32767.
 int32_t nextRandom();

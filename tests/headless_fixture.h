@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "app/game.h"
+#include "key_lines.h"
 #include "platform/headless/headless.h"
 #include "runner.h"
 

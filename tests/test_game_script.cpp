@@ -23,7 +23,7 @@ int count(const std::string& text, const std::string& what)
 void dieInOwnBlast()
 {
     ASSERT_NE(playerList, nullptr);
-    run("key 32");
+    run(keyLine("key", VK_SPACE));
     runFrames(41);
     ASSERT_EQ(playerList, nullptr) << "the blast takes the player";
 }
@@ -39,9 +39,9 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
     ASSERT_EQ(gameState, STATE_PLAYING);
     ASSERT_NE(playerList, nullptr);
     int32_t startX = playerList->x;
-    run("hold 39");
+    run(keyLine("hold", VK_RIGHT));
     runFrames(3);
-    run("release 39");
+    run(keyLine("release", VK_RIGHT));
     runFrames(1);
     EXPECT_EQ(playerList->x, startX + 18) << "three frames right at 6 pixels";
 
@@ -58,7 +58,7 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
         ASSERT_EQ(gameState, STATE_LIFE_LOST);
         std::string dump = runnerDumpJson();
         EXPECT_EQ(count(dump, "\"op\":\"play\",\"id\":\"SOUND_KILL\""), life + 1) << "one death sound a life";
-        run("key 32");
+        run(keyLine("key", VK_SPACE));
         runFrames(1);
         if (life < 3) {
             EXPECT_EQ(gameState, STATE_PLAYING);
@@ -79,12 +79,26 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
 static std::string playRecorded(std::vector<uint64_t>* frameHashes)
 {
     startFresh();
-    const char* script[] = {"frames 1", "key 32", "frames 1", "key 32", "frames 1", "hold 40", "frames 7",
-                            "release 40", "hold 39", "frames 9", "release 39", "key 32", "frames 60",
-                            "hold 38", "frames 5", "release 38", "frames 120"};
-    for (const char* line : script) {
-        if (strncmp(line, "frames ", 7) == 0) {
-            for (int i = atoi(line + 7); i > 0; i--) {
+    const std::string script[] = {"frames 1",
+                                  keyLine("key", VK_SPACE),
+                                  "frames 1",
+                                  keyLine("key", VK_SPACE),
+                                  "frames 1",
+                                  keyLine("hold", VK_DOWN),
+                                  "frames 7",
+                                  keyLine("release", VK_DOWN),
+                                  keyLine("hold", VK_RIGHT),
+                                  "frames 9",
+                                  keyLine("release", VK_RIGHT),
+                                  keyLine("key", VK_SPACE),
+                                  "frames 60",
+                                  keyLine("hold", VK_UP),
+                                  "frames 5",
+                                  keyLine("release", VK_UP),
+                                  "frames 120"};
+    for (const std::string& line : script) {
+        if (line.compare(0, 7, "frames ") == 0) {
+            for (int i = atoi(line.c_str() + 7); i > 0; i--) {
                 runFrames(1);
                 uint64_t h = 1469598103934665603ull;
                 for (int p = 0; p < 640 * 480; p++)

@@ -393,13 +393,13 @@ TEST_F(Hiscores, F12DuringNameEntryQuitsWithoutSaving)
     runFrames(1);
     score = 50;
     gameState = STATE_GAME_OVER;
-    run("key 32");
-    run("key 65");
+    run(keyLine("key", VK_SPACE));
+    run(keyLine("key", VK_A));
     run("click 300 450");
     runFrames(1);
     EXPECT_EQ(gameState, STATE_ENTER_NAME);
     EXPECT_STREQ(hiscoreTable[0].name, "A ");
-    run("key 123");
+    run(keyLine("key", VK_F12));
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
     EXPECT_EQ(readFile("hiscores.dat"), old);

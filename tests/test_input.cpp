@@ -104,7 +104,7 @@ TEST(MouseRouter, ClickOnQuitEndsTheProgram)
 {
     startFresh();
     runFrames(1);
-    run("key 32");  // title to main menu
+    run(keyLine("key", VK_SPACE));  // title to main menu
     runFrames(1);
     run("click 250 390");
     runFrames(1);
@@ -114,7 +114,7 @@ TEST(MouseRouter, ClickOnQuitEndsTheProgram)
 
 TEST(KeyRouter, AnyKeyResumesFromPause)
 {
-    for (int32_t key : {65, 27, 32, 114}) {
+    for (int32_t key : {VK_A, VK_ESCAPE, VK_SPACE, VK_F3}) {
         startFresh();
         setUpLevel(0);
         gameState = STATE_PAUSED;

@@ -116,7 +116,7 @@ TEST(Quit, F12EndsTheProgramFromEveryState)
         runFrames(1);
         setUpLevel(0);
         gameState = state;
-        run("key 123");
+        run(keyLine("key", VK_F12));
         runFrames(1);
         EXPECT_TRUE(runnerEnded()) << gameStateName(state);
         EXPECT_EQ(runnerStatus(), 0) << gameStateName(state);
@@ -129,7 +129,7 @@ TEST(Quit, NoFrameIsDrawnAfterTheQuit)
     startFresh();
     runFrames(2);
     uint32_t flips = headlessFlipCount();
-    run("key 123");
+    run(keyLine("key", VK_F12));
     runFrames(5);
     EXPECT_TRUE(runnerEnded());
     EXPECT_EQ(headlessFlipCount(), flips);
@@ -175,12 +175,13 @@ TEST(StartUp, TitleIsShownBeforeTheFirstFrame)
 TEST(Title, OnlySpaceEnterAndClickLeaveIt)
 {
     struct Case {
-        const char* input;
+        std::string input;
         int32_t want;
     };
     const Case cases[] = {
-        {"key 32", STATE_MAIN_MENU}, {"key 13", STATE_MAIN_MENU}, {"click 5 5", STATE_MAIN_MENU},
-        {"key 65", STATE_TITLE},     {"key 27", STATE_TITLE},     {"mouse 300 200", STATE_TITLE},
+        {keyLine("key", VK_SPACE), STATE_MAIN_MENU}, {keyLine("key", VK_RETURN), STATE_MAIN_MENU},
+        {"click 5 5", STATE_MAIN_MENU},              {keyLine("key", VK_A), STATE_TITLE},
+        {keyLine("key", VK_ESCAPE), STATE_TITLE},    {"mouse 300 200", STATE_TITLE},
     };
     for (const Case& c : cases) {
         startFresh();
@@ -202,12 +203,12 @@ TEST(DeathCountdown, EscapeCutsItShortAndTheNextDeathWaitsInFull)
         removePlayer(playerList);
     runFrames(20);
     EXPECT_EQ(deathCountdown, DEATH_FRAMES - 20);
-    run("key 27");
+    run(keyLine("key", VK_ESCAPE));
     runFrames(1);
     EXPECT_EQ(gameState, STATE_LIFE_LOST) << "Escape shows the overlay at once";
     EXPECT_FALSE(deathPending);
     EXPECT_EQ(deathCountdown, DEATH_FRAMES);
-    run("key 32");  // respawn
+    run(keyLine("key", VK_SPACE));  // respawn
     runFrames(1);
     ASSERT_EQ(gameState, STATE_PLAYING);
     while (playerList)
@@ -281,8 +282,8 @@ TEST(Quit, MessagesQueuedBeforeTheQuitAreStillTaken)
 {
     startFresh();
     runFrames(1);
-    run("key 123");
-    run("key 32");
+    run(keyLine("key", VK_F12));
+    run(keyLine("key", VK_SPACE));
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
     EXPECT_EQ(gameState, STATE_MAIN_MENU) << "the Space behind the F12 left the title";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "key_lines.h"
 #include "platform/playback.h"
 
 namespace {
@@ -35,19 +36,18 @@ std::vector<PlatformMessage> messagesOfPass()
 TEST(Playback, EachPassGivesItsKeysMessagesAndClock)
 {
     std::string error;
-    ASSERT_TRUE(playbackFrom(writeRecording("# quenzar recording 1: replay with quenzar-headless --script\n"
-                                            "# shown 0123456789abcdef\n"
-                                            "activate 1\n"
-                                            "pass\n"
-                                            "hold 39\nhold 38\n"
-                                            "key 32\nmouse 5 6\nclick -1 2147483647\n"
-                                            "frame\n# shown 1111111111111111\n"
-                                            "release 39\r\n"
-                                            "activate 0\nclose\n"
-                                            "pass\n"
-                                            "key 123\n")  // a pass cut short never ran
-                                 .c_str(),
-                             &error))
+    std::string recording = "# quenzar recording 1: replay with quenzar-headless --script\n"
+                            "# shown 0123456789abcdef\n"
+                            "activate 1\n"
+                            "pass\n" +
+                            keyLine("hold", VK_RIGHT) + "\n" + keyLine("hold", VK_UP) + "\n" +
+                            keyLine("key", VK_SPACE) + "\nmouse 5 6\nclick -1 2147483647\n"
+                            "frame\n# shown 1111111111111111\n" +
+                            keyLine("release", VK_RIGHT) + "\r\n"
+                            "activate 0\nclose\n"
+                            "pass\n" +
+                            keyLine("key", VK_F12) + "\n";  // a pass cut short never ran
+    ASSERT_TRUE(playbackFrom(writeRecording(recording).c_str(), &error))
         << error;
     ASSERT_TRUE(playingBack());
     uint32_t start = playbackTimeMs();
@@ -58,18 +58,18 @@ TEST(Playback, EachPassGivesItsKeysMessagesAndClock)
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].kind, PMSG_ACTIVATE);
     EXPECT_EQ(first[0].a, 1);
-    EXPECT_FALSE(playbackKeyHeld(39));
+    EXPECT_FALSE(playbackKeyHeld(VK_RIGHT));
 
     EXPECT_TRUE(playbackPass());
     uint32_t moved = playbackTimeMs() - start;
     EXPECT_GT(moved, 1000u) << "the frame must be due whatever its period";
-    EXPECT_TRUE(playbackKeyHeld(39));
-    EXPECT_TRUE(playbackKeyHeld(38));
-    EXPECT_FALSE(playbackKeyHeld(37));
+    EXPECT_TRUE(playbackKeyHeld(VK_RIGHT));
+    EXPECT_TRUE(playbackKeyHeld(VK_UP));
+    EXPECT_FALSE(playbackKeyHeld(VK_LEFT));
     std::vector<PlatformMessage> second = messagesOfPass();
     ASSERT_EQ(second.size(), 3u);
     EXPECT_EQ(second[0].kind, PMSG_KEYDOWN);
-    EXPECT_EQ(second[0].a, 32);
+    EXPECT_EQ(second[0].a, VK_SPACE);
     EXPECT_EQ(second[1].kind, PMSG_MOUSEMOVE);
     EXPECT_EQ(second[1].a, 5);
     EXPECT_EQ(second[1].b, 6);
@@ -79,8 +79,8 @@ TEST(Playback, EachPassGivesItsKeysMessagesAndClock)
 
     EXPECT_FALSE(playbackPass());
     EXPECT_EQ(playbackTimeMs() - start, moved);
-    EXPECT_FALSE(playbackKeyHeld(39));
-    EXPECT_TRUE(playbackKeyHeld(38));
+    EXPECT_FALSE(playbackKeyHeld(VK_RIGHT));
+    EXPECT_TRUE(playbackKeyHeld(VK_UP));
     std::vector<PlatformMessage> third = messagesOfPass();
     ASSERT_EQ(third.size(), 2u);
     EXPECT_EQ(third[0].kind, PMSG_ACTIVATE);

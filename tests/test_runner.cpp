@@ -11,10 +11,15 @@
 #include <sstream>
 #include <string>
 #include "core/state.h"
+#include "key_lines.h"
 #include "platform/headless/headless.h"
 #include "runner.h"
 
 namespace {
+
+// The presses these scripts make, each a whole line.
+const std::string F12 = keyLine("key", VK_F12) + "\n";
+const std::string SPACE = keyLine("key", VK_SPACE) + "\n";
 
 // A scratch folder holding links to the built game data.
 std::string gameFolder(const char* name)
@@ -49,21 +54,21 @@ TEST(Runner, ExitStatusFollowsTheGame)
 {
     std::string dir = gameFolder("status");
     struct Case {
-        const char* script;
+        std::string script;
         const char* extra;
         int want;
     };
     const Case cases[] = {
-        {"frames 2\nkey 123\nframes 1\n", "", 0},           // F12 on the title
-        {"frames 1\nkey 32\nframes 1\nkey 123\nframes 1\n", "", 0},  // F12 on the main menu
+        {"frames 2\n" + F12 + "frames 1\n", "", 0},                          // F12 on the title
+        {"frames 1\n" + SPACE + "frames 1\n" + F12 + "frames 1\n", "", 0},  // F12 on the main menu
         {"frames 1\nclose\nframes 1\n", "", 0},
-        {"frames 5\n", "", 0},                               // the script ends first
+        {"frames 5\n", "", 0},                                               // the script ends first
         {"frames 1\n", "--fail window", 1},
         {"frames 1\n", "--fail display", 1},
         {"frames 1\n", "--fail atlas", 1},
-        {"frames 1\nkey 123\nframes 1\n", "--fail sound", 0},
-        {"frames 1\nbogus 3\nframes 1\n", "", 2},          // a line it cannot take
-        {"frames 1\nkey 123\nframes 1\nbogus 3\n", "", 0},  // the game ended before it
+        {"frames 1\n" + F12 + "frames 1\n", "--fail sound", 0},
+        {"frames 1\nbogus 3\nframes 1\n", "", 2},                          // a line it cannot take
+        {"frames 1\n" + F12 + "frames 1\nbogus 3\n", "", 0},               // the game ended before it
         {"frames 1\n", "--fail nothing", 2},
     };
     for (const Case& c : cases)
@@ -123,7 +128,7 @@ TEST(Runner, StartSaysWhatIsMissing)
 TEST(Runner, DumpHoldsTheGameState)
 {
     std::string dir = gameFolder("dump");
-    ASSERT_EQ(runScript(dir, "# comment line\nframes 3 # three frames\nkey 32\nframes 1\ndump state.json\n"), 0);
+    ASSERT_EQ(runScript(dir, "# comment line\nframes 3 # three frames\n" + SPACE + "frames 1\ndump state.json\n"), 0);
     std::string json = readText(dir + "/state.json");
     for (const char* key : {"\"frame\":4", "\"timeMs\":", "\"gameState\":\"STATE_MAIN_MENU\"", "\"score\":0",
                             "\"lives\":3", "\"levelIndex\":0", "\"continueLevel\":0", "\"blastPower\":1",
@@ -169,7 +174,7 @@ TEST(Runner, ReactivationFrameComesAtOnce)
 {
     std::string dir = gameFolder("reactivate");
     struct Case {
-        const char* script;
+        std::string script;
         const char* frame;
         uint32_t timeMs;
     };
@@ -178,11 +183,12 @@ TEST(Runner, ReactivationFrameComesAtOnce)
         {"frames 2\nactivate 0\nframes 10\nactivate 1\nframes 1\n", "\"frame\":3,", 12 * 91},
         {"frames 2\nactivate 0\nframes 4\nactivate 1\nframes 3\n", "\"frame\":5,", 8 * 91},
         // A key while inactive is taken at once too, and the due time still passes.
-        {"frames 2\nactivate 0\nframes 4\nkey 40\nframes 1\nactivate 1\nframes 1\n", "\"frame\":3,", 7 * 91},
+        {"frames 2\nactivate 0\nframes 4\n" + keyLine("key", VK_DOWN) + "\nframes 1\nactivate 1\nframes 1\n", "\"frame\":3,",
+         7 * 91},
         {"frames 2\nactivate 0\nactivate 1\nframes 1\n", "\"frame\":3,", 3 * 91},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(runScript(dir, std::string(c.script) + "dump r.json\n"), 0) << c.script;
+        ASSERT_EQ(runScript(dir, c.script + "dump r.json\n"), 0) << c.script;
         std::string json = readText(dir + "/r.json");
         EXPECT_NE(json.find(c.frame), std::string::npos) << c.script << json.substr(0, 60);
         EXPECT_NE(json.find("\"timeMs\":" + std::to_string(c.timeMs) + ","), std::string::npos)
@@ -237,7 +243,7 @@ TEST(Runner, ShotIsA640By480RgbPng)
 TEST(Runner, ScriptFromStandardInput)
 {
     std::string dir = gameFolder("stdin");
-    std::string cmd = "printf 'frames 1\\nkey 123\\nframes 1\\n' | " + std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "'";
+    std::string cmd = "printf 'frames 1\\n" + keyLine("key", VK_F12) + "\\nframes 1\\n' | " + std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "'";
     int status = system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -246,15 +252,16 @@ TEST(Runner, ScriptFromStandardInput)
 TEST(Runner, WholeGameFromTitleToTheTableAndBackNextRun)
 {
     std::string dir = gameFolder("wholegame");
-    std::string script = "frames 1\nkey 32\nframes 1\n"   // title to the main menu
-                         "key 32\nframes 1\n";            // Play: a new game
+    std::string script = "frames 1\n" + SPACE + "frames 1\n"  // title to the main menu
+                         + SPACE + "frames 1\n";             // Play: a new game
     for (int life = 0; life < 4; life++)
-        script += "key 32\nframes 41\nframes 50\nkey 32\nframes 1\n";  // bomb, blast, countdown, Space
-    script += "dump over.json\n"
-              "key 32\nframes 1\n"  // the score enters the table
-              "key 65\nkey 66\nkey 49\nkey 32\nkey 88\nkey 8\nkey 67\nframes 1\n"
-              "dump typing.json\n"
-              "key 13\nframes 1\ndump end.json\n";
+        script += SPACE + "frames 41\nframes 50\n" + SPACE + "frames 1\n";  // bomb, blast, countdown, Space
+    script += "dump over.json\n" + SPACE + "frames 1\n";  // the score enters the table
+    for (int32_t vk : {(int32_t)'A', (int32_t)'B', (int32_t)'1', VK_SPACE, (int32_t)'X', VK_BACK, (int32_t)'C'})
+        script += keyLine("key", vk) + "\n";
+    script += "frames 1\n"
+              "dump typing.json\n" +
+              keyLine("key", VK_RETURN) + "\nframes 1\ndump end.json\n";
     ASSERT_EQ(runScript(dir, script), 0);
     std::string over = readText(dir + "/over.json");
     EXPECT_NE(over.find("\"gameState\":\"STATE_GAME_OVER\""), std::string::npos) << over.substr(0, 200);
@@ -278,7 +285,7 @@ TEST(Runner, LongLinesAreOneLine)
 {
     std::string dir = gameFolder("longline");
     for (size_t pad : {4094u, 4095u, 4096u, 8190u, 100000u}) {
-        std::string script = "frames 1\n#" + std::string(pad, 'x') + "key 123\nframes 2\nbogus\n";
+        std::string script = "frames 1\n#" + std::string(pad, 'x') + F12 + "frames 2\nbogus\n";
         EXPECT_EQ(runScript(dir, script, "2> '" + dir + "/err.txt'"), 2) << pad;
         EXPECT_EQ(readText(dir + "/err.txt"), "quenzar-headless: line 4: cannot take: bogus\n") << pad;
     }
@@ -323,7 +330,7 @@ TEST(Runner, HugeFrameCountsEndWithTheGame)
         std::string error;
         runnerStart("");
         ASSERT_TRUE(runnerCommand("frames 1", &error)) << error;
-        ASSERT_TRUE(runnerCommand("key 123", &error)) << error;
+        ASSERT_TRUE(runnerCommand(keyLine("key", VK_F12), &error)) << error;
         ASSERT_TRUE(runnerCommand(std::string("frames ") + n, &error)) << error;
         EXPECT_TRUE(runnerEnded()) << n;
     }

@@ -5,11 +5,13 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <vector>
+#include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "sdl_window.h"
 
 namespace {
 
-const PadKeys PLAY_KEYS = {38, 40, 37, 39, 66, 114, 27};
+const PadKeys PLAY_KEYS = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'B', VK_F3, VK_ESCAPE};
 
 // Every key press the window has queued since the last call.
 std::vector<int32_t> keysPressed()
@@ -29,15 +31,7 @@ class PadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The dummy window never has the focus, without which SDL drops a
-        // pad's input.
-        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-        char name[] = "quenzar";
-        char* argv[] = {name, nullptr};
-        ASSERT_EQ(platformInit(1, argv), -1);
-        ASSERT_TRUE(platformOpenWindow("QuenzarWndClass", "Quenzar", nullptr, 0)) << platformError();
+        openTestWindow();
     }
 
     SDL_Joystick* pad = nullptr;
@@ -76,11 +70,11 @@ TEST_F(PadTest, ButtonsPressTheKeysTheyAreGiven)
         std::vector<int32_t> want;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, {66}},  // the bound bomb key in play
-        {SDL_CONTROLLER_BUTTON_START, {114}},
-        {SDL_CONTROLLER_BUTTON_BACK, {27}},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, {38}},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {37}},
+        {SDL_CONTROLLER_BUTTON_A, {'B'}},  // the bound bomb key in play
+        {SDL_CONTROLLER_BUTTON_START, {VK_F3}},
+        {SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE}},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {VK_UP}},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {VK_LEFT}},
         {SDL_CONTROLLER_BUTTON_B, {}},
         {SDL_CONTROLLER_BUTTON_X, {}},
     };
@@ -91,10 +85,10 @@ TEST_F(PadTest, ButtonsPressTheKeysTheyAreGiven)
         EXPECT_EQ(keysPressed(), std::vector<int32_t>{}) << "a release presses nothing";
     }
     // In the menus the same button is Space.
-    const PadKeys menuKeys = {38, 40, 37, 39, 32, 114, 27};
+    const PadKeys menuKeys = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_F3, VK_ESCAPE};
     platformSetPadKeys(&menuKeys);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-    EXPECT_EQ(keysPressed(), std::vector<int32_t>{32});
+    EXPECT_EQ(keysPressed(), std::vector<int32_t>{VK_SPACE});
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
 }
 
@@ -102,11 +96,11 @@ TEST_F(PadTest, DpadAndStickHoldTheDirectionKeys)
 {
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
     keysPressed();
-    EXPECT_TRUE(platformKeyHeld(39));
-    EXPECT_FALSE(platformKeyHeld(37));
+    EXPECT_TRUE(platformKeyHeld(VK_RIGHT));
+    EXPECT_FALSE(platformKeyHeld(VK_LEFT));
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
     keysPressed();
-    EXPECT_FALSE(platformKeyHeld(39));
+    EXPECT_FALSE(platformKeyHeld(VK_RIGHT));
 
     struct Lean {
         SDL_GameControllerAxis axis;
@@ -114,17 +108,17 @@ TEST_F(PadTest, DpadAndStickHoldTheDirectionKeys)
         int32_t held;  // the one key held, -1 for none
     };
     const Lean leans[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, -20000, 37},
-        {SDL_CONTROLLER_AXIS_LEFTX, 20000, 39},
-        {SDL_CONTROLLER_AXIS_LEFTY, -20000, 38},
-        {SDL_CONTROLLER_AXIS_LEFTY, 20000, 40},
+        {SDL_CONTROLLER_AXIS_LEFTX, -20000, VK_LEFT},
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, VK_RIGHT},
+        {SDL_CONTROLLER_AXIS_LEFTY, -20000, VK_UP},
+        {SDL_CONTROLLER_AXIS_LEFTY, 20000, VK_DOWN},
         {SDL_CONTROLLER_AXIS_LEFTX, -6000, -1},  // inside the dead zone
         {SDL_CONTROLLER_AXIS_RIGHTX, -30000, -1},  // the other stick
     };
     for (const Lean& l : leans) {
         SDL_JoystickSetVirtualAxis(pad, l.axis, l.value);
         EXPECT_EQ(keysPressed(), std::vector<int32_t>{}) << "a lean presses nothing";
-        for (int32_t key : {37, 38, 39, 40})
+        for (int32_t key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})
             EXPECT_EQ(platformKeyHeld(key), key == l.held) << "axis " << l.axis << " at " << l.value << ", key " << key;
         SDL_JoystickSetVirtualAxis(pad, l.axis, 0);
         keysPressed();
@@ -135,12 +129,12 @@ TEST_F(PadTest, AnUnpluggedPadHoldsNothing)
 {
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
     keysPressed();
-    EXPECT_TRUE(platformKeyHeld(40));
+    EXPECT_TRUE(platformKeyHeld(VK_DOWN));
     SDL_JoystickClose(pad);
     pad = nullptr;
     SDL_JoystickDetachVirtual(device);
     keysPressed();
-    EXPECT_FALSE(platformKeyHeld(40));
+    EXPECT_FALSE(platformKeyHeld(VK_DOWN));
     device = -1;
 }
 

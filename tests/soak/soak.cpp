@@ -13,6 +13,7 @@
 #include <vector>
 #include "core/grid.h"
 #include "core/state.h"
+#include "platform/keycodes.h"
 #include "runner.h"
 #include "world/world.h"
 
@@ -78,10 +79,12 @@ std::string broken()
 // One random step of input: mostly play, now and then anything else.
 std::string randomInput()
 {
-    static const int keys[] = {37, 38, 39, 40, 32, 32, 32, 13, 27, 114, 8, 65, 77};
+    static const int32_t keys[] = {VK_LEFT, VK_UP,     VK_RIGHT, VK_DOWN, VK_SPACE, VK_SPACE, VK_SPACE,
+                                   VK_RETURN, VK_ESCAPE, VK_F3, VK_BACK, 'A',      'M'};
+    static const int32_t arrows[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
     uint32_t roll = draw(1000);
     if (roll < 500) {
-        int key = 37 + (int)draw(4);
+        int32_t key = arrows[draw(4)];
         return (draw(2) ? "hold " : "release ") + std::to_string(key);
     }
     if (roll < 850)
@@ -91,7 +94,7 @@ std::string randomInput()
     if (roll < 948)
         return "lose";
     if (roll < 950)
-        return "key 123";
+        return "key " + std::to_string(VK_F12);
     if (roll < 975)
         return "activate " + std::to_string(draw(4) != 0);
     return "start " + std::to_string((int)draw(56) - 3);

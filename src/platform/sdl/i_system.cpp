@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <ctime>
+#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "platform/playback.h"
 #include "platform/record.h"
@@ -119,51 +120,34 @@ bool platformOpenWindow(const char*, const char* title, const uint8_t* icon, siz
     return true;
 }
 
-// Windows virtual-key codes of the keys the game knows; other keys are
-// dropped rather than passed on, since SDL's codes for punctuation would
-// alias arrows and letters.
+// The keys the game knows, as runs of SDL keys with consecutive codes;
+// other keys are dropped rather than passed on, since SDL's codes for
+// punctuation would alias arrows and letters.
+struct KeyRun {
+    SDL_Keycode first;
+    int32_t vk;
+    int count;
+};
+static const KeyRun keyTable[] = {
+    {SDLK_a, VK_A, 26},          {SDLK_0, VK_0, 10},           {SDLK_F1, VK_F1, 12},
+    {SDLK_KP_1, VK_NUMPAD1, 9},  {SDLK_KP_0, VK_NUMPAD0, 1},   {SDLK_BACKSPACE, VK_BACK, 1},
+    {SDLK_TAB, VK_TAB, 1},       {SDLK_RETURN, VK_RETURN, 1},  {SDLK_KP_ENTER, VK_RETURN, 1},
+    {SDLK_LSHIFT, VK_SHIFT, 1},  {SDLK_RSHIFT, VK_SHIFT, 1},   {SDLK_LCTRL, VK_CONTROL, 1},
+    {SDLK_RCTRL, VK_CONTROL, 1}, {SDLK_LALT, VK_ALT, 1},       {SDLK_RALT, VK_ALT, 1},
+    {SDLK_PAUSE, VK_PAUSE, 1},   {SDLK_ESCAPE, VK_ESCAPE, 1},  {SDLK_SPACE, VK_SPACE, 1},
+    {SDLK_PAGEUP, VK_PAGE_UP, 1}, {SDLK_PAGEDOWN, VK_PAGE_DOWN, 1}, {SDLK_END, VK_END, 1},
+    {SDLK_HOME, VK_HOME, 1},     {SDLK_LEFT, VK_LEFT, 1},      {SDLK_UP, VK_UP, 1},
+    {SDLK_RIGHT, VK_RIGHT, 1},   {SDLK_DOWN, VK_DOWN, 1},      {SDLK_INSERT, VK_INSERT, 1},
+    {SDLK_DELETE, VK_DELETE, 1}, {SDLK_KP_MULTIPLY, VK_MULTIPLY, 1}, {SDLK_KP_PLUS, VK_ADD, 1},
+    {SDLK_KP_MINUS, VK_SUBTRACT, 1}, {SDLK_KP_PERIOD, VK_DECIMAL, 1}, {SDLK_KP_DIVIDE, VK_DIVIDE, 1},
+};
+
 static int32_t virtualKey(SDL_Keycode k)
 {
-    if (k >= SDLK_a && k <= SDLK_z)
-        return 'A' + (k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9)
-        return '0' + (k - SDLK_0);
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return 112 + (k - SDLK_F1);
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
-        return 97 + (k - SDLK_KP_1);
-    switch (k) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return 17;
-    case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_PAUSE: return 19;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: return 110;
-    case SDLK_KP_DIVIDE: return 111;
-    default: return -1;
-    }
+    for (const KeyRun& run : keyTable)
+        if (k >= run.first && k < run.first + run.count)
+            return run.vk + (k - run.first);
+    return -1;
 }
 
 // Alt+Enter and F11 switch between the window and full screen; the game
@@ -348,24 +332,9 @@ bool platformKeyHeld(int32_t vk)
     if (sdlPadHeld(vk))
         return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
-    // Few keys: a scan of the table is cheaper than keeping a second one.
-    static const SDL_Keycode candidates[] = {
-        SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN, SDLK_KP_ENTER, SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL,
-        SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_PAUSE, SDLK_ESCAPE, SDLK_SPACE, SDLK_PAGEUP,
-        SDLK_PAGEDOWN, SDLK_END, SDLK_HOME, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_INSERT,
-        SDLK_DELETE, SDLK_KP_0, SDLK_KP_MULTIPLY, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_KP_PERIOD,
-        SDLK_KP_DIVIDE,
-    };
-    if (vk >= 'A' && vk <= 'Z')
-        return scancodeHeld(state, SDLK_a + (vk - 'A'));
-    if (vk >= '0' && vk <= '9')
-        return scancodeHeld(state, SDLK_0 + (vk - '0'));
-    if (vk >= 112 && vk <= 123)
-        return scancodeHeld(state, SDLK_F1 + (vk - 112));
-    if (vk >= 97 && vk <= 105)
-        return scancodeHeld(state, SDLK_KP_1 + (vk - 97));
-    for (SDL_Keycode k : candidates)
-        if (virtualKey(k) == vk && scancodeHeld(state, k))
+    // Several SDL keys may give one code (both Shift keys): any of them held.
+    for (const KeyRun& run : keyTable)
+        if (vk >= run.vk && vk < run.vk + run.count && scancodeHeld(state, run.first + (vk - run.vk)))
             return true;
     return false;
 }

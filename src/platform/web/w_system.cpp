@@ -7,12 +7,13 @@
 #include <cstring>
 #include <deque>
 #include "platform/folders.h"
+#include "platform/keycodes.h"
 #include "platform/record.h"
 #include "platform/web/w_local.h"
 #include "platform/web/web.h"
 
 static std::deque<PlatformMessage> queue;
-static bool held[256];
+static bool held[VK_LAST + 1];
 static bool active = false;
 static int cursorCount = 0;
 static bool waited = false;  // the pass ended in a wait
@@ -76,21 +77,28 @@ static int32_t virtualKey(const char* code)
             n = n * 10 + code[2] - '0';
         else if (code[2])
             return -1;
-        return n >= 1 && n <= 12 ? 111 + n : -1;
+        return n >= 1 && n <= 12 ? VK_F1 + n - 1 : -1;
     }
     if (strncmp(code, "Numpad", 6) == 0 && code[6] >= '0' && code[6] <= '9' && !code[7])
-        return 96 + code[6] - '0';
+        return VK_NUMPAD0 + code[6] - '0';
     static const struct {
         const char* code;
         int32_t vk;
     } named[] = {
-        {"Backspace", 8},       {"Tab", 9},           {"Enter", 13},        {"NumpadEnter", 13},
-        {"ShiftLeft", 16},      {"ShiftRight", 16},   {"ControlLeft", 17},  {"ControlRight", 17},
-        {"AltLeft", 18},        {"AltRight", 18},     {"Pause", 19},        {"Escape", 27},
-        {"Space", 32},          {"PageUp", 33},       {"PageDown", 34},     {"End", 35},
-        {"Home", 36},           {"ArrowLeft", 37},    {"ArrowUp", 38},      {"ArrowRight", 39},
-        {"ArrowDown", 40},      {"Insert", 45},       {"Delete", 46},       {"NumpadMultiply", 106},
-        {"NumpadAdd", 107},     {"NumpadSubtract", 109}, {"NumpadDecimal", 110}, {"NumpadDivide", 111},
+        {"Backspace", VK_BACK},         {"Tab", VK_TAB},
+        {"Enter", VK_RETURN},           {"NumpadEnter", VK_RETURN},
+        {"ShiftLeft", VK_SHIFT},        {"ShiftRight", VK_SHIFT},
+        {"ControlLeft", VK_CONTROL},    {"ControlRight", VK_CONTROL},
+        {"AltLeft", VK_ALT},            {"AltRight", VK_ALT},
+        {"Pause", VK_PAUSE},            {"Escape", VK_ESCAPE},
+        {"Space", VK_SPACE},            {"PageUp", VK_PAGE_UP},
+        {"PageDown", VK_PAGE_DOWN},     {"End", VK_END},
+        {"Home", VK_HOME},              {"ArrowLeft", VK_LEFT},
+        {"ArrowUp", VK_UP},             {"ArrowRight", VK_RIGHT},
+        {"ArrowDown", VK_DOWN},         {"Insert", VK_INSERT},
+        {"Delete", VK_DELETE},          {"NumpadMultiply", VK_MULTIPLY},
+        {"NumpadAdd", VK_ADD},          {"NumpadSubtract", VK_SUBTRACT},
+        {"NumpadDecimal", VK_DECIMAL},  {"NumpadDivide", VK_DIVIDE},
     };
     for (const auto& n : named)
         if (strcmp(code, n.code) == 0)
@@ -103,7 +111,7 @@ static int32_t virtualKey(const char* code)
 // hears the key, but the browser keeps its shortcut (reload, close).
 static bool browserKey(const EmscriptenKeyboardEvent* e, int32_t vk)
 {
-    return vk == 122 || vk == 121 || vk == 18 || (e->altKey && !e->ctrlKey);
+    return vk == VK_F11 || vk == VK_F10 || vk == VK_ALT || (e->altKey && !e->ctrlKey);
 }
 
 static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*)
@@ -240,7 +248,7 @@ void platformWaitUntil(uint32_t dueMs)
 
 bool platformKeyHeld(int32_t vk)
 {
-    return (vk >= 0 && vk < 256 && held[vk]) || webPadHeld(vk);
+    return (vk >= 0 && vk <= VK_LAST && held[vk]) || webPadHeld(vk);
 }
 
 void platformSetPadKeys(const PadKeys* keys)

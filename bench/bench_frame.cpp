@@ -19,6 +19,7 @@
 #include "runner.h"
 #include "ui/playfield.h"
 #include "ui/screens.h"
+#include "world/animate.h"
 #include "world/bombs.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -45,7 +46,9 @@ static void playFrame()
     updatePlayers();
     updateMonsters();
     updateBombs();
-    drawPlayfield(atlasSurface);
+    int32_t hearts = 0;
+    drawPlayfield(atlasSurface, &hearts);
+    advanceAnimations(hearts);
     flipScreen();
 }
 

@@ -7,6 +7,7 @@
 #include "core/atlas.h"
 #include "ui/playfield.h"
 #include "ui_fixture.h"
+#include "world/animate.h"
 #include "world/world.h"
 
 static const AtlasRect DIGIT_ZERO = findGlyph('0')->rect;
@@ -27,6 +28,15 @@ static void emptyField()
     bombsOnMap = 0;
     blastPower = 0;
     gameState = STATE_PLAYING;
+}
+
+// A frame's drawing and what it moves on, as the loop does them.
+static int32_t drawnFrame()
+{
+    int32_t hearts = 0;
+    int32_t status = drawPlayfield(atlasSurface, &hearts);
+    advanceAnimations(hearts);
+    return status;
 }
 
 static void addItem(int x, int y, int kind)
@@ -120,7 +130,7 @@ TEST(StatusLine, NumbersHeartsIconsAndBarsAtTheirPlaces)
         bombCapacity = c.bombCapacity;
         bombsOnMap = c.bombsOnMap;
         blastPower = c.blastPower;
-        EXPECT_EQ(drawPlayfield(atlasSurface), 0) << c.scoreText;
+        EXPECT_EQ(drawnFrame(), 0) << c.scoreText;
 
         Canvas want = fieldCanvas();
         want.paint(30, 1, LEVEL_LABEL, true);
@@ -148,7 +158,7 @@ TEST(StatusLine, LevelTenAndScoreZeroDigitPositions)
     SKIP_UNLESS_ART(DIGIT_ZERO);
     levelIndex = 9;
     score = 0;
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     const uint8_t* frame = presentFrame();
     Canvas one = fieldCanvas(), zero = fieldCanvas();
     one.paint(100, 2, DIGIT_ONE, true);
@@ -174,7 +184,7 @@ TEST(StatusLine, HeartsAnimateFromTheirOwnPhases)
     lives = 3;
     const int want[3][3] = {{0, 1, 2}, {1, 2, 3}, {2, 3, 4}};
     for (int frame = 0; frame < 3; frame++) {
-        drawPlayfield(atlasSurface);
+        drawnFrame();
         Canvas c = fieldCanvas();
         c.paint(30, 1, LEVEL_LABEL, true);
         paintDigits(c, "1", 100);
@@ -200,7 +210,7 @@ TEST(StatusLine, HeartsBeyondTheFourth)
         lives = n;
         AtlasRect fourth = spriteRect(SPRITE_HEART + heartPhase[3]);
         bool fourthFits = 630 + (fourth.right - fourth.left) <= 640;
-        EXPECT_EQ(drawPlayfield(atlasSurface), 0) << n << " lives";
+        EXPECT_EQ(drawnFrame(), 0) << n << " lives";
         EXPECT_EQ(heartPhase[0], 1);
         EXPECT_EQ(heartPhase[1], 2);
         EXPECT_EQ(heartPhase[2], 3);
@@ -211,9 +221,9 @@ TEST(StatusLine, HeartsBeyondTheFourth)
 TEST(StatusLine, LostSurfaceFailsTheStatusLineOnly)
 {
     emptyField();
-    EXPECT_EQ(drawPlayfield(atlasSurface), 0);
+    EXPECT_EQ(drawnFrame(), 0);
     run("lose");
-    EXPECT_EQ(drawPlayfield(atlasSurface), VIDEO_ERR_SURFACELOST);
+    EXPECT_EQ(drawnFrame(), VIDEO_ERR_SURFACELOST);
     EXPECT_EQ(drawPauseOverlay(atlasSurface), VIDEO_ERR_SURFACELOST);
     EXPECT_EQ(drawGameOverScreen(atlasSurface), VIDEO_ERR_SURFACELOST);
 }
@@ -240,7 +250,7 @@ TEST(Cells, EachCodeShowsItsTileAndIsStepped)
         map[1 + n / 7 * 2][1 + n % 7 * 2] = c.code;
         n++;
     }
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     const uint8_t* frame = presentFrame();
     n = 0;
     for (const CellCase& c : cases) {
@@ -260,7 +270,7 @@ TEST(Cells, CrumblingWallShowsFourPicturesThenFloor)
     map[3][4] = 6;
     const int shown[] = {6, 7, 8, 9, 0, 0};
     for (int s : shown) {
-        drawPlayfield(atlasSurface);
+        drawnFrame();
         Canvas want = fieldCanvas();
         want.sprite(s, cx(4), cy(3));
         EXPECT_EQ(differences(presentFrame(), want, cellBox(4, 3)), "") << "tile " << s;
@@ -274,13 +284,13 @@ TEST(Items, HiddenUnderAWallUntilItIsGone)
     SKIP_UNLESS_ART(spriteRect(ITEM_SHIELD));
     map[2][5] = TILE_BREAKABLE;
     addItem(cx(5), cy(2), ITEM_SHIELD);
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     Canvas wall = fieldCanvas();
     wall.sprite(TILE_BREAKABLE, cx(5), cy(2));
     EXPECT_EQ(differences(presentFrame(), wall, cellBox(5, 2)), "");
 
     map[2][5] = TILE_FLOOR;
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     Canvas item = fieldCanvas();
     item.sprite(ITEM_SHIELD, cx(5), cy(2));
     EXPECT_EQ(differences(presentFrame(), item, cellBox(5, 2)), "");
@@ -296,7 +306,7 @@ TEST(Items, OffTheGridIsNeverHidden)
     map[1][0] = TILE_SOLID;             // next to row 0's last cell in memory
     addItem(620, 20, ITEM_DEATH_MARK);  // column 15: past the screen edge, not drawn
     addItem(0, 0, ITEM_DEATH_MARK);     // (0 - 20) / 40 taken unsigned: no cell
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     Canvas want = fieldCanvas();
     want.sprite(TILE_SOLID, cx(0), cy(0));
     want.sprite(TILE_SOLID, cx(0), cy(1));
@@ -313,7 +323,7 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
     addItem(cx(9), cy(5), ITEM_EXIT_STILL);
     createMonster(1, 9);
     for (int frame = 0; frame < 3; frame++) {
-        drawPlayfield(atlasSurface);
+        drawnFrame();
         Canvas want = fieldCanvas();
         want.sprite(ITEM_EXIT, cx(7), cy(5));
         EXPECT_EQ(differences(presentFrame(), want, cellBox(7, 5)), "") << "with a monster, frame " << frame;
@@ -322,7 +332,7 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
     removeMonster(monsterList);
     const int shown[] = {116, 117, 3, 116, 117};
     for (int kind : shown) {
-        drawPlayfield(atlasSurface);
+        drawnFrame();
         Canvas want = fieldCanvas();
         want.sprite(kind, cx(7), cy(5));
         want.sprite(ITEM_EXIT_STILL, cx(9), cy(5));
@@ -367,7 +377,7 @@ TEST(Players, ShieldBlinksInItsLastFrames)
     };
     for (const ShieldCase& c : cases) {
         playerList->shield = c.shield;
-        drawPlayfield(atlasSurface);
+        drawnFrame();
         Canvas want = fieldCanvas();
         want.sprite(playerList->sprite, cx(6), cy(4));
         if (c.shown)
@@ -391,7 +401,7 @@ TEST(Objects, DrawnInListOrderEachAtItsOwnPosition)
     monsterList->y += 11;
     createFlame(2, 2, 11);
     createFlame(3, 2, 12);
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     Canvas want = fieldCanvas();
     want.sprite(TILE_SOLID, cx(3), cy(8));
     want.sprite(ITEM_EXTRA_BOMB, cx(2), cy(2));
@@ -410,22 +420,22 @@ TEST(Flames, EachShownInOneFrameThenFreed)
     createFlame(4, 4, 10);
     createFlame(5, 4, 13);
     framesDone = 77;
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     EXPECT_EQ(flameList, nullptr);
-    ASSERT_EQ(flamesDrawn.size(), 2u);
-    EXPECT_EQ(flamesDrawn[0].x, cx(5));
-    EXPECT_EQ(flamesDrawn[0].sprite, 13);
-    EXPECT_EQ(flamesDrawn[1].x, cx(4));
-    EXPECT_EQ(flamesDrawnFrame, 77u);
+    ASSERT_EQ(flamesBurntOut.size(), 2u);
+    EXPECT_EQ(flamesBurntOut[0].x, cx(5));
+    EXPECT_EQ(flamesBurntOut[0].sprite, 13);
+    EXPECT_EQ(flamesBurntOut[1].x, cx(4));
+    EXPECT_EQ(flamesBurntOutFrame, 77u);
     Canvas with = fieldCanvas();
     with.sprite(10, cx(4), cy(4));
     with.sprite(13, cx(5), cy(4));
     EXPECT_EQ(differences(presentFrame(), with, {cx(4), cy(4), cx(6), cy(5)}), "");
 
     framesDone = 78;
-    drawPlayfield(atlasSurface);
-    EXPECT_TRUE(flamesDrawn.empty());
-    EXPECT_EQ(flamesDrawnFrame, 78u);
+    drawnFrame();
+    EXPECT_TRUE(flamesBurntOut.empty());
+    EXPECT_EQ(flamesBurntOutFrame, 78u);
     EXPECT_EQ(differences(presentFrame(), fieldCanvas(), {cx(4), cy(4), cx(6), cy(5)}), "");
 }
 
@@ -464,7 +474,7 @@ TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
         if (!hasArt(c.picture))
             GTEST_SKIP() << "no " << c.name << " picture yet";
         map[5][5] = TILE_SOLID;
-        EXPECT_EQ(drawPlayfield(atlasSurface), 0);
+        EXPECT_EQ(drawnFrame(), 0);
         EXPECT_EQ(c.draw(atlasSurface), 0) << c.name;
         Canvas want = statusCanvas();
         want.sprite(TILE_SOLID, cx(5), cy(5));
@@ -480,13 +490,13 @@ TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
     SKIP_UNLESS_ART(over);
     SKIP_UNLESS_ART(won);
     map[5][5] = TILE_SOLID;
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     EXPECT_EQ(drawGameOverScreen(atlasSurface), 0);
     Canvas wantOver;
     wantOver.paint(140, 193, over, false);
     EXPECT_EQ(differences(presentFrame(), wantOver), "");
 
-    drawPlayfield(atlasSurface);
+    drawnFrame();
     EXPECT_EQ(drawGameWonScreen(atlasSurface), 0);
     Canvas wantWon;
     wantWon.text(200, 300, "To by continued");
@@ -536,7 +546,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
         bombCapacity = 2;
         blastPower = 3;
         cutAtlas(c.atlasWidth, c.atlasHeight);
-        EXPECT_EQ(drawPlayfield(atlasSurface), VIDEO_ERR_SURFACELOST) << c.what;
+        EXPECT_EQ(drawnFrame(), VIDEO_ERR_SURFACELOST) << c.what;
         Canvas want = fieldCanvas();
         for (int i = 0; i < c.piecesShown; i++) {
             want.paint(pieces[i].x, pieces[i].y, pieces[i].rect, true);
@@ -550,4 +560,92 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
         for (int h = 0; h < 4; h++)
             EXPECT_EQ(heartPhase[h], c.heartPhaseAfter[h]) << c.what << ", heart " << h;
     }
+}
+
+// A level with something of every kind that a frame moves on: crumbling
+// walls, codes no tile knows, an item under a wall that goes this frame, the
+// open exit, flames and hearts.
+static void livelyField()
+{
+    emptyField();
+    lives = 3;
+    map[2][2] = 6;
+    map[2][4] = 9;
+    map[2][6] = 500;
+    map[2][8] = -5;
+    map[4][4] = 9;
+    addItem(cx(4), cy(4), ITEM_SHIELD);
+    addItem(cx(2), cy(2), ITEM_EXIT);  // under a wall still standing
+    addItem(cx(7), cy(5), ITEM_EXIT);
+    createFlame(3, 3, 10);
+    createFlame(5, 3, 13);
+    createPlayer(1, 1);
+    createBomb(9, 9);
+}
+
+static std::vector<Flame> flameRecords()
+{
+    std::vector<Flame> out;
+    for (const Flame* f = flameList; f; f = f->next)
+        out.push_back({f->x, f->y, f->sprite, nullptr});
+    return out;
+}
+
+static bool sameFlames(const std::vector<Flame>& a, const std::vector<Flame>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].sprite != b[i].sprite)
+            return false;
+    return true;
+}
+
+// The drawing shows the world and leaves every byte of it as it was, on a
+// whole surface and on a lost one.
+TEST(Drawing, WritesNothingOfTheWorld)
+{
+    for (bool lost : {false, true}) {
+        livelyField();
+        framesDone = 5;
+        if (lost)
+            run("lose");
+        std::string before = runnerDumpJson();
+        Map mapBefore;
+        memcpy(mapBefore, map, sizeof map);
+        std::vector<Flame> flamesBefore = flameRecords();
+        drawPlayfield(atlasSurface);
+        drawPauseOverlay(atlasSurface);
+        drawLifeLostOverlay(atlasSurface);
+        drawLevelDoneOverlay(atlasSurface);
+        drawPlayfield(atlasSurface);
+        drawGameOverScreen(atlasSurface);
+        drawGameWonScreen(atlasSurface);
+        EXPECT_EQ(runnerDumpJson(), before) << (lost ? "lost surface" : "whole surface");
+        EXPECT_EQ(memcmp(mapBefore, map, sizeof map), 0);
+        EXPECT_TRUE(sameFlames(flameRecords(), flamesBefore));
+        EXPECT_EQ(flameRecords().size(), 2u);
+    }
+}
+
+// Without any drawing, the animations move the world exactly as a drawn
+// frame does, given the hearts the drawing would have shown.
+TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
+{
+    livelyField();
+    framesDone = 9;
+    int32_t hearts = -1;
+    drawPlayfield(atlasSurface, &hearts);
+    advanceAnimations(hearts);
+    std::string drawn = runnerDumpJson();
+    EXPECT_EQ(map[2][2], 7);
+    EXPECT_EQ(map[2][6], TILE_FLOOR);
+    EXPECT_EQ(flameList, nullptr);
+
+    livelyField();
+    framesDone = 9;
+    advanceAnimations(hearts);
+    EXPECT_EQ(runnerDumpJson(), drawn);
+    EXPECT_EQ(itemList->kind, ITEM_EXIT_OPEN_1);
+    EXPECT_EQ(itemList->next->kind, ITEM_EXIT) << "a hidden exit does not turn";
 }

@@ -7,7 +7,7 @@
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
-#include "ui/playfield.h"
+#include "world/animate.h"
 #include "world/world.h"
 
 namespace {
@@ -202,8 +202,9 @@ std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<Sou
 
     j.key("flamesDrawn");
     j.open('[');
-    if (flamesDrawnFrame == framesDone) {
-        for (const Flame& f : flamesDrawn) {
+    // The flames the frame just presented showed: those that burnt out in it.
+    if (flamesBurntOutFrame == framesDone) {
+        for (const Flame& f : flamesBurntOut) {
             j.item();
             j.open('{');
             j.field("x", f.x);

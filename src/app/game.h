@@ -11,7 +11,7 @@ extern uint32_t lastFrameTime;
 
 // Every subsystem's state back to its start values, as a new process has
 // it: the world, the level and score tables, the menus, settings and keys,
-// the drawing's own state, the game state and the loop's clock. Touches no
+// the animations, the game state and the loop's clock. Touches no
 // device; what the backends hold is theirs to reset.
 void resetProgram();
 

@@ -11,6 +11,7 @@
 #include "ui/menus.h"
 #include "ui/playfield.h"
 #include "ui/screens.h"
+#include "world/animate.h"
 #include "world/bombs.h"
 #include "world/levelfile.h"
 #include "world/monsters.h"
@@ -34,7 +35,7 @@ void resetProgram()
     resetSettings();
     resetKeyBindings();
     clearHiscores();
-    resetPlayfield();
+    resetAnimations();
     resetGameState();
     resetLoop();
     resetInput();
@@ -126,9 +127,18 @@ static void countDownDeath()
     }
 }
 
+// The playfield drawn moves its animations on, under an overlay as well.
+static int32_t drawAnimatedPlayfield()
+{
+    int32_t hearts = 0;
+    int32_t status = drawPlayfield(atlasSurface, &hearts);
+    advanceAnimations(hearts);
+    return status;
+}
+
 static void drawOverlayFrame(int32_t (*overlay)(VideoSurface*))
 {
-    int32_t field = drawPlayfield(atlasSurface);
+    int32_t field = drawAnimatedPlayfield();
     int32_t over = 0;
     if (field == 0)
         over = overlay(atlasSurface);
@@ -157,7 +167,7 @@ static void doFrame()
         updatePlayers();
         updateMonsters();
         updateBombs();
-        drawPlayfield(atlasSurface);
+        drawAnimatedPlayfield();
         restoreSurfaces();
         break;
     case STATE_PAUSED: drawOverlayFrame(drawPauseOverlay); break;

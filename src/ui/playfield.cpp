@@ -1,26 +1,10 @@
 #include "ui/playfield.h"
 #include <cstdio>
-#include <cstdlib>
 #include "core/atlas.h"
-#include "core/state.h"
 #include "display/blit.h"
 #include "platform/platform.h"
+#include "world/animate.h"
 #include "world/levelfile.h"
-
-// The hearts start out of step, so that the row of them shimmers.
-static constexpr int32_t HEART_START_PHASE[4] = {0, 1, 2, 0};
-
-int32_t heartPhase[4] = {HEART_START_PHASE[0], HEART_START_PHASE[1], HEART_START_PHASE[2], HEART_START_PHASE[3]};
-std::vector<Flame> flamesDrawn;
-uint32_t flamesDrawnFrame = 0;
-
-void resetPlayfield()
-{
-    for (int i = 0; i < 4; i++)
-        heartPhase[i] = HEART_START_PHASE[i];
-    flamesDrawn.clear();
-    flamesDrawnFrame = 0;
-}
 
 constexpr int32_t DIGIT_PITCH = 12;
 
@@ -43,71 +27,25 @@ static void drawBorder(VideoSurface* atlas)
 
 static void drawCell(VideoSurface* atlas, int32_t col, int32_t row)
 {
-    int32_t& code = map[row][col];
-    // Deliberate: unsigned, so that negative codes are cleared as well.
-    // Held by Cells.EachCodeShowsItsTileAndIsStepped.
-    if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
-        code = TILE_FLOOR;
+    int32_t code = cellShown(map[row][col]);
     int32_t x = columnX(col), y = rowY(row);
     if (code != TILE_FLOOR)
         drawSprite(atlas, TILE_FLOOR, x, y);
     drawSprite(atlas, code, x, y);
 }
 
-// Codes 6 to 9 are a wall crumbling away and 10 a last flash; each drawn
-// frame takes them one step nearer to floor.
-static void stepCell(int32_t& code)
-{
-    switch (code) {
-    case 6: code = 7; break;
-    case 7: code = 8; break;
-    case 8: code = 9; break;
-    case 9:
-    case 10: code = TILE_FLOOR; break;
-    default: break;
-    }
-}
-
-static bool isExit(int32_t kind)
-{
-    return kind == ITEM_EXIT || kind == ITEM_EXIT_STILL || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
-}
-
-// An item stays hidden while its cell holds a wall. Deliberate: a record
-// whose box does not start inside the grid (a death mark left at a pixel
-// position, a bad level file) has no cell to hide under and is drawn where
-// it is. Held by Items.OffTheGridIsNeverHidden.
-static bool hiddenUnderWall(const Item* item)
-{
-    uint32_t col = ((uint32_t)item->x - FIELD_LEFT) / TILE_SIZE;
-    uint32_t row = ((uint32_t)item->y - FIELD_TOP) / TILE_SIZE;
-    if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
-        return false;
-    return map[row][col] != TILE_FLOOR;
-}
-
+// The items show as the frame leaves them: an item under a wall that
+// crumbles to floor this frame is seen, and the open exit in its next picture.
 static void drawItems(VideoSurface* atlas)
 {
-    for (Item* item = itemList; item; item = item->next) {
-        if (hiddenUnderWall(item))
-            continue;
-        // The open exit turns through three pictures. Deliberate: the still
-        // exit does not. Held by Items.ExitTurnsOnlyWithNoMonsterLeft.
-        if (isExit(item->kind) && !monsterList) {
-            if (item->kind == ITEM_EXIT)
-                item->kind = ITEM_EXIT_OPEN_1;
-            else if (item->kind == ITEM_EXIT_OPEN_1)
-                item->kind = ITEM_EXIT_OPEN_2;
-            else if (item->kind == ITEM_EXIT_OPEN_2)
-                item->kind = ITEM_EXIT;
-        }
-        drawSprite(atlas, item->kind, item->x, item->y);
-    }
+    for (const Item* item = itemList; item; item = item->next)
+        if (!itemHiddenAfterFrame(*item))
+            drawSprite(atlas, itemKindAfterFrame(*item), item->x, item->y);
 }
 
 static void drawBombs(VideoSurface* atlas)
 {
-    for (Bomb* b = bombList; b; b = b->next)
+    for (const Bomb* b = bombList; b; b = b->next)
         drawSprite(atlas, b->sprite, b->x, b->y);
 }
 
@@ -124,7 +62,7 @@ static bool shieldBlinkedOff(int32_t shield)
 
 static void drawPlayers(VideoSurface* atlas)
 {
-    for (Player* p = playerList; p; p = p->next) {
+    for (const Player* p = playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
         if (p->shield > 0 && !shieldBlinkedOff(p->shield))
             drawSprite(atlas, SPRITE_SHIELD, p->x, p->y);
@@ -133,24 +71,14 @@ static void drawPlayers(VideoSurface* atlas)
 
 static void drawMonsters(VideoSurface* atlas)
 {
-    for (Monster* m = monsterList; m; m = m->next)
+    for (const Monster* m = monsterList; m; m = m->next)
         drawSprite(atlas, m->sprite, m->x, m->y);
 }
 
-// Flames live for one drawn frame: each is shown once and freed.
 static void drawFlames(VideoSurface* atlas)
 {
-    flamesDrawn.clear();
-    flamesDrawnFrame = framesDone;
-    while (flameList) {
-        Flame* f = flameList;
+    for (const Flame* f = flameList; f; f = f->next)
         drawSprite(atlas, f->sprite, f->x, f->y);
-        Flame shown = *f;
-        shown.next = nullptr;
-        flamesDrawn.push_back(shown);
-        flameList = f->next;
-        free(f);
-    }
 }
 
 static int32_t drawDigit(VideoSurface* atlas, char ch, int32_t x, int32_t y)
@@ -172,22 +100,18 @@ static int32_t drawNumber(VideoSurface* atlas, int32_t value, int32_t x, int32_t
 }
 
 // Deliberate: only four hearts have a phase of their own. A fifth and later
-// heart borrows the phase of heart i % 4 without stepping it; those lie
-// wholly past the right edge (x >= 650), so their blit fails and ends the
-// row like any failed heart. Held by StatusLine.HeartsBeyondTheFourth.
+// heart borrows the phase of heart i % 4; those lie wholly past the right
+// edge (x >= 650), so their blit fails and ends the row like any failed
+// heart (StatusLine.HeartsBeyondTheFourth). Returns the hearts shown.
 static int32_t drawHearts(VideoSurface* atlas, int32_t count)
 {
-    for (int32_t i = 0; i < count; i++) {
-        int32_t& phase = heartPhase[i % 4];
-        if (drawSprite(atlas, SPRITE_HEART + phase, 570 + 20 * i, 1) != 0)
-            return VIDEO_ERR_SURFACELOST;
-        if (i < 4)
-            phase = phase + 1 >= HEART_PHASES ? 0 : phase + 1;
-    }
-    return 0;
+    for (int32_t i = 0; i < count; i++)
+        if (drawSprite(atlas, SPRITE_HEART + heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
+            return i;
+    return count < 0 ? 0 : count;
 }
 
-static int32_t drawStatusBar(VideoSurface* atlas)
+static int32_t drawStatusBar(VideoSurface* atlas, int32_t* heartsShown)
 {
     if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
         return VIDEO_ERR_SURFACELOST;
@@ -195,7 +119,7 @@ static int32_t drawStatusBar(VideoSurface* atlas)
         return VIDEO_ERR_SURFACELOST;
     if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
         return VIDEO_ERR_SURFACELOST;
-    drawHearts(atlas, lives);
+    *heartsShown = drawHearts(atlas, lives);
     if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
         return VIDEO_ERR_SURFACELOST;
     // The score is shown as the signed number its bits make.
@@ -215,22 +139,23 @@ static int32_t drawStatusBar(VideoSurface* atlas)
     return 0;
 }
 
-int32_t drawPlayfield(VideoSurface* atlas)
+int32_t drawPlayfield(VideoSurface* atlas, int32_t* heartsShown)
 {
     clearBackBuffer();
     drawBorder(atlas);
-    for (int32_t row = 0; row < MAP_ROWS; row++) {
-        for (int32_t col = 0; col < MAP_COLUMNS; col++) {
+    for (int32_t row = 0; row < MAP_ROWS; row++)
+        for (int32_t col = 0; col < MAP_COLUMNS; col++)
             drawCell(atlas, col, row);
-            stepCell(map[row][col]);
-        }
-    }
     drawItems(atlas);
     drawBombs(atlas);
     drawPlayers(atlas);
     drawMonsters(atlas);
     drawFlames(atlas);
-    return drawStatusBar(atlas);
+    int32_t hearts = 0;
+    int32_t status = drawStatusBar(atlas, &hearts);
+    if (heartsShown)
+        *heartsShown = hearts;
+    return status;
 }
 
 int32_t drawPauseOverlay(VideoSurface* atlas)

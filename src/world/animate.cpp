@@ -1,0 +1,96 @@
+#include "world/animate.h"
+#include <cstdlib>
+#include "core/state.h"
+
+// The hearts start out of step, so that the row of them shimmers.
+static constexpr int32_t HEART_START_PHASE[HEARTS_WITH_PHASE] = {0, 1, 2, 0};
+
+int32_t heartPhase[HEARTS_WITH_PHASE] = {HEART_START_PHASE[0], HEART_START_PHASE[1], HEART_START_PHASE[2],
+                                         HEART_START_PHASE[3]};
+std::vector<Flame> flamesBurntOut;
+uint32_t flamesBurntOutFrame = 0;
+
+void resetAnimations()
+{
+    for (int i = 0; i < HEARTS_WITH_PHASE; i++)
+        heartPhase[i] = HEART_START_PHASE[i];
+    flamesBurntOut.clear();
+    flamesBurntOutFrame = 0;
+}
+
+int32_t cellShown(int32_t code)
+{
+    // Deliberate: unsigned, so that negative codes are cleared as well; the
+    // test Cells.EachCodeShowsItsTileAndIsStepped pins it.
+    if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
+        return TILE_FLOOR;
+    return code;
+}
+
+// Codes 6 to 9 are a wall crumbling away and 10 a last flash; each frame
+// takes them one step nearer to floor.
+int32_t cellAfterFrame(int32_t code)
+{
+    code = cellShown(code);
+    switch (code) {
+    case 6: return 7;
+    case 7: return 8;
+    case 8: return 9;
+    case 9:
+    case 10: return TILE_FLOOR;
+    default: return code;
+    }
+}
+
+// Deliberate: a record whose box does not start inside the grid (a death
+// mark left at a pixel position, a bad level file) has no cell to hide
+// under and is drawn where it is (Items.OffTheGridIsNeverHidden).
+bool itemHiddenAfterFrame(const Item& item)
+{
+    uint32_t col = ((uint32_t)item.x - FIELD_LEFT) / TILE_SIZE;
+    uint32_t row = ((uint32_t)item.y - FIELD_TOP) / TILE_SIZE;
+    if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
+        return false;
+    return cellAfterFrame(map[row][col]) != TILE_FLOOR;
+}
+
+// The open exit turns through three pictures. Deliberate: the still exit
+// does not (Items.ExitTurnsOnlyWithNoMonsterLeft).
+int32_t itemKindAfterFrame(const Item& item)
+{
+    if (monsterList)
+        return item.kind;
+    switch (item.kind) {
+    case ITEM_EXIT: return ITEM_EXIT_OPEN_1;
+    case ITEM_EXIT_OPEN_1: return ITEM_EXIT_OPEN_2;
+    case ITEM_EXIT_OPEN_2: return ITEM_EXIT;
+    default: return item.kind;
+    }
+}
+
+void advanceAnimations(int32_t heartsShown)
+{
+    // An item hidden this frame keeps its picture, so the items turn before
+    // the cells they lie under change.
+    for (Item* item = itemList; item; item = item->next)
+        if (!itemHiddenAfterFrame(*item))
+            item->kind = itemKindAfterFrame(*item);
+    for (int32_t row = 0; row < MAP_ROWS; row++)
+        for (int32_t col = 0; col < MAP_COLUMNS; col++)
+            map[row][col] = cellAfterFrame(map[row][col]);
+
+    // Flames live for one frame.
+    flamesBurntOut.clear();
+    flamesBurntOutFrame = framesDone;
+    while (flameList) {
+        Flame* f = flameList;
+        Flame gone = *f;
+        gone.next = nullptr;
+        flamesBurntOut.push_back(gone);
+        flameList = f->next;
+        free(f);
+    }
+
+    for (int32_t i = 0; i < heartsShown && i < HEARTS_WITH_PHASE; i++)
+        heartPhase[i] = heartPhase[i] + 1 >= HEART_PHASES ? 0 : heartPhase[i] + 1;
+}

@@ -1,0 +1,36 @@
+// What each drawn frame moves on besides the world's own rules: the walls
+// crumbling, the open exit turning, the flames burning out, the hearts'
+// pictures. Stepping a played frame is the frame's world work (players,
+// monsters, bombs) and then advanceAnimations(); a frame that is not drawn
+// advances nothing, so the loop calls it right after drawing the playfield.
+// It needs no display: a step without one calls it the same way.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "world/world.h"
+
+constexpr int32_t HEARTS_WITH_PHASE = 4;  // later hearts borrow one of these
+
+extern int32_t heartPhase[HEARTS_WITH_PHASE];  // the picture each heart shows next
+// The flames that burned out in the last animated frame, in list order, and
+// that frame's number: the list itself is empty by then.
+extern std::vector<Flame> flamesBurntOut;
+extern uint32_t flamesBurntOutFrame;
+
+// The code a cell is drawn as: codes the tiles do not know show floor.
+int32_t cellShown(int32_t code);
+// The code an animated frame leaves a cell with.
+int32_t cellAfterFrame(int32_t code);
+// Whether an item is hidden by its cell's wall once the frame has stepped
+// the cells; the drawing already shows the items that way.
+bool itemHiddenAfterFrame(const Item& item);
+// The item's kind once the frame has turned the open exit.
+int32_t itemKindAfterFrame(const Item& item);
+
+// heartsShown: how many hearts of the status line reached the screen
+// (drawPlayfield reports it); only those of the first four step. The
+// hearts are pictures only: nothing else reads their phase.
+void advanceAnimations(int32_t heartsShown);
+
+// The hearts' phases and the burnt-out flames back to their start values.
+void resetAnimations();

@@ -76,11 +76,13 @@ static void startBusy()
 }
 
 // The world's part of a frame of play, without drawing: what a search steps.
+// No hearts are shown, so none step.
 static void worldFrame()
 {
     updatePlayers();
     updateMonsters();
     updateBombs();
+    advanceAnimations(0);
 }
 
 // The same frames drawn and presented, as the headless game does them.

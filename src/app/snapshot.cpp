@@ -3,7 +3,7 @@
 #include <cstring>
 #include "core/random.h"
 #include "core/state.h"
-#include "ui/playfield.h"
+#include "world/animate.h"
 
 template <typename T>
 static void saveList(const T* head, std::vector<T>* saved)
@@ -64,8 +64,8 @@ void saveGame(GameSnapshot* s)
     s->framesDone = framesDone;
     s->random = randomState();
     memcpy(s->heartPhase, heartPhase, sizeof heartPhase);
-    s->flamesDrawn = flamesDrawn;
-    s->flamesDrawnFrame = flamesDrawnFrame;
+    s->flamesBurntOut = flamesBurntOut;
+    s->flamesBurntOutFrame = flamesBurntOutFrame;
 }
 
 void restoreGame(const GameSnapshot& s)
@@ -91,6 +91,6 @@ void restoreGame(const GameSnapshot& s)
     framesDone = s.framesDone;
     seedRandom(s.random);
     memcpy(heartPhase, s.heartPhase, sizeof heartPhase);
-    flamesDrawn = s.flamesDrawn;
-    flamesDrawnFrame = s.flamesDrawnFrame;
+    flamesBurntOut = s.flamesBurntOut;
+    flamesBurntOutFrame = s.flamesBurntOutFrame;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "world/world.h"
+#include "world/animate.h"
 
 struct GameSnapshot {
     Map map;
@@ -23,9 +23,9 @@ struct GameSnapshot {
     int32_t deathCountdown;
     uint32_t framesDone;
     uint32_t random;
-    int32_t heartPhase[4];
-    std::vector<Flame> flamesDrawn;
-    uint32_t flamesDrawnFrame;
+    int32_t heartPhase[HEARTS_WITH_PHASE];
+    std::vector<Flame> flamesBurntOut;
+    uint32_t flamesBurntOutFrame;
 };
 
 // A snapshot kept for reuse allocates nothing once its lists have room.

@@ -13,9 +13,9 @@
 
 static int menuSounds = 0;
 
-static void countMenuSound(int op, PlatformVoice* sound)
+static void countMenuSound(int op, int id)
 {
-    if (op == HSOUND_PLAY && sound && sound == soundBuffers[SOUND_TADA])
+    if (op == SOUND_CALL_PLAY && id == SOUND_TADA)
         menuSounds++;
 }
 
@@ -24,7 +24,7 @@ static void freshMenu(int32_t state)
 {
     startFresh();
     ASSERT_NE(soundBuffers[SOUND_TADA], nullptr) << "tada.wav did not load";
-    headlessSetSoundHook(countMenuSound);
+    listenToSounds(countMenuSound);
     menuSounds = 0;
     gameState = state;
 }

@@ -58,7 +58,7 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     EXPECT_EQ(countItems(ITEM_EXTRA_LIFE), 0);
     EXPECT_LT(headlessCursorCount(), 0);
     ASSERT_EQ(soundsStarted(), std::vector<int>{SOUND_MUSIC});
-    EXPECT_EQ(soundLog().back().op, HSOUND_LOOP);
+    EXPECT_EQ(soundLog().back().op, SOUND_CALL_LOOP);
 }
 
 TEST_F(ProgressTest, LevelDoneIgnoresOtherKeys)

@@ -169,6 +169,7 @@ protected:
     }
     void TearDown() override
     {
+        listenToSounds(nullptr);
         releaseSound();
         headlessReset();
         resetProgram();
@@ -259,12 +260,8 @@ struct Call {
 };
 std::vector<Call> calls;
 
-void recordCall(int op, PlatformVoice* sound)
+void recordCall(int op, int id)
 {
-    int id = -1;
-    for (int i = 0; i < SOUND_COUNT; i++)
-        if (soundBuffers[i] == sound)
-            id = i;
     calls.push_back({op, id});
 }
 
@@ -284,7 +281,7 @@ protected:
         ASSERT_TRUE(initSound());
         loadSounds();
         calls.clear();
-        headlessSetSoundHook(recordCall);
+        listenToSounds(recordCall);
     }
     void TearDown() override
     {
@@ -317,7 +314,7 @@ TEST_F(SoundTest, MissingFilesStayAbsent)
         EXPECT_EQ(soundBuffers[id] != nullptr, id == SOUND_BLAST);
     }
     calls.clear();
-    headlessSetSoundHook(recordCall);
+    listenToSounds(recordCall);
     playSound(SOUND_KILL);
     startMusic();
     stopSound(SOUND_MUSIC);
@@ -351,7 +348,7 @@ TEST_F(SoundTest, ShippedSoundsAllLoad)
     }
 }
 
-const int S = HSOUND_STOP, P = HSOUND_PLAY, L = HSOUND_LOOP;
+const int S = SOUND_CALL_STOP, P = SOUND_CALL_PLAY, L = SOUND_CALL_LOOP;
 
 TEST_F(LoadedSoundTest, SettingsGateStartsAndStops)
 {
@@ -378,9 +375,24 @@ TEST_F(LoadedSoundTest, SettingsGateStartsAndStops)
         SCOPED_TRACE(g.name);
         settings.soundOn = g.soundOn;
         settings.musicOn = g.musicOn;
+        uint32_t startsBefore[SOUND_COUNT];
+        for (int id = 0; id < SOUND_COUNT; id++)
+            startsBefore[id] = headlessSoundStarts(soundBuffers[id]);
         calls.clear();
         g.act();
         EXPECT_EQ(calls, g.want);
+        // What was told is what the device was asked.
+        for (int id = 0; id < SOUND_COUNT; id++) {
+            uint32_t starts = 0;
+            for (const Call& c : g.want)
+                starts += c.id == id && c.op != S;
+            EXPECT_EQ(headlessSoundStarts(soundBuffers[id]) - startsBefore[id], starts) << soundIdName(id);
+        }
+        if (!g.want.empty()) {
+            const Call& last = g.want.back();
+            EXPECT_EQ(headlessSoundPlaying(soundBuffers[last.id]), last.op != S);
+            EXPECT_EQ(headlessSoundLooping(soundBuffers[last.id]), last.op == L);
+        }
     }
 }
 
@@ -436,7 +448,7 @@ TEST_F(SoundTest, DeviceFailureLeavesEverythingAbsent)
     for (int id = 0; id < SOUND_COUNT; id++)
         EXPECT_EQ(soundBuffers[id], nullptr) << soundIdName(id);
     calls.clear();
-    headlessSetSoundHook(recordCall);
+    listenToSounds(recordCall);
     playSound(SOUND_BLAST);
     startMusic();
     stopSound(SOUND_MUSIC);

@@ -33,7 +33,7 @@ inline int32_t cellX(int32_t column) { return columnX(column); }
 inline int32_t cellY(int32_t row) { return rowY(row); }
 
 struct SoundEvent {
-    int op;  // HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP
+    int op;  // a SoundCallOp
     int id;  // SoundId
 };
 
@@ -43,11 +43,9 @@ inline std::vector<SoundEvent>& soundLog()
     return log;
 }
 
-inline void logSound(int op, PlatformVoice* sound)
+inline void logSound(int op, int id)
 {
-    for (int id = 0; id < SOUND_COUNT; id++)
-        if (soundBuffers[id] == sound)
-            soundLog().push_back({op, id});
+    soundLog().push_back({op, id});
 }
 
 // How often a sound was started (once or looping) since the test began.
@@ -55,7 +53,7 @@ inline int soundStarts(int id)
 {
     int n = 0;
     for (const SoundEvent& e : soundLog())
-        if (e.id == id && (e.op == HSOUND_PLAY || e.op == HSOUND_LOOP))
+        if (e.id == id && (e.op == SOUND_CALL_PLAY || e.op == SOUND_CALL_LOOP))
             n++;
     return n;
 }
@@ -64,7 +62,7 @@ inline int soundStops(int id)
 {
     int n = 0;
     for (const SoundEvent& e : soundLog())
-        if (e.id == id && e.op == HSOUND_STOP)
+        if (e.id == id && e.op == SOUND_CALL_STOP)
             n++;
     return n;
 }
@@ -74,7 +72,7 @@ inline std::vector<int> soundsStarted()
 {
     std::vector<int> ids;
     for (const SoundEvent& e : soundLog())
-        if (e.op == HSOUND_PLAY || e.op == HSOUND_LOOP)
+        if (e.op == SOUND_CALL_PLAY || e.op == SOUND_CALL_LOOP)
             ids.push_back(e.id);
     return ids;
 }
@@ -203,12 +201,12 @@ protected:
         static const uint8_t silence[16] = {};
         for (int id = 0; id < SOUND_COUNT; id++)
             soundBuffers[id] = platformCreateVoice(&pcm, silence, sizeof silence);
-        headlessSetSoundHook(logSound);
+        listenToSounds(logSound);
     }
 
     void TearDown() override
     {
-        headlessSetSoundHook(nullptr);
+        listenToSounds(nullptr);
         resetProgram();
         for (int id = 0; id < SOUND_COUNT; id++)
             soundBuffers[id] = nullptr;

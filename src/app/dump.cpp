@@ -124,14 +124,9 @@ void numbers(Json& j, const char* name, const int32_t (&list)[N])
 
 }  // namespace
 
-void noteSoundCall(std::vector<SoundCall>* calls, int op, PlatformVoice* voice)
+void noteSoundCall(std::vector<SoundCall>* calls, int op, int id)
 {
-    for (int id = 0; id < SOUND_COUNT; id++) {
-        if (soundBuffers[id] == voice) {
-            calls->push_back({op, id, framesDone});
-            return;
-        }
-    }
+    calls->push_back({op, id, framesDone});
 }
 
 std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<SoundCall>& sounds)

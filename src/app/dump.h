@@ -6,17 +6,14 @@
 #include <vector>
 
 // A sound the game played, looped or stopped, with the frame it was in.
-enum SoundCallOp { SOUND_CALL_PLAY, SOUND_CALL_LOOP, SOUND_CALL_STOP };
 struct SoundCall {
-    int op;
+    int op;  // a SoundCallOp
     int id;  // a SoundId
     uint32_t frame;
 };
 
-// Adds the game's sound made on this voice, with the frame it is in;
-// nothing for a voice that is none of the game's sounds.
-struct PlatformVoice;
-void noteSoundCall(std::vector<SoundCall>* calls, int op, PlatformVoice* voice);
+// Adds the sound call the sound module told of, with the frame it is in.
+void noteSoundCall(std::vector<SoundCall>* calls, int op, int id);
 
 // The game's globals as they stand, with what only the backend knows: its
 // clock, the pointer's display count and the sounds made so far.

@@ -6,13 +6,14 @@
 #include "app/dump.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
+#include "sound/sound.h"
 
 static std::vector<SoundCall> soundCalls;
 static std::string state;
 
-static void noteSound(int op, PlatformVoice* voice)
+static void noteSound(int op, int id)
 {
-    noteSoundCall(&soundCalls, op, voice);
+    noteSoundCall(&soundCalls, op, id);
 }
 
 static const char* stateJson()
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     int status = platformInit(argc, argv);
     if (status >= 0)
         return status;
-    webSetSoundHook(noteSound);
+    listenToSounds(noteSound);
     webSetStateSource(stateJson);
     webRun(start, runLoopPass);
     return 0;

@@ -8,6 +8,18 @@ const char* const soundFileNames[SOUND_COUNT] = {
 };
 
 static bool soundDeviceOpen = false;
+static SoundListener listener = nullptr;
+
+void listenToSounds(SoundListener l)
+{
+    listener = l;
+}
+
+static void tell(int op, int id)
+{
+    if (listener)
+        listener(op, id);
+}
 
 const char* soundIdName(int id)
 {
@@ -51,6 +63,7 @@ void playSound(int id)
     // One voice per sound: a second start cuts the first short and begins
     // again from the top.
     platformPlayVoice(soundBuffers[id], false);
+    tell(SOUND_CALL_PLAY, id);
 }
 
 void startMusic()
@@ -58,6 +71,7 @@ void startMusic()
     if (!settings.musicOn || !soundBuffers[SOUND_MUSIC])
         return;
     platformPlayVoice(soundBuffers[SOUND_MUSIC], true);
+    tell(SOUND_CALL_LOOP, SOUND_MUSIC);
 }
 
 // Deliberate: gated like the start, so with a setting off a sound already
@@ -67,6 +81,7 @@ void stopSound(int id)
     if (!soundEnabled(id))
         return;
     platformStopVoice(soundBuffers[id]);
+    tell(SOUND_CALL_STOP, id);
 }
 
 void releaseSound()
@@ -78,6 +93,7 @@ void releaseSound()
         if (!soundBuffers[id])
             continue;
         platformStopVoice(soundBuffers[id]);
+        tell(SOUND_CALL_STOP, id);
         platformReleaseVoice(soundBuffers[id]);
         soundBuffers[id] = nullptr;
     }

@@ -38,6 +38,14 @@ void stopSound(int id);
 // Stops and releases every buffer, then closes the device; at exit.
 void releaseSound();
 
+// What the game did with a sound: told once for every play, loop and stop
+// that reached a loaded sound past the settings, the release's stops
+// included, so that a dump or a test sees the sounds as the player hears them.
+enum SoundCallOp { SOUND_CALL_PLAY, SOUND_CALL_LOOP, SOUND_CALL_STOP };
+typedef void (*SoundListener)(int op, int id);
+// The one listener, or null; it stays through loads and releases.
+void listenToSounds(SoundListener listener);
+
 // The RIFF/WAVE reading alone: the format record and where the samples lie.
 // False when the bytes are not a PCM WAV the game takes, or when a chunk
 // claims more bytes than there are.

@@ -20,7 +20,7 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-static std::vector<RunnerSoundCall> soundCalls;
+static std::vector<SoundCall> soundCalls;
 static bool ended = false;
 static int status = 0;
 static bool hashing = false;
@@ -64,10 +64,10 @@ const std::vector<uint64_t>& runnerFrameHashes()
 }
 
 
-// The game's sound operations as they come, with their frame.
-static void recordSound(int op, PlatformVoice* sound)
+// The game's sound calls as they come, with their frame.
+static void recordSound(int op, int id)
 {
-    noteSoundCall(&soundCalls, op, sound);
+    noteSoundCall(&soundCalls, op, id);
 }
 
 void runnerStop()
@@ -78,7 +78,7 @@ void runnerStop()
     headlessReset();
     videoReset();
     resetProgram();
-    std::vector<RunnerSoundCall>().swap(soundCalls);
+    std::vector<SoundCall>().swap(soundCalls);
     std::vector<uint64_t>().swap(frameHashes);
     ended = true;
 }
@@ -92,7 +92,7 @@ bool runnerStart(const char* fail)
         hideResource(ATLAS_RESOURCE_ID);
     else if (fail && *fail)
         headlessSetFail(fail);
-    headlessSetSoundHook(recordSound);
+    listenToSounds(recordSound);
 
     resetProgram();
     soundCalls.clear();
@@ -266,7 +266,7 @@ int runnerRunScript(FILE* script)
     return ended ? status : 0;
 }
 
-const std::vector<RunnerSoundCall>& runnerSoundLog()
+const std::vector<SoundCall>& runnerSoundLog()
 {
     return soundCalls;
 }

@@ -28,12 +28,8 @@ std::string runnerDumpJson();
 // (its palette and pixels), in order.
 void runnerHashFrames(bool on);
 const std::vector<uint64_t>& runnerFrameHashes();
-// The game's sound operations since the start: HSOUND_PLAY, HSOUND_LOOP or
-// HSOUND_STOP on a SoundId, each with the frame it was made in.
-using RunnerSoundCall = SoundCall;
-static_assert((int)SOUND_CALL_PLAY == (int)HSOUND_PLAY && (int)SOUND_CALL_LOOP == (int)HSOUND_LOOP &&
-              (int)SOUND_CALL_STOP == (int)HSOUND_STOP);
-const std::vector<RunnerSoundCall>& runnerSoundLog();
+// The game's sound calls since the start, each with the frame it was made in.
+const std::vector<SoundCall>& runnerSoundLog();
 // Runs a whole script; the process's exit status: 0 when the script ends or
 // the game quits, 1 when start-up failed, 2 at the first line it cannot take.
 int runnerRunScript(FILE* script);

@@ -1,5 +1,5 @@
 // The headless sound device: voices that keep their samples and a playing
-// flag, no mixing and no time. Every call on a voice goes to the hook.
+// flag, no mixing and no time.
 #include <vector>
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
@@ -7,17 +7,12 @@
 struct PlatformVoice {
     std::vector<uint8_t> bytes;
     bool playing;
+    bool looping;
+    uint32_t starts;
 };
 
 static bool deviceOpen = false;
 static std::vector<PlatformVoice*> liveVoices;
-static HeadlessSoundHook soundHook = nullptr;
-
-static void report(int op, PlatformVoice* voice)
-{
-    if (soundHook)
-        soundHook(op, voice);
-}
 
 static void freeAllVoices()
 {
@@ -44,7 +39,7 @@ PlatformVoice* platformCreateVoice(const PcmFormat* format, const uint8_t* sampl
 {
     if (!deviceOpen || !format || !samples || bytes == 0)
         return nullptr;
-    PlatformVoice* voice = new PlatformVoice{std::vector<uint8_t>(samples, samples + bytes), false};
+    PlatformVoice* voice = new PlatformVoice{std::vector<uint8_t>(samples, samples + bytes), false, false, 0};
     liveVoices.push_back(voice);
     return voice;
 }
@@ -54,7 +49,8 @@ void platformPlayVoice(PlatformVoice* voice, bool looping)
     if (!voice)
         return;
     voice->playing = true;
-    report(looping ? HSOUND_LOOP : HSOUND_PLAY, voice);
+    voice->looping = looping;
+    voice->starts++;
 }
 
 void platformStopVoice(PlatformVoice* voice)
@@ -62,7 +58,6 @@ void platformStopVoice(PlatformVoice* voice)
     if (!voice)
         return;
     voice->playing = false;
-    report(HSOUND_STOP, voice);
 }
 
 void platformReleaseVoice(PlatformVoice* voice)
@@ -74,11 +69,6 @@ void platformReleaseVoice(PlatformVoice* voice)
             return;
         }
     }
-}
-
-void headlessSetSoundHook(HeadlessSoundHook hook)
-{
-    soundHook = hook;
 }
 
 const uint8_t* headlessSoundBytes(PlatformVoice* voice, uint32_t* length)
@@ -96,9 +86,18 @@ bool headlessSoundPlaying(PlatformVoice* voice)
     return voice && voice->playing;
 }
 
+bool headlessSoundLooping(PlatformVoice* voice)
+{
+    return voice && voice->playing && voice->looping;
+}
+
+uint32_t headlessSoundStarts(PlatformVoice* voice)
+{
+    return voice ? voice->starts : 0;
+}
+
 void headlessResetSound()
 {
     freeAllVoices();
     deviceOpen = false;
-    soundHook = nullptr;
 }

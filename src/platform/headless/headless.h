@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 
 // Back to a fresh machine: empty queue, clock at 0, nothing held, no
-// failures, pointer count 0, no frame presented, no sound hook.
+// failures, pointer count 0, no frame presented, no voices.
 void headlessReset();
 
 // Makes one open call fail from now on: "window", "display" or "sound".
@@ -30,10 +30,9 @@ uint32_t headlessFlipCount();
 // does when another program takes it; the picture is still counted.
 void headlessLoseNextPresent();
 
-// Called for every operation the game makes on a voice.
-enum HeadlessSoundOp { HSOUND_PLAY, HSOUND_LOOP, HSOUND_STOP };
-typedef void (*HeadlessSoundHook)(int op, PlatformVoice* voice);
-void headlessSetSoundHook(HeadlessSoundHook hook);
-// The samples a voice holds, and whether it is playing, for tests.
+// The samples a voice holds, whether it is playing, whether looping, and
+// how often it was started, for tests.
 const uint8_t* headlessSoundBytes(PlatformVoice* voice, uint32_t* length);
 bool headlessSoundPlaying(PlatformVoice* voice);
+bool headlessSoundLooping(PlatformVoice* voice);
+uint32_t headlessSoundStarts(PlatformVoice* voice);

@@ -14,7 +14,6 @@ struct PlatformVoice {
 
 static bool deviceOpen = false;
 static std::vector<PlatformVoice*> voices;
-static WebSoundHook soundHook = nullptr;
 
 EM_JS(int, audioAvailable, (), {
     return typeof AudioContext !== "undefined" && typeof AudioBuffer !== "undefined" ? 1 : 0;
@@ -164,8 +163,6 @@ void platformPlayVoice(PlatformVoice* voice, bool looping)
 {
     if (!voice)
         return;
-    if (soundHook)
-        soundHook(looping ? 1 : 0, voice);
     if (voice->buffer >= 0)
         audioPlay(voice->buffer, looping);
 }
@@ -174,8 +171,6 @@ void platformStopVoice(PlatformVoice* voice)
 {
     if (!voice)
         return;
-    if (soundHook)
-        soundHook(2, voice);
     if (voice->buffer >= 0)
         audioStop(voice->buffer);
 }
@@ -191,9 +186,4 @@ void platformReleaseVoice(PlatformVoice* voice)
             return;
         }
     }
-}
-
-void webSetSoundHook(WebSoundHook hook)
-{
-    soundHook = hook;
 }

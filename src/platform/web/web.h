@@ -13,9 +13,4 @@ void webRun(bool (*start)(), int (*pass)());
 // The game's state as one line of JSON, for window.quenzarState().
 void webSetStateSource(const char* (*source)());
 
-// Called for every operation the game makes on a voice: 0 play, 1 loop,
-// 2 stop.
-typedef void (*WebSoundHook)(int op, PlatformVoice* voice);
-void webSetSoundHook(WebSoundHook hook);
-
 int webCursorCount();

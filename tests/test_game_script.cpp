@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "app/input.h"
 #include "headless_fixture.h"
+#include "platform/script.h"
 #include "world/world.h"
 
 namespace {
@@ -100,10 +101,7 @@ static std::string playRecorded(std::vector<uint64_t>* frameHashes)
         if (line.compare(0, 7, "frames ") == 0) {
             for (int i = atoi(line.c_str() + 7); i > 0; i--) {
                 runFrames(1);
-                uint64_t h = 1469598103934665603ull;
-                for (int p = 0; p < 640 * 480; p++)
-                    h = (h ^ headlessFrame()[p]) * 1099511628211ull;
-                frameHashes->push_back(h);
+                frameHashes->push_back(hashFrame(headlessFrame(), headlessFramePalette()));
             }
         } else {
             run(line);

@@ -136,12 +136,12 @@ void routeMouse(uint16_t x, uint16_t y, bool click)
 
 // In play the south button lays a bomb with the bound key; everywhere
 // else it acts as Space, and the d-pad moves as the bound keys do.
-void setPadKeys()
+void beginPass()
 {
     int32_t south = gameState == STATE_PLAYING ? keyBindings[KEY_BOMB] : VK_SPACE;
     PadKeys keys = {keyBindings[KEY_UP], keyBindings[KEY_DOWN], keyBindings[KEY_LEFT], keyBindings[KEY_RIGHT],
                     south, PAUSE_KEY, VK_ESCAPE};
-    platformSetPadKeys(&keys);
+    platformBeginPass(&keys);
 }
 
 void pollMovementKeys()

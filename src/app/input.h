@@ -18,6 +18,7 @@ bool createMainWindow();
 void windowProc(const PlatformMessage& msg);
 void routeKey(int32_t key);
 void routeMouse(uint16_t x, uint16_t y, bool click);
-// Tells the platform which keys a gamepad presses in the present state.
-void setPadKeys();
+// Tells the platform a pass begins, with the keys a gamepad presses in
+// the present state.
+void beginPass();
 void pollMovementKeys();

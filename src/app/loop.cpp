@@ -199,7 +199,7 @@ static void doFrame()
 
 int runLoopPass()
 {
-    setPadKeys();
+    beginPass();
     pollMovementKeys();
 
     // Subtracting keeps the timer right when the millisecond count wraps.

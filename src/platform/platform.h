@@ -62,13 +62,16 @@ void platformWaitUntil(uint32_t dueMs);
 bool platformKeyHeld(int32_t vk);
 // What a gamepad's buttons press: the d-pad and the left stick hold (and
 // the d-pad presses) the four direction keys, the south button, Start and
-// Back press theirs; -1 for none. Called by the main loop at the top of
-// every pass, with the keys of the game's present state; a backend without
-// gamepads may ignore it.
+// Back press theirs; -1 for none.
 struct PadKeys {
     int32_t up, down, left, right, south, start, back;
 };
-void platformSetPadKeys(const PadKeys* keys);
+// A pass of the main loop begins, with the keys a gamepad presses in the
+// game's present state. Called by the main loop first in every pass, before
+// it polls the held keys, reads the time or drains the messages: a backend
+// that records or plays back the game's input marks the pass here. A
+// backend without gamepads may ignore the keys.
+void platformBeginPass(const PadKeys* padKeys);
 // Shows (true) or hides (false) the pointer once more and returns the new
 // display count: the pointer is visible while the count is 0 or more. The
 // count starts at 0.

@@ -3,11 +3,10 @@
 #include "platform/playback.h"
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <vector>
+#include "platform/script.h"
 
 struct PlaybackPassRecord {
     std::vector<std::pair<int32_t, bool>> keys;  // held (true) or let go, in file order
@@ -31,43 +30,6 @@ static uint32_t clockMs = 0;
 
 static const char HEADER[] = "# quenzar recording 1";
 
-// One line of any length, without its end; false at the end or on a read error.
-static bool readLine(FILE* f, std::string* line)
-{
-    line->clear();
-    int c;
-    while ((c = getc(f)) != EOF && c != '\n')
-        *line += (char)c;
-    if (c == EOF && ferror(f))
-        return false;
-    while (!line->empty() && line->back() == '\r')
-        line->pop_back();
-    return c != EOF || !line->empty();
-}
-
-bool scriptNumber(std::istringstream& in, long long lo, long long hi, long long* value)
-{
-    std::string word;
-    if (!(in >> word))
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != 0 || v < lo || v > hi)
-        return false;
-    *value = v;
-    return true;
-}
-
-static bool parseInt32(std::istringstream& in, int32_t* value)
-{
-    long long v;
-    if (!scriptNumber(in, INT32_MIN, INT32_MAX, &v))
-        return false;
-    *value = (int32_t)v;
-    return true;
-}
-
 // The header says which recordings these are: this one, or a later kind
 // that this game cannot know how to play.
 static bool isHeader(const std::string& line)
@@ -78,33 +40,29 @@ static bool isHeader(const std::string& line)
 
 // One line into the pass being read; false for a line a recording does
 // not hold.
-static bool takeLine(const std::string& rawLine, PlaybackPassRecord* pass, bool* passDone)
+static bool takeLine(const std::string& line, PlaybackPassRecord* pass, bool* passDone)
 {
-    std::istringstream in(rawLine.substr(0, rawLine.find('#')));
-    std::string cmd;
+    ScriptStep step;
     *passDone = false;
-    if (!(in >> cmd))
-        return true;
-    if (cmd == "frame" || cmd == "pass") {
-        pass->frame = cmd == "frame";
-        *passDone = true;
-        return true;
-    }
-    int32_t a = 0, b = 0;
-    if ((cmd == "hold" || cmd == "release") && parseInt32(in, &a))
-        pass->keys.push_back({a, cmd == "hold"});
-    else if (cmd == "key" && parseInt32(in, &a))
-        pass->messages.push_back({PMSG_KEYDOWN, a, 0});
-    else if (cmd == "mouse" && parseInt32(in, &a) && parseInt32(in, &b))
-        pass->messages.push_back({PMSG_MOUSEMOVE, a, b});
-    else if (cmd == "click" && parseInt32(in, &a) && parseInt32(in, &b))
-        pass->messages.push_back({PMSG_LBUTTONDOWN, a, b});
-    else if (cmd == "activate" && parseInt32(in, &a))
-        pass->messages.push_back({PMSG_ACTIVATE, a != 0, 0});
-    else if (cmd == "close")
-        pass->messages.push_back({PMSG_DESTROY, 0, 0});
-    else
+    if (!parseScriptLine(line, &step))
         return false;
+    int32_t a = (int32_t)step.a, b = (int32_t)step.b;
+    switch (step.command) {
+    case SCRIPT_NOTHING: break;
+    case SCRIPT_PASS:
+    case SCRIPT_FRAME:
+        pass->frame = step.command == SCRIPT_FRAME;
+        *passDone = true;
+        break;
+    case SCRIPT_HOLD:
+    case SCRIPT_RELEASE: pass->keys.push_back({a, step.command == SCRIPT_HOLD}); break;
+    case SCRIPT_KEY: pass->messages.push_back({PMSG_KEYDOWN, a, 0}); break;
+    case SCRIPT_MOUSE: pass->messages.push_back({PMSG_MOUSEMOVE, a, b}); break;
+    case SCRIPT_CLICK: pass->messages.push_back({PMSG_LBUTTONDOWN, a, b}); break;
+    case SCRIPT_ACTIVATE: pass->messages.push_back({PMSG_ACTIVATE, a != 0, 0}); break;
+    case SCRIPT_CLOSE: pass->messages.push_back({PMSG_DESTROY, 0, 0}); break;
+    default: return false;
+    }
     return true;
 }
 
@@ -123,12 +81,12 @@ bool playbackFrom(const char* path, std::string* error)
         return false;
     }
     std::string line;
-    bool ok = readLine(f, &line) && isHeader(line);
+    bool ok = readScriptLine(f, &line) == SCRIPT_READ_LINE && isHeader(line);
     if (!ok && !ferror(f))
         *error = std::string(path) + ": not a recording this game plays (its first line is not \"" + HEADER + "\")";
     int lineNumber = 1;
     PlaybackPassRecord pass = {};
-    while (ok && readLine(f, &line)) {
+    while (ok && readScriptLine(f, &line) == SCRIPT_READ_LINE) {
         lineNumber++;
         bool passDone;
         if (!takeLine(line, &pass, &passDone)) {

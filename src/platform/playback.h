@@ -4,14 +4,8 @@
 // calls playbackPass where it would call recordPass, and answers the game's
 // time, held keys and messages from here while playingBack().
 #pragma once
-#include <sstream>
 #include <string>
 #include "platform/platform.h"
-
-// The next word of a script line as a whole decimal number from lo to hi,
-// nothing else in the word; false otherwise. Scripts and recordings read
-// their numbers alike.
-bool scriptNumber(std::istringstream& in, long long lo, long long hi, long long* value);
 
 // Reads the whole recording, so that nothing in it is found wrong half way
 // through a game. False with *error set (one line, without the program's

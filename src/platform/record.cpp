@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "platform/record.h"
+#include "platform/script.h"
 
 static FILE* out = nullptr;
 static bool started = false;
@@ -24,9 +25,9 @@ static void writePass()
         fprintf(out, "%s\n", line.c_str());
     taken.clear();
     if (framed)
-        fprintf(out, "frame\n# shown %016llx\n", (unsigned long long)frameHash);
+        fprintf(out, "%s\n# shown %016llx\n", formatScriptStep({SCRIPT_FRAME, 0, 0, ""}).c_str(), (unsigned long long)frameHash);
     else
-        fprintf(out, "pass\n");
+        fprintf(out, "%s\n", formatScriptStep({SCRIPT_PASS, 0, 0, ""}).c_str());
     framed = false;
 }
 
@@ -62,7 +63,7 @@ void recordPass(const PadKeys& keys)
     for (auto& [vk, was] : held) {
         bool now = platformKeyHeld(vk);
         if (now != was)
-            fprintf(out, "%s %d\n", now ? "hold" : "release", vk);
+            fprintf(out, "%s\n", formatScriptStep({now ? SCRIPT_HOLD : SCRIPT_RELEASE, vk, 0, ""}).c_str());
         was = now;
     }
 }
@@ -71,31 +72,24 @@ void recordMessage(const PlatformMessage& m)
 {
     if (!out)
         return;
-    char line[64];
+    ScriptStep step = {SCRIPT_NOTHING, m.a, m.b, ""};
     switch (m.kind) {
-    case PMSG_KEYDOWN: snprintf(line, sizeof line, "key %d", m.a); break;
-    case PMSG_MOUSEMOVE: snprintf(line, sizeof line, "mouse %d %d", m.a, m.b); break;
-    case PMSG_LBUTTONDOWN: snprintf(line, sizeof line, "click %d %d", m.a, m.b); break;
-    case PMSG_ACTIVATE: snprintf(line, sizeof line, "activate %d", m.a); break;
-    case PMSG_DESTROY: snprintf(line, sizeof line, "close"); break;
+    case PMSG_KEYDOWN: step.command = SCRIPT_KEY; break;
+    case PMSG_MOUSEMOVE: step.command = SCRIPT_MOUSE; break;
+    case PMSG_LBUTTONDOWN: step.command = SCRIPT_CLICK; break;
+    case PMSG_ACTIVATE: step.command = SCRIPT_ACTIVATE; break;
+    case PMSG_DESTROY: step.command = SCRIPT_CLOSE; break;
     default: return;
     }
-    taken.push_back(line);
+    taken.push_back(formatScriptStep(step));
 }
 
-// The hash quenzar-headless --frame-hashes gives the same frame: FNV-1a
-// over the palette's colours and the pixels.
+// The same hash quenzar-headless --frame-hashes gives the frame.
 void recordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     if (!out)
         return;
-    uint64_t h = 14695981039346656037ull;
-    for (int i = 0; i < 256; i++)
-        for (uint8_t c : {palette[i].red, palette[i].green, palette[i].blue})
-            h = (h ^ c) * 1099511628211ull;
-    for (int i = 0; i < PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT; i++)
-        h = (h ^ pixels[i]) * 1099511628211ull;
-    frameHash = h;
+    frameHash = hashFrame(pixels, palette);
     framed = true;
 }
 

@@ -7,7 +7,7 @@
 // Records from now on into this file, made anew; false when it cannot be.
 bool recordTo(const char* path);
 bool recording();
-// A pass begins (from platformSetPadKeys, before the keys are polled).
+// A pass begins (from platformBeginPass, before the keys are polled).
 void recordPass(const PadKeys& keys);
 // The drain took this message.
 void recordMessage(const PlatformMessage& m);

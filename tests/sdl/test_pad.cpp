@@ -39,7 +39,7 @@ protected:
 
     void SetUp() override
     {
-        platformSetPadKeys(&PLAY_KEYS);
+        platformBeginPass(&PLAY_KEYS);
         device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                            SDL_CONTROLLER_BUTTON_MAX, 0);
         ASSERT_GE(device, 0) << SDL_GetError();
@@ -86,7 +86,7 @@ TEST_F(PadTest, ButtonsPressTheKeysTheyAreGiven)
     }
     // In the menus the same button is Space.
     const PadKeys menuKeys = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_F3, VK_ESCAPE};
-    platformSetPadKeys(&menuKeys);
+    platformBeginPass(&menuKeys);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
     EXPECT_EQ(keysPressed(), std::vector<int32_t>{VK_SPACE});
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);

@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
 #include "display/display.h"
 #include "platform/headless/headless.h"
-#include "platform/playback.h"
+#include "platform/script.h"
 #include "platform/video/resources.h"
 #include "platform/video/video.h"
 #include "sound/sound.h"
@@ -27,30 +26,13 @@ static bool hashing = false;
 static std::vector<uint64_t> frameHashes;
 static uint32_t flipsHashed = 0;
 
-// FNV-1a over the palette and the pixels of the frame last presented.
-static uint64_t hashFrame()
-{
-    uint64_t h = 14695981039346656037ull;
-    auto mix = [&](const uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ p[i]) * 1099511628211ull;
-    };
-    const PaletteEntry* palette = headlessFramePalette();
-    for (int i = 0; i < 256; i++) {
-        uint8_t rgb[3] = {palette[i].red, palette[i].green, palette[i].blue};
-        mix(rgb, 3);
-    }
-    mix(headlessFrame(), 640 * 480);
-    return h;
-}
-
 // Every presented frame is hashed, so a run can be compared frame by frame.
 static void noteFrames()
 {
     if (!hashing || headlessFlipCount() == flipsHashed)
         return;
     flipsHashed = headlessFlipCount();
-    frameHashes.push_back(hashFrame());
+    frameHashes.push_back(hashFrame(headlessFrame(), headlessFramePalette()));
 }
 
 void runnerHashFrames(bool on)
@@ -157,11 +139,6 @@ static void runFrames(long n)
     }
 }
 
-static bool parseInt32(std::istringstream& in, long long* value)
-{
-    return scriptNumber(in, INT32_MIN, INT32_MAX, value);
-}
-
 static bool writeFile(const std::string& path, const std::string& text)
 {
     FILE* f = fopen(path.c_str(), "wb");
@@ -171,86 +148,65 @@ static bool writeFile(const std::string& path, const std::string& text)
     return fclose(f) == 0 && ok;
 }
 
-bool runnerCommand(const std::string& rawLine, std::string* error)
+bool runnerCommand(const std::string& line, std::string* error)
 {
-    std::string line = rawLine.substr(0, rawLine.find('#'));
-    std::istringstream in(line);
-    std::string cmd;
-    if (!(in >> cmd))
-        return true;
-    long long a = 0, b = 0;
-    std::string path;
-    if (cmd == "frames" && scriptNumber(in, 0, INT64_MAX, &a)) {
-        runFrames((long)a);
-    } else if (cmd == "key" && parseInt32(in, &a)) {
-        headlessPostMessage(PMSG_KEYDOWN, (int32_t)a, 0);
-    } else if (cmd == "hold" && parseInt32(in, &a)) {
-        headlessSetKeyHeld((int32_t)a, true);
-    } else if (cmd == "release" && parseInt32(in, &a)) {
-        headlessSetKeyHeld((int32_t)a, false);
-    } else if (cmd == "mouse" && parseInt32(in, &a) && parseInt32(in, &b)) {
-        headlessPostMessage(PMSG_MOUSEMOVE, (int32_t)a, (int32_t)b);
-    } else if (cmd == "click" && parseInt32(in, &a) && parseInt32(in, &b)) {
-        headlessPostMessage(PMSG_LBUTTONDOWN, (int32_t)a, (int32_t)b);
-    } else if (cmd == "activate" && parseInt32(in, &a)) {
-        headlessPostMessage(PMSG_ACTIVATE, a != 0, 0);
-    } else if (cmd == "close") {
-        headlessPostMessage(PMSG_DESTROY, 0, 0);
-    } else if (cmd == "shot" && (in >> path)) {
-        if (!runnerWriteShot(path.c_str())) {
-            *error = "cannot write " + path;
-            return false;
-        }
-    } else if (cmd == "dump" && (in >> path)) {
-        if (!writeFile(path, runnerDumpJson())) {
-            *error = "cannot write " + path;
-            return false;
-        }
-    } else if (cmd == "start" && parseInt32(in, &a)) {
-        startGame((int32_t)a);
-    } else if (cmd == "lose") {
-        videoLoseSurfaces();
-    } else if (cmd == "pass" && !ended) {
-        // One pass of the loop that does no frame, as a recorded game had
-        // it: the clock stays where it was, whatever the pass waited for.
-        uint32_t now = headlessTime();
-        pass();
-        headlessSetTime(now);
-    } else if (cmd == "frame" && !ended) {
-        // One pass that does the frame that is due.
-        headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
-        pass();
-    } else if (cmd == "pass" || cmd == "frame") {
-        // After the game has ended, as for frames: nothing more happens.
-    } else {
-        *error = "cannot take: " + line;
+    ScriptStep step;
+    if (!parseScriptLine(line, &step)) {
+        *error = "cannot take: " + line.substr(0, line.find('#'));
         return false;
     }
+    int32_t a = (int32_t)step.a, b = (int32_t)step.b;
+    switch (step.command) {
+    case SCRIPT_NOTHING: break;
+    case SCRIPT_FRAMES: runFrames((long)step.a); break;
+    case SCRIPT_KEY: headlessPostMessage(PMSG_KEYDOWN, a, 0); break;
+    case SCRIPT_HOLD: headlessSetKeyHeld(a, true); break;
+    case SCRIPT_RELEASE: headlessSetKeyHeld(a, false); break;
+    case SCRIPT_MOUSE: headlessPostMessage(PMSG_MOUSEMOVE, a, b); break;
+    case SCRIPT_CLICK: headlessPostMessage(PMSG_LBUTTONDOWN, a, b); break;
+    case SCRIPT_ACTIVATE: headlessPostMessage(PMSG_ACTIVATE, a != 0, 0); break;
+    case SCRIPT_CLOSE: headlessPostMessage(PMSG_DESTROY, 0, 0); break;
+    case SCRIPT_SHOT:
+    case SCRIPT_DUMP: {
+        bool written = step.command == SCRIPT_SHOT ? runnerWriteShot(step.path.c_str())
+                                                   : writeFile(step.path, runnerDumpJson());
+        if (!written) {
+            *error = "cannot write " + step.path;
+            return false;
+        }
+        break;
+    }
+    case SCRIPT_START: startGame(a); break;
+    case SCRIPT_LOSE: videoLoseSurfaces(); break;
+    case SCRIPT_PASS:
+        // One pass of the loop that does no frame, as a recorded game had
+        // it: the clock stays where it was, whatever the pass waited for.
+        // After the game has ended, as for frames, nothing more happens.
+        if (!ended) {
+            uint32_t now = headlessTime();
+            pass();
+            headlessSetTime(now);
+        }
+        break;
+    case SCRIPT_FRAME:
+        // One pass that does the frame that is due.
+        if (!ended) {
+            headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
+            pass();
+        }
+        break;
+    }
     return true;
-}
-
-// One line of any length, without its end; false at the end of the script
-// or on a read error.
-static bool readLine(FILE* script, std::string* line)
-{
-    line->clear();
-    int c;
-    while ((c = getc(script)) != EOF && c != '\n')
-        *line += (char)c;
-    if (c == EOF && ferror(script))
-        return false;  // a line cut by a read error is not run
-    return c != EOF || !line->empty();
 }
 
 int runnerRunScript(FILE* script)
 {
     int lineNumber = 0;
     std::string line;
-    while (!ended && readLine(script, &line)) {
+    ScriptRead read = SCRIPT_READ_END;
+    while (!ended && (read = readScriptLine(script, &line)) == SCRIPT_READ_LINE) {
         lineNumber++;
         std::string error;
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
         // The rest of a script after a line it cannot take would run
         // on a game in the wrong state.
         if (!runnerCommand(line, &error)) {
@@ -259,7 +215,7 @@ int runnerRunScript(FILE* script)
         }
     }
     // A script cut short by a read error is no whole script.
-    if (!ended && ferror(script)) {
+    if (!ended && read == SCRIPT_READ_FAILED) {
         fprintf(stderr, "quenzar-headless: cannot read the script: %s\n", strerror(errno));
         return 2;
     }

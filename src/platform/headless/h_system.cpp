@@ -125,8 +125,9 @@ bool platformKeyHeld(int32_t vk)
     return held.count(vk) != 0;
 }
 
-// Scripts press keys; there is no gamepad.
-void platformSetPadKeys(const PadKeys*) {}
+// Scripts press keys; there is no gamepad, and the runner itself counts
+// the passes it runs.
+void platformBeginPass(const PadKeys*) {}
 
 int platformShowCursor(bool show)
 {

@@ -1,6 +1,7 @@
 // Shared between the files of the SDL backend only.
 #pragma once
 #include <SDL.h>
+#include "platform/platform.h"
 
 extern SDL_Window* sdlWindow;
 extern bool sdlWindowed;
@@ -16,9 +17,8 @@ extern bool sdlSpin;               // --spin: never sleep, as a baseline for the
 void sdlWindowToGame(int* x, int* y);
 // Called as each frame is shown, for --timing.
 void sdlNoteFrameShown();
-// A pass of a recording played that did a frame begins: the clock the
-// waits until its next frame are measured from.
-void sdlPlaybackFrameBegun();
+// The keys a gamepad presses from this pass on.
+void sdlSetPadKeys(const PadKeys& keys);
 // A gamepad's event taken: true when it was one, with the key it presses
 // in *key (-1 for none).
 bool sdlPadEvent(const SDL_Event& e, int32_t* key);

@@ -1,8 +1,6 @@
 // Gamepads through SDL's game-controller interface, plugged in at any time,
 // turned into the key presses and held keys the game already takes.
 #include "platform/platform.h"
-#include "platform/playback.h"
-#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 // How far the left stick must lean before it holds a direction.
@@ -12,15 +10,9 @@ constexpr int MAX_PADS = 4;
 static SDL_GameController* pads[MAX_PADS];
 static PadKeys padKeys = {-1, -1, -1, -1, -1, -1, -1};
 
-void platformSetPadKeys(const PadKeys* keys)
+void sdlSetPadKeys(const PadKeys& keys)
 {
-    padKeys = *keys;
-    // Called at the top of every pass, before the held keys are polled:
-    // a recording played gives them first, so that a second recording
-    // made of it writes them down.
-    if (playingBack() && playbackPass())
-        sdlPlaybackFrameBegun();
-    recordPass(padKeys);
+    padKeys = keys;
 }
 
 static void openPad(int deviceIndex)

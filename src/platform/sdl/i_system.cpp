@@ -16,14 +16,28 @@ static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
 static int cursorCount = 0;
 
-// While a recording plays, it is the input: of the window's own messages
-// only F12 and the close are taken, so that the player can still end it.
+// Where the game's input comes from: the window's own, or a recording
+// played in its place. The rest of the backend asks this alone.
+struct InputTap {
+    void (*beginPass)();
+    // Whether a message of the window's own reaches the game.
+    bool (*takesWindowMessage)(const PlatformMessage& m);
+    // The tap's own next message, after the window's; false when none.
+    bool (*message)(PlatformMessage* m);
+    bool (*keyHeld)(int32_t vk);
+    uint32_t (*timeMs)();
+    // When a wait for the game's time dueMs is over, on the backend's clock.
+    int64_t (*dueUs)(uint32_t dueMs);
+    // Whether the game may block until the window has a message; a
+    // recording's next message comes with its next pass, never from waiting.
+    bool waitsForMessages;
+};
+static const InputTap& input();
+
 static void post(const PlatformMessage& m)
 {
-    const int32_t f12 = 123;
-    if (playingBack() && m.kind != PMSG_DESTROY && !(m.kind == PMSG_KEYDOWN && m.a == f12))
-        return;
-    queue.push_back(m);
+    if (input().takesWindowMessage(m))
+        queue.push_back(m);
 }
 
 static char errorText[256] = "";
@@ -243,7 +257,7 @@ bool platformPollMessage(PlatformMessage* msg)
     if (!queue.empty()) {
         *msg = queue.front();
         queue.pop_front();
-    } else if (!playingBack() || !playbackMessage(msg)) {
+    } else if (!input().message(msg)) {
         return false;
     }
     recordMessage(*msg);
@@ -275,22 +289,85 @@ void sdlNoteFrameShown()
     waitedFor = 0;
 }
 
-// A recording's next message comes with its next pass, never from waiting.
-void platformWaitMessage()
+// ---- The window's input -------------------------------------------------------
+
+static void windowBeginPass() {}
+
+static bool windowTakes(const PlatformMessage&)
 {
-    if (queue.empty() && !sdlSpin && !playingBack())
-        SDL_WaitEvent(nullptr);
+    return true;
 }
+
+static bool windowMessage(PlatformMessage*)
+{
+    return false;
+}
+
+static bool windowKeyHeld(int32_t vk);
+
+static uint32_t windowTimeMs()
+{
+    return (uint32_t)(clockUs() / 1000);
+}
+
+static int64_t windowDueUs(uint32_t dueMs)
+{
+    waitedFor = dueMs;
+    return (int64_t)dueMs * 1000;
+}
+
+// ---- A recording's input --------------------------------------------------------
 
 // When the last frame of a recording played began, on both clocks: its
 // next frame is shown as long after as the game would wait for it.
 static uint64_t playedFrameUs = 0;
 static uint32_t playedFrameMs = 0;
 
-void sdlPlaybackFrameBegun()
+static void recordingBeginPass()
 {
-    playedFrameUs = clockUs();
-    playedFrameMs = playbackTimeMs();
+    if (playbackPass()) {
+        playedFrameUs = clockUs();
+        playedFrameMs = playbackTimeMs();
+    }
+}
+
+// Of the window's own messages only F12 and the close are taken, so that
+// the player can still end the recording.
+static bool recordingTakes(const PlatformMessage& m)
+{
+    return m.kind == PMSG_DESTROY || (m.kind == PMSG_KEYDOWN && m.a == VK_F12);
+}
+
+static int64_t recordingDueUs(uint32_t dueMs)
+{
+    uint32_t ahead = dueMs - playedFrameMs;
+    return (int64_t)playedFrameUs + (ahead < 1000 ? (int64_t)ahead * 1000 : 0);
+}
+
+static const InputTap WINDOW_INPUT = {windowBeginPass, windowTakes, windowMessage, windowKeyHeld,
+                                      windowTimeMs, windowDueUs, true};
+static const InputTap RECORDING_INPUT = {recordingBeginPass, recordingTakes, playbackMessage, playbackKeyHeld,
+                                         playbackTimeMs, recordingDueUs, false};
+
+// Whether a recording plays is settled before the window opens.
+static const InputTap& input()
+{
+    return playingBack() ? RECORDING_INPUT : WINDOW_INPUT;
+}
+
+void platformBeginPass(const PadKeys* padKeys)
+{
+    sdlSetPadKeys(*padKeys);
+    // A recording played gives its pass first, so that a second recording
+    // made of it writes the pass down.
+    input().beginPass();
+    recordPass(*padKeys);
+}
+
+void platformWaitMessage()
+{
+    if (queue.empty() && !sdlSpin && input().waitsForMessages)
+        SDL_WaitEvent(nullptr);
 }
 
 // Waits in the system until the millisecond before the due time, then the
@@ -298,13 +375,7 @@ void sdlPlaybackFrameBegun()
 // millisecond of when it falls due. A message ends the wait at once.
 void platformWaitUntil(uint32_t dueMs)
 {
-    int64_t dueUs = (int64_t)dueMs * 1000;
-    if (playingBack()) {
-        uint32_t ahead = dueMs - playedFrameMs;
-        dueUs = (int64_t)playedFrameUs + (ahead < 1000 ? (int64_t)ahead * 1000 : 0);
-    } else {
-        waitedFor = dueMs;
-    }
+    int64_t dueUs = input().dueUs(dueMs);
     if (!queue.empty() || sdlSpin)
         return;
     int64_t left = dueUs - (int64_t)clockUs();
@@ -327,8 +398,11 @@ static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
 
 bool platformKeyHeld(int32_t vk)
 {
-    if (playingBack())
-        return playbackKeyHeld(vk);
+    return input().keyHeld(vk);
+}
+
+static bool windowKeyHeld(int32_t vk)
+{
     if (sdlPadHeld(vk))
         return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
@@ -348,7 +422,5 @@ int platformShowCursor(bool show)
 
 uint32_t platformTimeMs()
 {
-    if (playingBack())
-        return playbackTimeMs();
-    return (uint32_t)(clockUs() / 1000);
+    return input().timeMs();
 }

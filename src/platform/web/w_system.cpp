@@ -251,11 +251,10 @@ bool platformKeyHeld(int32_t vk)
     return (vk >= 0 && vk <= VK_LAST && held[vk]) || webPadHeld(vk);
 }
 
-void platformSetPadKeys(const PadKeys* keys)
+void platformBeginPass(const PadKeys* padKeys)
 {
-    // Called at the top of every pass, before the held keys are polled.
-    recordPass(*keys);
-    webPollPads(*keys);
+    recordPass(*padKeys);
+    webPollPads(*padKeys);
 }
 
 int platformShowCursor(bool show)

@@ -4,6 +4,7 @@
 #include <vector>
 #include "app/game.h"
 #include "app/dump.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
 #include "sound/sound.h"
@@ -28,6 +29,13 @@ static bool start()
     return startUp();
 }
 
+static int pass()
+{
+    int status = runLoopPass();
+    webWantsName(status < 0 && gameState == STATE_ENTER_NAME);
+    return status;
+}
+
 int main(int argc, char** argv)
 {
     int status = platformInit(argc, argv);
@@ -35,6 +43,6 @@ int main(int argc, char** argv)
         return status;
     listenToSounds(noteSound);
     webSetStateSource(stateJson);
-    webRun(start, runLoopPass);
+    webRun(start, pass);
     return 0;
 }

@@ -7,185 +7,32 @@
 // error, and every file the page asks for must be there.
 //
 //   node web_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH
-import { spawn, spawnSync, execFileSync } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
-import { chromium } from "playwright-core";
+import { checker, launch, serve, watch, driver, replayStops } from "./lib.mjs";
 
 if (process.argv.length !== 5) {
     console.error("usage: node web_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH");
     process.exit(2);
 }
 const [webBuild, nativeBuild, scratch] = process.argv.slice(2).map(p => path.resolve(p));
-const here = path.dirname(new URL(import.meta.url).pathname);
 const SCALE = 2;  // the page's whole-number scale in a 1400 x 1100 view
-
-let failures = 0;
-function check(ok, what) {
-    if (!ok) {
-        failures++;
-        console.error("web test: FAILED: " + what);
-    }
-    return ok;
-}
-
-function chromiumPath() {
-    if (process.env.CHROMIUM)
-        return process.env.CHROMIUM;
-    for (const name of ["chromium", "chromium-browser"]) {
-        const found = spawnSync("sh", ["-c", "command -v " + name], { encoding: "utf8" });
-        if (found.status === 0)
-            return found.stdout.trim();
-    }
-    return null;
-}
-
-function serve() {
-    return new Promise((resolve, reject) => {
-        const server = spawn("python3", [path.join(here, "../../web/serve.py"), webBuild, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-        server.stdout.setEncoding("utf8");
-        server.stdout.on("data", text => {
-            const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
-            if (m)
-                resolve({ server, url: m[0] });
-        });
-        server.on("exit", code => reject(new Error("the server ended with " + code)));
-    });
-}
-
-// ---- pictures ------------------------------------------------------------------
-
-// RGB rows of a PNG as Chromium writes its screenshots: 8 bits, RGB or
-// RGBA, not interlaced.
-function readPng(bytes) {
-    let pos = 8, width = 0, height = 0, channels = 0;
-    const data = [];
-    while (pos < bytes.length) {
-        const length = bytes.readUInt32BE(pos);
-        const type = bytes.toString("latin1", pos + 4, pos + 8);
-        const body = bytes.subarray(pos + 8, pos + 8 + length);
-        if (type === "IHDR") {
-            width = body.readUInt32BE(0);
-            height = body.readUInt32BE(4);
-            if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6))
-                throw new Error("a PNG of a kind this test does not read");
-            channels = body[9] === 6 ? 4 : 3;
-        } else if (type === "IDAT") {
-            data.push(body);
-        }
-        pos += 12 + length;
-    }
-    const raw = zlib.inflateSync(Buffer.concat(data));
-    const stride = width * channels;
-    const out = Buffer.alloc(width * height * 3);
-    let prev = Buffer.alloc(stride), row = Buffer.alloc(stride);
-    for (let y = 0; y < height; y++) {
-        const filter = raw[y * (stride + 1)];
-        const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-        for (let i = 0; i < stride; i++) {
-            const a = i >= channels ? row[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
-            let v = line[i];
-            if (filter === 1) v += a;
-            else if (filter === 2) v += b;
-            else if (filter === 3) v += (a + b) >> 1;
-            else if (filter === 4) {
-                const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-                v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            }
-            row[i] = v & 255;
-        }
-        for (let x = 0; x < width; x++)
-            for (let k = 0; k < 3; k++)
-                out[(y * width + x) * 3 + k] = row[x * channels + k];
-        [prev, row] = [row, prev];
-    }
-    return { width, height, rgb: out };
-}
-
-function readPpm(file) {
-    const bytes = fs.readFileSync(file);
-    const header = bytes.toString("latin1", 0, 32).split(/\s+/);
-    const width = +header[1], height = +header[2];
-    return { width, height, rgb: bytes.subarray(bytes.length - width * height * 3) };
-}
-
-// How many screen pixels differ from the game's frame scaled up by `scale`.
-function differingPixels(screen, frame, scale) {
-    if (screen.width !== frame.width * scale || screen.height !== frame.height * scale)
-        return screen.width * screen.height;
-    let differ = 0;
-    for (let y = 0; y < screen.height; y++) {
-        for (let x = 0; x < screen.width; x++) {
-            const s = (y * screen.width + x) * 3;
-            const f = ((y / scale | 0) * frame.width + (x / scale | 0)) * 3;
-            if (screen.rgb[s] !== frame.rgb[f] || screen.rgb[s + 1] !== frame.rgb[f + 1] || screen.rgb[s + 2] !== frame.rgb[f + 2])
-                differ++;
-        }
-    }
-    return differ;
-}
+const { check, failures } = checker("web test");
 
 // ---- the page --------------------------------------------------------------------
 
-const chromiumFile = chromiumPath();
-if (!chromiumFile) {
+const browser = await launch();
+if (!browser) {
     console.log("web test: no chromium on the PATH, skipped");
     process.exit(77);
 }
-const { server, url } = await serve();
-const browser = await chromium.launch({
-    executablePath: chromiumFile,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--force-color-profile=srgb"],
-});
+const { server, url } = await serve(webBuild);
 const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
 const page = await context.newPage();
 const problems = [];
-page.on("console", m => { if (m.type() === "error") problems.push("console error: " + m.text()); });
-page.on("pageerror", e => problems.push("page error: " + e.message));
-page.on("requestfailed", r => problems.push("request failed: " + r.url()));
-page.on("response", r => { if (r.status() >= 400) problems.push(r.status() + " for " + r.url()); });
-
-const state = () => page.evaluate(() => window.quenzarState());
-const until = (test, what, timeout = 5000) =>
-    page.waitForFunction(test, null, { timeout, polling: 20 }).catch(() => { throw new Error("timed out waiting for " + what); });
-const inState = name => until(`window.quenzarState && window.quenzarState().gameState === "${name}"`, name);
-const frames = async n => {
-    const start = (await state()).frame;
-    await until(`window.quenzarState().frame >= ${start + n}`, n + " frames");
-};
-const press = async (...keys) => {
-    for (const k of keys) {
-        await page.keyboard.press(k);
-        await page.waitForTimeout(40);
-    }
-};
-// A game pixel's point on the page.
-const canvasBox = () => page.evaluate(() => {
-    const r = document.getElementById("canvas").getBoundingClientRect();
-    return { x: r.left, y: r.top, width: r.width, height: r.height };
-});
-const gamePoint = async (x, y) => {
-    const b = await canvasBox();
-    return { x: b.x + (x + 0.5) * b.width / 640, y: b.y + (y + 0.5) * b.height / 480 };
-};
-
-// A stop: the page loses focus, so the game does no frame; the canvas, the
-// state and the recording are then taken together, and focus comes back.
+watch(page, problems);
 const stops = [];
-async function stop(name) {
-    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
-    await until("window.quenzarState().windowActive === false", "the game to stop");
-    await page.waitForTimeout(100);
-    const box = await canvasBox();
-    const shot = await page.screenshot({ clip: box });
-    const taken = await page.evaluate(() => ({ state: window.quenzarState(), recording: window.quenzarRecording() }));
-    stops.push({ name, shot, ...taken });
-    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await until("window.quenzarState().windowActive === true", "the game to go on");
-    return taken.state;
-}
+const { state, until, inState, frames, press, canvasBox, gamePoint } = driver(page, stops);
+const stop = name => driver(page, stops).stop(name, SCALE);
 
 let loadMs = 0, playFrames = 0, playFrameMs = 0, playPeriod = 0;
 try {
@@ -388,38 +235,13 @@ server.kill();
 for (const p of problems)
     check(false, p);
 
-// ---- each stop against quenzar-headless ----------------------------------------------
-
-const dir = path.join(scratch, "data");
-fs.mkdirSync(dir, { recursive: true });
-for (const f of fs.readdirSync(path.join(nativeBuild, "data")))
-    fs.copyFileSync(path.join(nativeBuild, "data", f), path.join(dir, f));
-const withoutClock = s => JSON.stringify({ ...s, timeMs: 0 });
-for (const s of stops) {
-    const script = path.join(scratch, s.name + ".txt");
-    fs.writeFileSync(script, s.recording + `dump ${s.name}.json\nshot ${s.name}.ppm\n`);
-    fs.rmSync(path.join(dir, "hiscores.dat"), { force: true });
-    const hashes = path.join(scratch, s.name + ".hashes");
-    const run = spawnSync(path.join(nativeBuild, "quenzar-headless"), ["--dir", dir, "--script", script, "--frame-hashes", hashes],
-                          { cwd: dir, encoding: "utf8" });
-    if (!check(run.status === 0, `${s.name}: the recording replays (status ${run.status}: ${run.error || run.stderr.trim()})`))
-        continue;
-    const shown = [...s.recording.matchAll(/^# shown ([0-9a-f]{16})$/gm)].map(m => m[1]);
-    const again = fs.readFileSync(hashes, "utf8").trim().split("\n").map(l => l.split(" ")[1]);
-    check(shown.length > 0 && shown.join() === again.join(),
-          `${s.name}: the ${shown.length} frames the page showed come again headless (${again.length})`);
-    const dumped = JSON.parse(fs.readFileSync(path.join(dir, s.name + ".json"), "utf8"));
-    check(withoutClock(dumped) === withoutClock(s.state), `${s.name}: the page's state is the headless dump`);
-    const differ = differingPixels(readPng(s.shot), readPpm(path.join(dir, s.name + ".ppm")), SCALE);
-    check(differ === 0, `${s.name}: the canvas on the screen is the headless frame at ${SCALE}x (${differ} pixels differ)`);
-    console.log(`web test: ${s.name}: ${shown.length} frames, ${s.state.gameState}, the same headless`);
-}
+replayStops(stops, nativeBuild, scratch, check, "web test");
 
 console.log(`web test: ${stops.length} stops; the title ${loadMs} ms after the load began; ` +
             `${playFrames} frames of play, one every ${playPeriod.toFixed(1)} ms, ` +
             `at ${playFrameMs.toFixed(3)} ms each for the pass that shows one`);
-if (failures) {
-    console.error(`web test: ${failures} failed`);
+if (failures()) {
+    console.error(`web test: ${failures()} failed`);
     process.exit(1);
 }
 console.log("web test: passed");

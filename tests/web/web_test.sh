@@ -1,8 +1,8 @@
 #!/bin/sh
-# The browser build in Debian's headless Chromium (web_test.mjs beside this
-# file), against quenzar-headless of BUILD. Skipped where emscripten (which
-# makes the build), Chromium or Node.js is missing.
-#   tests/web/web_test.sh SOURCE BUILD
+# The browser build in Debian's headless Chromium (TEST beside this file,
+# web_test.mjs unless named), against quenzar-headless of BUILD. Skipped
+# where emscripten (which makes the build), Chromium or Node.js is missing.
+#   tests/web/web_test.sh SOURCE BUILD [TEST]
 set -u
 src=$(cd "${1:?usage: web_test.sh SOURCE BUILD}" && pwd)
 build=$(cd "${2:?usage: web_test.sh SOURCE BUILD}" && pwd)
@@ -18,4 +18,4 @@ if [ ! -f "$here/node_modules/playwright-core/package.json" ]; then
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-web.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-node "$here/web_test.mjs" "$src/build-web" "$build" "$scratch"
+node "$here/${3:-web_test.mjs}" "$src/build-web" "$build" "$scratch"

@@ -1,6 +1,7 @@
 // Gamepads through the browser's Gamepad API, in its standard layout, as on
 // the desktop: the d-pad and the left stick hold the direction keys, the
 // d-pad and the south button, Start and Back press theirs.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #include "platform/web/w_local.h"
 
@@ -52,8 +53,10 @@ void webPollPads(const PadKeys& keys)
         for (int b = 0; b < 16; b++) {
             bool down = present && button(g, b);
             int32_t key = keyOfButton(b);
-            if (down && !wasDown[i][b] && key >= 0)
+            if (down && !wasDown[i][b] && key >= 0) {
                 webPostMessage(PMSG_KEYDOWN, key, 0);
+                EM_ASM({ if (Module.quenzarPadUsed) Module.quenzarPadUsed(); });
+            }
             wasDown[i][b] = down;
         }
         holds[i][0] = present && (button(g, PAD_UP) || axis(g, 1) < -STICK_DEAD_ZONE);
@@ -71,4 +74,9 @@ bool webPadHeld(int32_t vk)
             if (holds[i][d] && vk == directions[d])
                 return true;
     return false;
+}
+
+const PadKeys& webPadKeys()
+{
+    return padKeys;
 }

@@ -114,14 +114,27 @@ static bool browserKey(const EmscriptenKeyboardEvent* e, int32_t vk)
     return vk == VK_F11 || vk == VK_F10 || vk == VK_ALT || (e->altKey && !e->ctrlKey);
 }
 
+void webKeyDown(int32_t vk)
+{
+    if (vk < 0 || vk >= 256)
+        return;
+    webGesture();
+    held[vk] = true;
+    queue.push_back({PMSG_KEYDOWN, vk, 0});
+}
+
+void webKeyUp(int32_t vk)
+{
+    if (vk >= 0 && vk < 256)
+        held[vk] = false;
+}
+
 static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*)
 {
     int32_t vk = virtualKey(e->code);
     if (vk < 0 || browserKey(e, vk))
         return EM_FALSE;
-    webGesture();
-    held[vk] = true;
-    queue.push_back({PMSG_KEYDOWN, vk, 0});
+    webKeyDown(vk);
     return !(e->ctrlKey || e->metaKey);
 }
 
@@ -130,7 +143,7 @@ static EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*)
     int32_t vk = virtualKey(e->code);
     if (vk < 0)
         return EM_FALSE;
-    held[vk] = false;
+    webKeyUp(vk);
     return !browserKey(e, vk) && !(e->ctrlKey || e->metaKey);
 }
 
@@ -157,18 +170,20 @@ static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*
     return EM_FALSE;
 }
 
-// The canvas is shown at a whole multiple of the picture, so a CSS pixel of
-// it maps to a game pixel by that multiple.
+void webPointer(int kind, int x, int y)
+{
+    x = x < 0 ? 0 : x >= PLATFORM_FRAME_WIDTH ? PLATFORM_FRAME_WIDTH - 1 : x;
+    y = y < 0 ? 0 : y >= PLATFORM_FRAME_HEIGHT ? PLATFORM_FRAME_HEIGHT - 1 : y;
+    queue.push_back({kind, x, y});
+}
+
+// The canvas is shown scaled; its box in CSS pixels spans the picture.
 static void pushMouse(int kind, const EmscriptenMouseEvent* e)
 {
     double width, height;
     if (emscripten_get_element_css_size("#canvas", &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width < 1 || height < 1)
         return;
-    int x = (int)(e->targetX * PLATFORM_FRAME_WIDTH / width);
-    int y = (int)(e->targetY * PLATFORM_FRAME_HEIGHT / height);
-    x = x < 0 ? 0 : x >= PLATFORM_FRAME_WIDTH ? PLATFORM_FRAME_WIDTH - 1 : x;
-    y = y < 0 ? 0 : y >= PLATFORM_FRAME_HEIGHT ? PLATFORM_FRAME_HEIGHT - 1 : y;
-    queue.push_back({kind, x, y});
+    webPointer(kind, (int)(e->targetX * PLATFORM_FRAME_WIDTH / width), (int)(e->targetY * PLATFORM_FRAME_HEIGHT / height));
 }
 
 static EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*)
@@ -284,6 +299,7 @@ EM_JS(void, showEnded, (int status), {
 static void end(int status)
 {
     ended = true;
+    EM_ASM({ Module.quenzarRunning = false; });
     if (timer)
         emscripten_clear_timeout(timer);
     timer = 0;
@@ -332,6 +348,7 @@ static void runPasses()
 // The game's state, from the moment it has started: before that there is
 // no game to ask, only the values a start resets.
 EM_JS(void, exposeState, (), {
+    Module.quenzarRunning = true;
     window.quenzarState = function() { return JSON.parse(UTF8ToString(_webStateJson())); };
 });
 

@@ -14,3 +14,7 @@ void webRun(bool (*start)(), int (*pass)());
 void webSetStateSource(const char* (*source)());
 
 int webCursorCount();
+
+// Whether the game waits for a name: the page then brings up a phone's
+// keyboard.
+void webWantsName(bool on);

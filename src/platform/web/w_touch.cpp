@@ -1,0 +1,73 @@
+// The page's touch controls and a phone's keyboard: each control presses
+// and lets go of the key the game has bound to it, as the keyboard would,
+// so the game never learns where a key came from.
+#include <emscripten.h>
+#include "platform/web/w_local.h"
+#include "platform/web/web.h"
+
+constexpr int32_t KEY_BACKSPACE = 8, KEY_RETURN = 13, KEY_SPACE = 32, KEY_F12 = 123;
+
+// The page's controls, in its order: Up, Down, Left, Right, Bomb, Pause,
+// Give up, Quit.
+static int32_t keyOfControl(int control)
+{
+    const PadKeys& keys = webPadKeys();
+    switch (control) {
+    case 0: return keys.up;
+    case 1: return keys.down;
+    case 2: return keys.left;
+    case 3: return keys.right;
+    case 4: return keys.south;
+    case 5: return keys.start;
+    case 6: return keys.back;
+    case 7: return KEY_F12;
+    default: return -1;
+    }
+}
+
+// A control held while the game's state changed lets go of the key it
+// pressed, not of the key now bound.
+static int32_t pressed[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webControl(int control, int down)
+{
+    if (control < 0 || control >= 8)
+        return;
+    if (down) {
+        if (pressed[control] >= 0)
+            webKeyUp(pressed[control]);
+        pressed[control] = keyOfControl(control);
+        webKeyDown(pressed[control]);
+    } else if (pressed[control] >= 0) {
+        webKeyUp(pressed[control]);
+        pressed[control] = -1;
+    }
+}
+
+// A finger's tap at a game pixel: the pointer goes there, then clicks.
+extern "C" EMSCRIPTEN_KEEPALIVE void webTap(int x, int y)
+{
+    webGesture();
+    webPointer(PMSG_MOUSEMOVE, x, y);
+    webPointer(PMSG_LBUTTONDOWN, x, y);
+}
+
+// A key the phone's keyboard typed: letters, digits, space, Backspace, Enter.
+extern "C" EMSCRIPTEN_KEEPALIVE void webTypeKey(int vk)
+{
+    bool known = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == KEY_SPACE || vk == KEY_BACKSPACE ||
+                 vk == KEY_RETURN;
+    if (!known)
+        return;
+    webKeyDown(vk);
+    webKeyUp(vk);
+}
+
+void webWantsName(bool on)
+{
+    static bool was = false;
+    if (on == was)
+        return;
+    was = on;
+    EM_ASM({ if (Module.quenzarWantsName) Module.quenzarWantsName($0 !== 0); }, on);
+}

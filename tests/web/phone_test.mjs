@@ -1,0 +1,247 @@
+// The page on a phone, in portrait and in landscape: the whole picture on
+// the screen with nothing to scroll, the touch controls beside or under it,
+// the menus by taps, a game walked by the pad with a bomb laid by a second
+// finger, a pause, a life given up, a name typed on the phone's keyboard
+// and found after a reload. At each stop the page's recording played by
+// quenzar-headless gives the same frames and state. Then the controls on a
+// desktop: hidden, shown after a touch, hidden after a key.
+//
+//   node phone_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH [SHOTS]
+// SHOTS: a folder for a picture of each layout.
+import fs from "node:fs";
+import path from "node:path";
+import { checker, launch, serve, watch, driver, replayStops } from "./lib.mjs";
+
+if (process.argv.length !== 5 && process.argv.length !== 6) {
+    console.error("usage: node phone_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH [SHOTS]");
+    process.exit(2);
+}
+const [webBuild, nativeBuild, scratch, shots] = process.argv.slice(2).map(p => path.resolve(p));
+const { check, failures } = checker("phone test");
+const CONTROLS = ["Up", "Down", "Left", "Right", "Bomb", "Pause", "Give up", "Quit", "Full screen"];
+
+const browser = await launch();
+if (!browser) {
+    console.log("phone test: no chromium on the PATH, skipped");
+    process.exit(77);
+}
+const { server, url } = await serve(webBuild);
+const problems = [];
+const stops = [];
+
+// Fingers through the browser's own touch input: a press or a move gives
+// every finger on the screen, a lift the finger that leaves it.
+function fingers(cdp) {
+    const down = new Map();
+    const point = (id, p) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 });
+    const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const all = () => [...down].map(([id, p]) => point(id, p));
+    return {
+        press: (id, p) => { down.set(id, p); return send("touchStart", all()); },
+        move: (id, p) => { down.set(id, p); return send("touchMove", all()); },
+        lift: id => { const p = down.get(id); down.delete(id); return send("touchEnd", [point(id, p)]); },
+    };
+}
+const centre = b => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+// The layout: the picture whole and inside the view, nothing to scroll,
+// every control a button of its name, thumb-sized, off the picture.
+async function checkLayout(page, d, where, controlsShown) {
+    const look = await page.evaluate(() => ({
+        view: { width: innerWidth, height: innerHeight },
+        scroll: { width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight },
+    }));
+    const canvas = await d.canvasBox();
+    check(canvas.x >= 0 && canvas.y >= 0 && canvas.x + canvas.width <= look.view.width + 0.01 &&
+          canvas.y + canvas.height <= look.view.height + 0.01, `${where}: the picture inside the view: ${JSON.stringify(canvas)}`);
+    check(Math.abs(canvas.width * 3 - canvas.height * 4) < 1, `${where}: the picture keeps its shape: ${canvas.width} x ${canvas.height}`);
+    check(look.scroll.width <= look.view.width && look.scroll.height <= look.view.height,
+          `${where}: nothing to scroll: ${JSON.stringify(look)}`);
+    for (const name of CONTROLS) {
+        const button = page.getByRole("button", { name, exact: true });
+        const visible = await button.isVisible();
+        check(visible === controlsShown, `${where}: ${name} ${controlsShown ? "shown" : "hidden"}`);
+        if (!visible)
+            continue;
+        const b = await button.boundingBox();
+        check(b.width >= 48 && b.height >= 48, `${where}: ${name} is ${b.width} x ${b.height}`);
+        check(!overlap(b, canvas), `${where}: ${name} off the picture`);
+        if (look.view.height > look.view.width)
+            check(b.y >= canvas.y + canvas.height, `${where}: ${name} under the picture`);
+        check(b.x >= 0 && b.y >= 0 && b.x + b.width <= look.view.width && b.y + b.height <= look.view.height,
+              `${where}: ${name} on the screen`);
+    }
+    return canvas;
+}
+
+async function phone(name, viewport) {
+    const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    const page = await context.newPage();
+    watch(page, problems);
+    const cdp = await context.newCDPSession(page);
+    const touch = fingers(cdp);
+    const d = driver(page, stops);
+    const control = async n => centre(await page.getByRole("button", { name: n, exact: true }).boundingBox());
+    const tapAt = async p => { await touch.press(1, p); await page.waitForTimeout(30); await touch.lift(1); await page.waitForTimeout(30); };
+    const tap = async n => tapAt(await control(n));
+    const tapGame = async (x, y) => tapAt(await d.gamePoint(x, y));
+
+    await page.goto(url + "?record");
+    await d.inState("STATE_TITLE");
+    await checkLayout(page, d, name + " title", false);
+    await tapGame(320, 240);
+    await d.inState("STATE_MAIN_MENU");
+    await checkLayout(page, d, name + " after a touch", true);
+    await d.until("Module.quenzarAudio.context && Module.quenzarAudio.context.state === 'running'", "the sound to start with a tap");
+    await d.frames(2);
+    await d.stop(name + "-main-menu");
+    if (shots)
+        await page.screenshot({ path: path.join(shots, "phone-" + name + ".png") });
+
+    // The table by a tap, back by a tap on its Return, then Play.
+    await tapGame(300, 208);
+    await d.inState("STATE_HISCORES");
+    await tapGame(340, 457);
+    await d.inState("STATE_MAIN_MENU");
+    await tapGame(280, 150);
+    await d.until("['STATE_PLAYING','STATE_START_MENU'].includes(window.quenzarState().gameState)", "the game to start");
+    if ((await d.state()).gameState === "STATE_START_MENU")
+        await tap("Bomb");
+    await d.inState("STATE_PLAYING");
+
+    // One thumb on the pad: right, slid across to left without lifting;
+    // the other taps the bomb meanwhile.
+    const before = (await d.state()).players[0];
+    await touch.press(1, await control("Right"));
+    await page.waitForTimeout(400);
+    const walked = (await d.state()).players[0];
+    check(walked.x > before.x, `${name}: the pad walks right: ${before.x} to ${walked.x}`);
+    await touch.move(1, await control("Down"));
+    await touch.move(1, await control("Left"));
+    await d.frames(1);
+    const turned = (await d.state()).players[0];
+    await page.waitForTimeout(200);
+    const back = (await d.state()).players[0];
+    check(back.x < turned.x, `${name}: sliding to Left walks left: ${turned.x} to ${back.x}`);
+    await touch.move(1, await control("Right"));
+    await page.waitForTimeout(100);
+    await touch.press(2, await control("Bomb"));
+    await page.waitForTimeout(30);
+    await touch.lift(2);
+    await d.until("window.quenzarState().bombsOnMap === 1", "the bomb laid by a second finger");
+    const held = (await d.state()).players[0];
+    await page.waitForTimeout(200);
+    const after = (await d.state()).players[0];
+    check(after.x > held.x, `${name}: the pad still held while the bomb was tapped: ${held.x} to ${after.x}`);
+    await touch.lift(1);
+    await d.frames(2);
+    const rest = (await d.state()).players[0];
+    await d.frames(3);
+    check((await d.state()).players[0].x === rest.x, `${name}: the player stops when the thumb lifts`);
+    await d.stop(name + "-bomb");
+
+    await tap("Pause");
+    await d.inState("STATE_PAUSED");
+    await tap("Pause");
+    await d.inState("STATE_PLAYING");
+
+    // The lives given up; a game over; a name on the phone's keyboard.
+    for (let life = 0; life < 8; life++) {
+        const s = await d.state();
+        if (s.gameState === "STATE_PLAYING") await tap("Give up");
+        else if (s.gameState === "STATE_LIFE_LOST") await tap("Bomb");
+        else break;
+        await d.frames(2);
+    }
+    await d.inState("STATE_GAME_OVER");
+    await d.stop(name + "-game-over");
+    await tap("Bomb");
+    await d.inState("STATE_ENTER_NAME");
+    await d.until("document.activeElement && document.activeElement.id === 'name-entry'", "the phone's keyboard to open");
+    // A phone's keyboard: text with no key events, and an Enter that has
+    // no place on the keyboard.
+    await cdp.send("Input.insertText", { text: "p" });
+    await cdp.send("Input.insertText", { text: "h1" });
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Unidentified", code: "", windowsVirtualKeyCode: 229 });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Unidentified", code: "", windowsVirtualKeyCode: 229 });
+    await cdp.send("Input.insertText", { text: "x" });
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Backspace", code: "", windowsVirtualKeyCode: 8 });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Backspace", code: "", windowsVirtualKeyCode: 8 });
+    await d.frames(2);
+    await d.stop(name + "-enter-name");
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
+    await d.inState("STATE_HISCORES");
+    check(await page.evaluate(() => document.activeElement.id !== "name-entry"), `${name}: the keyboard closes after the name`);
+    await d.stop(name + "-saved");
+    await page.waitForTimeout(1000);
+    await page.reload();
+    await d.inState("STATE_TITLE");
+    const table = (await d.state()).hiscores.map(e => e.name.trim());
+    check(table.includes("PH1"), `${name}: the name typed is in the table after a reload: ${JSON.stringify(table)}`);
+    await context.close();
+}
+
+// Turned from portrait to landscape and back: the layout follows at once.
+async function turned() {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    const page = await context.newPage();
+    watch(page, problems);
+    const d = driver(page, []);
+    const touch = fingers(await context.newCDPSession(page));
+    await page.goto(url);
+    await d.inState("STATE_TITLE");
+    await touch.press(1, await d.gamePoint(320, 240));
+    await touch.lift(1);
+    await d.inState("STATE_MAIN_MENU");
+    for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }, { width: 1024, height: 600 }]) {
+        await page.setViewportSize(viewport);
+        await page.waitForTimeout(50);
+        await checkLayout(page, d, `turned to ${viewport.width} x ${viewport.height}`, true);
+    }
+    await context.close();
+}
+
+// A desktop with a keyboard: no controls until a finger touches the page,
+// none again after a key.
+async function desktop() {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, hasTouch: true });
+    const page = await context.newPage();
+    watch(page, problems);
+    const d = driver(page, []);
+    const touch = fingers(await context.newCDPSession(page));
+    await page.goto(url);
+    await d.inState("STATE_TITLE");
+    const canvas = await checkLayout(page, d, "desktop", false);
+    check(canvas.width === 1280 && canvas.height === 960, `desktop: the picture at 2x: ${canvas.width} x ${canvas.height}`);
+    await touch.press(1, { x: 5, y: 5 });
+    await touch.lift(1);
+    await page.waitForTimeout(50);
+    await checkLayout(page, d, "desktop after a touch", true);
+    await page.keyboard.press("Space");
+    await d.inState("STATE_MAIN_MENU");
+    await checkLayout(page, d, "desktop after a key", false);
+    await context.close();
+}
+
+try {
+    if (shots)
+        fs.mkdirSync(shots, { recursive: true });
+    await phone("portrait", { width: 390, height: 844 });
+    await phone("landscape", { width: 844, height: 390 });
+    await turned();
+    await desktop();
+} catch (e) {
+    check(false, e.message);
+}
+await browser.close();
+server.kill();
+for (const p of problems)
+    check(false, p);
+replayStops(stops, nativeBuild, scratch, check, "phone test");
+if (failures()) {
+    console.error(`phone test: ${failures()} failed`);
+    process.exit(1);
+}
+console.log(`phone test: ${stops.length} stops; passed`);

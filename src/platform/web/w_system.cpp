@@ -116,7 +116,7 @@ static bool browserKey(const EmscriptenKeyboardEvent* e, int32_t vk)
 
 void webKeyDown(int32_t vk)
 {
-    if (vk < 0 || vk >= 256)
+    if (vk < 0 || vk > VK_LAST)
         return;
     webGesture();
     held[vk] = true;
@@ -125,7 +125,7 @@ void webKeyDown(int32_t vk)
 
 void webKeyUp(int32_t vk)
 {
-    if (vk >= 0 && vk < 256)
+    if (vk >= 0 && vk <= VK_LAST)
         held[vk] = false;
 }
 

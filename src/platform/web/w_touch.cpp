@@ -2,10 +2,9 @@
 // and lets go of the key the game has bound to it, as the keyboard would,
 // so the game never learns where a key came from.
 #include <emscripten.h>
+#include "platform/keycodes.h"
 #include "platform/web/w_local.h"
 #include "platform/web/web.h"
-
-constexpr int32_t KEY_BACKSPACE = 8, KEY_RETURN = 13, KEY_SPACE = 32, KEY_F12 = 123;
 
 // The page's controls, in its order: Up, Down, Left, Right, Bomb, Pause,
 // Give up, Quit.
@@ -20,7 +19,7 @@ static int32_t keyOfControl(int control)
     case 4: return keys.south;
     case 5: return keys.start;
     case 6: return keys.back;
-    case 7: return KEY_F12;
+    case 7: return VK_F12;
     default: return -1;
     }
 }
@@ -55,8 +54,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webTap(int x, int y)
 // A key the phone's keyboard typed: letters, digits, space, Backspace, Enter.
 extern "C" EMSCRIPTEN_KEEPALIVE void webTypeKey(int vk)
 {
-    bool known = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == KEY_SPACE || vk == KEY_BACKSPACE ||
-                 vk == KEY_RETURN;
+    bool known = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_BACK ||
+                 vk == VK_RETURN;
     if (!known)
         return;
     webKeyDown(vk);

@@ -18,7 +18,10 @@ GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
 # tests in a real window.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
                  xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
-                 dpkg-dev lintian
+                 dpkg-dev debhelper lintian
+
+# make deb: Debian's packaging tools.
+DEB_PACKAGES := $(GAME_PACKAGES) debhelper dpkg-dev lintian
 
 # make fuzz: the libFuzzer targets, built with clang in a folder of their own.
 FUZZ_PACKAGES := $(GAME_PACKAGES) clang libclang-rt-14-dev
@@ -81,17 +84,28 @@ web-only:
 web-run: web
 	python3 web/serve.py $(WEB_BUILD) $(WEB_PORT)
 
-# A Debian package, built for /usr in a folder of its own and checked by
-# lintian: build-deb/quenzar_VERSION_ARCH.deb, for `apt install ./...`.
+# The Debian source and binary packages, built by dpkg-buildpackage from a
+# copy of the source in a folder of their own: build-deb/quenzar_VERSION_ARCH.deb
+# (for `apt install ./...`), its -dbgsym, the .dsc and its tarball.
 DEB_BUILD ?= build-deb
 deb: deps
-	@sh tools/deps.sh dpkg-dev lintian
-	sh tools/make_deb.sh . $(DEB_BUILD)
+	@sh tools/deps.sh $(DEB_PACKAGES)
+	JOBS=$(JOBS) sh tools/make_deb.sh . $(DEB_BUILD)
 
 # The game, its data, desktop entry, icons, AppStream file, manual page and
-# licence under PREFIX (default /usr/local); DESTDIR=... stages them.
+# licence under PREFIX (default /usr/local); DESTDIR=... stages them. The
+# game is stripped, as in the package. CMake makes the folders above a file
+# by the umask: 022, so that a stricter one leaves no folder unreadable.
 install: build
-	cmake --install $(BUILD)
+	umask 022 && cmake --install $(BUILD) --strip
+
+# What the last make install of $(BUILD) installed, by CMake's list of it
+# (the same DESTDIR), and the game's own folders once empty.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; \
+	     case $$f in */quenzar/*) rmdir "$(DESTDIR)$${f%/*}" 2>/dev/null || true ;; esac; \
+	 done < $(BUILD)/install_manifest.txt
 
 build-tests: deps-tests
 	$(call configure,ON)

@@ -1,17 +1,45 @@
 #!/bin/sh
-# make deb's package: built, lintian clean, and holding the game, its data
-# and its desktop files where the package puts them.
+# make deb's packages: built by dpkg-buildpackage, lintian clean, the game
+# hardened and stripped with its debugging symbols in quenzar-dbgsym, and
+# every file where the package puts it.
 #   tests/deb.sh SOURCE BUILD
 set -u
-command -v cpack >/dev/null 2>&1 && command -v dpkg-deb >/dev/null 2>&1 || { echo "deb: no dpkg-deb, skipped"; exit 77; }
-out=$(sh "$1/tools/make_deb.sh" "$1" "$2/deb-build" 2>&1) || { echo "$out" >&2; exit 1; }
-deb=$(ls "$2"/deb-build/quenzar_*.deb)
+for tool in dpkg-buildpackage dh lintian readelf; do
+    command -v $tool >/dev/null 2>&1 || { echo "deb: no $tool, skipped"; exit 77; }
+done
+fail() { echo "deb: $*" >&2; exit 1; }
+out="$2/deb-build"
+log=$(JOBS=4 sh "$1/tools/make_deb.sh" "$1" "$out" 2>&1) || { echo "$log" | tail -40 >&2; fail "make_deb failed"; }
+deb=$(ls "$out"/quenzar_*.deb)
+dbgsym=$(ls "$out"/quenzar-dbgsym_*.deb)
+[ -f "$(ls "$out"/quenzar_*.dsc)" ] && [ -f "$(ls "$out"/quenzar_*.tar.xz)" ] || fail "no source package"
 list=$(dpkg-deb -c "$deb")
 for f in ./usr/games/quenzar ./usr/share/quenzar/data.dat ./usr/share/quenzar/music.wav \
-         ./usr/share/applications/org.quenzar.Quenzar.desktop ./usr/share/doc/quenzar/copyright \
-         ./usr/share/doc/quenzar/changelog.gz ./usr/share/man/man6/quenzar.6.gz \
+         ./usr/share/applications/org.quenzar.Quenzar.desktop ./usr/share/metainfo/org.quenzar.Quenzar.metainfo.xml \
+         ./usr/share/doc/quenzar/copyright ./usr/share/doc/quenzar/changelog.gz ./usr/share/man/man6/quenzar.6.gz \
          ./usr/share/icons/hicolor/256x256/apps/org.quenzar.Quenzar.png; do
-    echo "$list" | grep -q " $f\$" || { echo "deb: no $f in the package" >&2; exit 1; }
+    echo "$list" | grep -q " $f\$" || fail "no $f in the package"
 done
-dpkg-deb -f "$deb" Depends | grep -q libsdl2 || { echo "deb: the package does not depend on SDL2" >&2; exit 1; }
-echo "deb: $(basename "$deb") built, lintian clean, every file in place"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree/bin"
+dpkg-deb -x "$dbgsym" "$tree/dbg"
+game="$tree/bin/usr/games/quenzar"
+# Debian's hardening: a position-independent executable, relro with every
+# symbol bound at start, the stack protector and fortified functions.
+readelf -h "$game" | grep -q 'Type:.*DYN' || fail "the game is not position-independent"
+readelf -lW "$game" | grep -q GNU_RELRO || fail "the game has no relro"
+readelf -dW "$game" | grep -q 'FLAGS.*NOW' || fail "the game's symbols are not bound at start (bindnow)"
+syms=$(readelf --dyn-syms -W "$game")
+echo "$syms" | grep -q __stack_chk_fail || fail "the game has no stack protector"
+echo "$syms" | grep -q '__[a-z]*_chk@' || fail "the game calls no fortified function"
+# Stripped, its symbols in the -dbgsym package under its build-id.
+readelf -SW "$game" | grep -q -e '\.symtab' -e '\.debug_' && fail "the game is not stripped"
+id=$(readelf -nW "$game" | sed -n 's/.*Build ID: *//p')
+[ -n "$id" ] || fail "the game has no build-id"
+debug="$tree/dbg/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug"
+[ -f "$debug" ] || fail "quenzar-dbgsym has no symbols for build-id $id"
+readelf -SW "$debug" 2>/dev/null | grep -q '\.debug_info' || fail "quenzar-dbgsym's file holds no debugging information"
+"$game" --version | grep -q '^quenzar ' || fail "the packaged game does not answer --version"
+echo "deb: $(basename "$deb") and $(basename "$dbgsym") built, lintian clean, hardened, stripped, every file in place"

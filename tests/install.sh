@@ -1,7 +1,8 @@
 #!/bin/sh
 # make install into a scratch DESTDIR: every file where it belongs, the
-# desktop entry and the AppStream file clean by their validators, and the
-# installed game answering.
+# game stripped, the manual page naming the prefix, the desktop entry and the AppStream file clean by their
+# validators, the installed game answering; then make uninstall leaves
+# nothing behind.
 #   tests/install.sh BUILD
 set -u
 build=$(cd "${1:?usage: install.sh BUILD}" && pwd)
@@ -9,7 +10,8 @@ dest=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-install.XXXXXX")
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-DESTDIR="$dest" cmake --install "$build" >/dev/null || fail "cmake --install failed"
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+(umask 022 && DESTDIR="$dest" cmake --install "$build" --strip >/dev/null) || fail "cmake --install failed"
 root="$dest$prefix"
 for f in "$build"/data/*; do
     [ -f "$root/share/quenzar/${f##*/}" ] || fail "no $prefix/share/quenzar/${f##*/}"
@@ -27,6 +29,8 @@ for size in 16 24 32 48 64 128 256; do
     [ "$wh" = "${size}x$size" ] || fail "the $size icon is $wh"
 done
 [ -x "$root/games/quenzar" ] || fail "the game is not executable"
+readelf -SW "$root/games/quenzar" | grep -q -e '\.symtab' -e '\.debug_' && fail "the game is not stripped"
+zcat "$root/share/man/man6/quenzar.6.gz" | grep -q "^\.I $prefix/share/quenzar/\$" || fail "the manual page does not name $prefix/share/quenzar/"
 "$root/games/quenzar" --version | grep -q '^quenzar ' || fail "the installed game does not answer --version"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$root/share/applications/org.quenzar.Quenzar.desktop" || fail "the desktop entry"
@@ -35,4 +39,8 @@ if command -v appstreamcli >/dev/null 2>&1; then
     out=$(appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.quenzar.Quenzar.metainfo.xml" 2>&1) \
         || fail "the AppStream file: $out"
 fi
-echo "install: every file in place under $prefix, validators clean"
+make -C "$source" --no-print-directory uninstall BUILD="$build" DESTDIR="$dest" >/dev/null || fail "make uninstall failed"
+left=$(find "$dest" ! -type d)
+[ -z "$left" ] || fail "make uninstall left $left"
+[ -d "$root/share/quenzar" ] || [ -d "$root/share/doc/quenzar" ] && fail "make uninstall left the game's folders"
+echo "install: every file in place under $prefix, validators clean, all gone after make uninstall"

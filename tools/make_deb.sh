@@ -1,17 +1,36 @@
 #!/bin/sh
-# Builds the Debian package of the game for /usr and checks it with lintian.
-#   tools/make_deb.sh SOURCE BUILD      writes BUILD/quenzar_VERSION_ARCH.deb
+# The Debian source and binary packages, built by dpkg-buildpackage from a
+# copy of the source in a folder of their own, and checked by lintian.
+#   tools/make_deb.sh SOURCE OUT
+# writes OUT/quenzar_VERSION_ARCH.deb, quenzar-dbgsym_VERSION_ARCH.deb, the
+# source package (.dsc, .tar.xz) and the .changes and .buildinfo of each;
+# lintian --pedantic --display-info must find nothing to say.
 set -eu
 source=$(cd "$1" && pwd)
-build=$2
-cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DQUENZAR_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
-rm -f "$build"/quenzar_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/quenzar_*.deb)
-# Errors fail the package; lintian's own warning about root is not one.
-if command -v lintian >/dev/null 2>&1; then
-    report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
-    [ -z "$report" ] || { echo "$report"; echo "make_deb: lintian is not clean" >&2; exit 1; }
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+jobs=${JOBS:-$(nproc)}
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -SVersion)
+tree="$out/quenzar-$version"
+rm -rf "$tree" "$out"/quenzar_* "$out"/quenzar-dbgsym_*
+mkdir -p "$tree"
+# Only the source: what git tracks or would track, where the tree is git's;
+# else everything but the build folders.
+if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard --deduplicate |
+        xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+        tar --null -T - -cf -) | tar -C "$tree" -xf -
+else
+    tar -C "$source" --exclude='./build*' --exclude=./.git --exclude=node_modules -cf - . | tar -C "$tree" -xf -
 fi
-echo "make_deb: $deb"
+cd "$tree"
+dpkg-buildpackage -us -uc -S
+dpkg-buildpackage -us -uc -b -J"$jobs"
+cd "$out"
+rm -rf "$tree"
+# Every tag but the experimental ones fails the package: errors, warnings,
+# information and pedantic notes alike.
+report=$(lintian --pedantic --display-info --tag-display-limit 0 quenzar_"$version"_*.changes 2>&1 |
+         grep -v -e 'running with root privileges' -e '^X: ' || true)
+[ -z "$report" ] || { echo "$report"; echo "make_deb: lintian is not clean" >&2; exit 1; }
+echo "make_deb: $(ls "$out"/*.deb "$out"/*.dsc | tr '\n' ' ')"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "app/game.h"
+#include "app/play.h"
 #include "app/snapshot.h"
 #include "core/keys.h"
 #include "core/atlas.h"
@@ -132,7 +133,7 @@ static void BM_MenuFrame(benchmark::State& state)
     runnerStart("");
     gameState = STATE_MAIN_MENU;
     for (auto _ : state) {
-        drawMenuScreen();
+        drawMenuScreen(PANEL_MAIN_MENU);
         flipScreen();
     }
 }

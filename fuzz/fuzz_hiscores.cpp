@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 #include "core/keys.h"
-#include "core/state.h"
+#include "app/input.h"
+#include "app/states.h"
 #include "harness.h"
 #include "runner.h"
 #include "ui/hiscores.h"
@@ -33,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loadHiscores();
     score = (uint32_t)data[1] | (uint32_t)data[2] << 8 | (uint32_t)data[3] << 16 | (uint32_t)data[4] << 24;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_RETURN);
+    routeKey(VK_RETURN);
     if (gameState != STATE_ENTER_NAME)
         return 0;
     for (size_t i = 0; i < keyCount; i++)
         if (keys[i] != VK_RETURN)
-            onEnterNameKey(keys[i]);
-    onEnterNameKey(VK_RETURN);
+            routeKey(keys[i]);
+    routeKey(VK_RETURN);
 
     std::vector<uint8_t> saved(HISCORE_FILE_BYTES + fileSize + 1);
     size_t got = fuzzReadFile("hiscores.dat", saved.data(), saved.size());

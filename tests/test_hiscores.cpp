@@ -194,10 +194,10 @@ TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
     // their bytes, and the view shows only the names.
     score = 1000;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_SPACE);
+    routeKey(VK_SPACE);
     ASSERT_EQ(gameState, STATE_ENTER_NAME);
-    onEnterNameKey('N');
-    onEnterNameKey(VK_RETURN);
+    routeKey('N');
+    routeKey(VK_RETURN);
     got = readFile("hiscores.dat");
     ASSERT_EQ(got.size(), want.size());
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 24), record("N", 1, 1000));
@@ -297,7 +297,7 @@ TEST_F(Hiscores, QualificationAndPlace)
         score = c.final;
         gameState = STATE_GAME_OVER;
         int cursorBefore = headlessCursorCount();
-        onGameEndKey(VK_SPACE);
+        routeKey(VK_SPACE);
         if (c.row < 0) {
             EXPECT_EQ(gameState, STATE_MAIN_MENU) << c.what;
             EXPECT_EQ(headlessCursorCount(), cursorBefore + 1) << c.what;
@@ -327,9 +327,9 @@ TEST_F(Hiscores, GameEndAnswersSpaceOrEnterOnly)
             score = 3;
             gameState = state;
             for (int32_t other : {VK_ESCAPE, (int32_t)'A', VK_UP, VK_BACK})
-                onGameEndKey(other);
+                routeKey(other);
             EXPECT_EQ(gameState, state);
-            onGameEndKey(key);
+            routeKey(key);
             EXPECT_EQ(gameState, STATE_ENTER_NAME);
             EXPECT_EQ(hiscoreRow, 0);
             EXPECT_EQ(hiscoreTable[0].score, 3u);
@@ -344,7 +344,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
         setRow(k, "X", 100 - 10 * k);
     score = 75;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_RETURN);
+    routeKey(VK_RETURN);
     ASSERT_EQ(hiscoreRow, 3);
     const struct {
         int32_t key;
@@ -352,7 +352,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
     } steps[] = {{'A', "A"}, {'N', "AN"}, {VK_SPACE, "AN "}, {'7', "AN 7"}, {VK_BACK, "AN "},
                  {VK_ESCAPE, "AN "}, {'Q', "AN Q"}};
     for (const auto& s : steps) {
-        onEnterNameKey(s.key);
+        routeKey(s.key);
         EXPECT_STREQ(hiscoreTable[3].name, s.row);
         EXPECT_STREQ(hiscoreTable[2].name, "X");
         EXPECT_STREQ(hiscoreTable[4].name, "X");
@@ -360,7 +360,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
     }
     EXPECT_FALSE(std::filesystem::exists("hiscores.dat")) << "nothing saved before Enter";
     int cursorBefore = headlessCursorCount();
-    onEnterNameKey(VK_RETURN);
+    routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_HISCORES);
     EXPECT_STREQ(textEntry, "");
     EXPECT_EQ(headlessCursorCount(), cursorBefore + 1);
@@ -374,8 +374,8 @@ TEST_F(Hiscores, EnterAtOnceCommitsAnEmptyName)
 {
     score = 0;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_SPACE);
-    onEnterNameKey(VK_RETURN);
+    routeKey(VK_SPACE);
+    routeKey(VK_RETURN);
     Bytes file = readFile("hiscores.dat");
     ASSERT_EQ(file.size(), 240u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 24), record("", 0, 0));
@@ -630,7 +630,7 @@ TEST_F(Hiscores, HiScoresItemReloadsTheTable)
     setRow(0, "MEMORY", 5);
     gameState = STATE_MAIN_MENU;
     menu.mainSel = 1;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_HISCORES);
     EXPECT_STREQ(hiscoreTable[0].name, "FROMFILE");
     EXPECT_EQ(hiscoreTable[0].score, 321u);

@@ -94,6 +94,33 @@ TEST(DeathCountdown, FiftyFramesThenLifeLost)
     EXPECT_EQ(deathCountdown, DEATH_FRAMES);
 }
 
+// The exit reached ends the level in the frame it is reached; a death
+// countdown running out in that same frame has the last word.
+TEST(FrameOutcomes, ExitReachedUnlessTheCountdownEndsTheSameFrame)
+{
+    struct Case {
+        int32_t countdown;  // 0: none under way
+        int32_t stateAfter;
+    };
+    const Case cases[] = {{0, STATE_LEVEL_DONE}, {1, STATE_LIFE_LOST}, {2, STATE_LEVEL_DONE}};
+    for (const Case& c : cases) {
+        startFresh();
+        runFrames(1);
+        resetWorld();
+        createPlayer(3, 3);
+        createItemInCell(3, 3, ITEM_EXIT);
+        gameState = STATE_PLAYING;
+        if (c.countdown > 0) {
+            deathPending = true;
+            deathCountdown = c.countdown;
+        }
+        runFrames(1);
+        EXPECT_EQ(gameState, c.stateAfter) << "countdown " << c.countdown;
+        runFrames(3);
+        EXPECT_EQ(gameState, c.stateAfter) << "the overlay stays until a key";
+    }
+}
+
 TEST(DeathCountdown, FrozenWhileInactive)
 {
     playWithNoPlayer();

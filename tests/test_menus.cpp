@@ -31,39 +31,38 @@ static void freshMenu(int32_t state)
 
 struct MenuCase {
     int32_t state;
-    void (*onKey)(int32_t);
     int32_t* sel;
     int32_t last;
 };
 
 static const MenuCase menus[] = {
-    {STATE_MAIN_MENU, onMainMenuKey, &menu.mainSel, 4},
-    {STATE_START_MENU, onStartMenuKey, &menu.startSel, 1},
-    {STATE_OPTIONS, onOptionsKey, &menu.optionsSel, 3},
-    {STATE_REDEFINE_KEYS, onRedefineKeysKey, &menu.redefineSel, 5},
+    {STATE_MAIN_MENU, &menu.mainSel, 4},
+    {STATE_START_MENU, &menu.startSel, 1},
+    {STATE_OPTIONS, &menu.optionsSel, 3},
+    {STATE_REDEFINE_KEYS, &menu.redefineSel, 5},
 };
 
 TEST(MenuSelection, NoWrapAndASoundOnlyForARealMove)
 {
     for (const MenuCase& m : menus) {
         freshMenu(m.state);
-        m.onKey(VK_UP);
+        routeKey(VK_UP);
         EXPECT_EQ(*m.sel, 0) << "state " << m.state;
         EXPECT_EQ(menuSounds, 0) << "up on the first item is silent";
         for (int32_t i = 1; i <= m.last; i++) {
-            m.onKey(VK_DOWN);
+            routeKey(VK_DOWN);
             EXPECT_EQ(*m.sel, i);
             EXPECT_EQ(menuSounds, i);
         }
-        m.onKey(VK_DOWN);
+        routeKey(VK_DOWN);
         EXPECT_EQ(*m.sel, m.last) << "down on the last item stays";
         EXPECT_EQ(menuSounds, m.last) << "and is silent";
-        m.onKey(VK_UP);
+        routeKey(VK_UP);
         EXPECT_EQ(*m.sel, m.last - 1);
         EXPECT_EQ(menuSounds, m.last + 1);
         // Keys without a meaning change nothing.
         for (int32_t key : {VK_LEFT, VK_RIGHT, VK_ESCAPE, (int32_t)'A', VK_F3})
-            m.onKey(key);
+            routeKey(key);
         EXPECT_EQ(*m.sel, m.last - 1);
         EXPECT_EQ(menuSounds, m.last + 1);
         EXPECT_EQ(gameState, m.state);
@@ -76,13 +75,13 @@ TEST(MenuSelection, FollowsTheBoundUpAndDownKeys)
         freshMenu(m.state);
         keyBindings[KEY_UP] = 'W';
         keyBindings[KEY_DOWN] = 'S';
-        m.onKey(VK_DOWN);
+        routeKey(VK_DOWN);
         EXPECT_EQ(*m.sel, 0) << "the arrow is no longer bound";
-        m.onKey('S');
+        routeKey('S');
         EXPECT_EQ(*m.sel, 1);
-        m.onKey(VK_UP);
+        routeKey(VK_UP);
         EXPECT_EQ(*m.sel, 1);
-        m.onKey('W');
+        routeKey('W');
         EXPECT_EQ(*m.sel, 0);
         EXPECT_EQ(menuSounds, 2);
     }
@@ -94,7 +93,7 @@ TEST(MenuSelection, SpaceAsADirectionMovesThenActivates)
     freshMenu(STATE_MAIN_MENU);
     keyBindings[KEY_BOMB] = 'B';
     keyBindings[KEY_DOWN] = VK_SPACE;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(menu.mainSel, 1);
     EXPECT_EQ(gameState, STATE_HISCORES);
     EXPECT_EQ(menuSounds, 1);
@@ -103,7 +102,7 @@ TEST(MenuSelection, SpaceAsADirectionMovesThenActivates)
     keyBindings[KEY_BOMB] = 'B';
     keyBindings[KEY_DOWN] = VK_SPACE;
     menu.optionsSel = 1;
-    onOptionsKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(menu.optionsSel, 2);
     EXPECT_EQ(settings.speed, SPEED_MEDIUM) << "the speed it landed on was changed";
     EXPECT_TRUE(settings.musicOn) << "music, where it came from, was not";
@@ -113,7 +112,7 @@ TEST(MenuSelection, SpaceAsADirectionMovesThenActivates)
     keyBindings[KEY_BOMB] = 'B';
     keyBindings[KEY_DOWN] = VK_SPACE;
     menu.optionsSel = 3;
-    onOptionsKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_MAIN_MENU);
     EXPECT_EQ(menuSounds, 0);
 }
@@ -123,19 +122,19 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 0;
     continueLevel = 0;
-    onMainMenuKey(VK_RETURN);
+    routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_PLAYING);
     EXPECT_EQ(levelIndex, 0);
 
     freshMenu(STATE_MAIN_MENU);
     continueLevel = 6;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_START_MENU);
 
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 2;
     keyBindings[KEY_LEFT] = 'J';
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_REDEFINE_KEYS);
     const char* names[5] = {"UP", "DOWN", "J", "RIGHT", "SPACE"};
     for (int i = 0; i < 5; i++)
@@ -145,7 +144,7 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     menu.mainSel = 3;
     settings.soundOn = false;
     settings.speed = SPEED_HIGH;
-    onMainMenuKey(VK_RETURN);
+    routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_OPTIONS);
     EXPECT_STREQ(optionText[0], "Off");
     EXPECT_STREQ(optionText[1], "On");
@@ -154,7 +153,7 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 4;
     platformShowCursor(true);
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_LT(headlessCursorCount(), 0) << "the pointer is hidden before quitting";
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
@@ -192,7 +191,7 @@ TEST(StartMenu, BothItemsStartAWholeNewGame)
         score = 400;
         lives = 1;
         menu.startSel = c.sel;
-        onStartMenuKey(VK_RETURN);
+        routeKey(VK_RETURN);
         EXPECT_EQ(gameState, STATE_PLAYING);
         EXPECT_EQ(levelIndex, c.level);
         EXPECT_EQ(score, 0u);
@@ -205,15 +204,15 @@ TEST(Options, SoundAndMusicToggleWithTheirTexts)
 {
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 3;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     const bool* fields[2] = {&settings.soundOn, &settings.musicOn};
     for (int row = 0; row < 2; row++) {
         menu.optionsSel = row;
         EXPECT_STREQ(optionText[row], "On");
-        onOptionsKey(VK_SPACE);
+        routeKey(VK_SPACE);
         EXPECT_FALSE(*fields[row]);
         EXPECT_STREQ(optionText[row], "Off");
-        onOptionsKey(VK_RETURN);
+        routeKey(VK_RETURN);
         EXPECT_TRUE(*fields[row]);
         EXPECT_STREQ(optionText[row], "On");
     }
@@ -224,7 +223,7 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
 {
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 3;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_STREQ(optionText[2], "Low");
     EXPECT_EQ(playFramePeriodMs, 60);
     menu.optionsSel = 2;
@@ -236,7 +235,7 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
     const Step steps[] = {{SPEED_MEDIUM, "Medium", 50}, {SPEED_HIGH, "High", 40}, {SPEED_LOW, "Low", 60},
                           {SPEED_MEDIUM, "Medium", 50}};
     for (const Step& s : steps) {
-        onOptionsKey(VK_SPACE);
+        routeKey(VK_SPACE);
         EXPECT_EQ(settings.speed, s.speed);
         EXPECT_STREQ(optionText[2], s.text);
         EXPECT_EQ(playFramePeriodMs, s.period);
@@ -248,7 +247,7 @@ TEST(Options, ReturnShowsThePointerAndGoesBack)
     freshMenu(STATE_OPTIONS);
     int before = headlessCursorCount();
     menu.optionsSel = 3;
-    onOptionsKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_MAIN_MENU);
     EXPECT_EQ(headlessCursorCount(), before + 1);
 }
@@ -258,9 +257,9 @@ static void waitOnRow(int32_t row)
 {
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 2;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     menu.redefineSel = row;
-    onRedefineKeysKey(VK_SPACE);
+    routeKey(VK_SPACE);
 }
 
 TEST(RedefineKeys, ActivatingARowWaitsWithAnEmptyName)
@@ -309,7 +308,7 @@ TEST(RedefineKeys, WaitingAcceptsOnlyANamedFreeKey)
         waitOnRow(c.row);
         int32_t before[KEY_SLOTS];
         memcpy(before, keyBindings, sizeof before);
-        onRedefineKeysKey(c.key);
+        routeKey(c.key);
         EXPECT_EQ(menu.redefineWaiting, !c.accepted) << c.why;
         EXPECT_EQ(menu.redefineSel, c.row) << c.why << ": waiting moves no selection";
         if (c.accepted) {
@@ -329,19 +328,19 @@ TEST(RedefineKeys, WaitingAcceptsOnlyANamedFreeKey)
 TEST(RedefineKeys, SpaceFreedByTheBombBecomesADirection)
 {
     waitOnRow(4);
-    onRedefineKeysKey('B');
+    routeKey('B');
     ASSERT_FALSE(menu.redefineWaiting);
     menu.redefineSel = 1;
-    onRedefineKeysKey(VK_RETURN);  // Enter still activates while choosing
+    routeKey(VK_RETURN);  // Enter still activates while choosing
     ASSERT_TRUE(menu.redefineWaiting);
-    onRedefineKeysKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_FALSE(menu.redefineWaiting);
     EXPECT_EQ(keyBindings[KEY_DOWN], VK_SPACE);
     EXPECT_STREQ(keyNameText[1], "SPACE");
 
     // Down from the Right row lands on Bomb and sets it waiting.
     menu.redefineSel = 3;
-    onRedefineKeysKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(menu.redefineSel, 4);
     EXPECT_TRUE(menu.redefineWaiting);
     EXPECT_STREQ(keyNameText[4], "");
@@ -352,7 +351,7 @@ TEST(RedefineKeys, ReturnShowsThePointerAndGoesBack)
     freshMenu(STATE_REDEFINE_KEYS);
     int before = headlessCursorCount();
     menu.redefineSel = 5;
-    onRedefineKeysKey(VK_RETURN);
+    routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_MAIN_MENU);
     EXPECT_FALSE(menu.redefineWaiting);
     EXPECT_EQ(headlessCursorCount(), before + 1);
@@ -364,9 +363,9 @@ TEST(HiscoresView, SpaceOrEnterGoesBackOthersAreIgnored)
         freshMenu(STATE_HISCORES);
         int before = headlessCursorCount();
         for (int32_t ignored : {VK_UP, VK_DOWN, VK_ESCAPE, (int32_t)'A'})
-            onHiscoresKey(ignored);
+            routeKey(ignored);
         EXPECT_EQ(gameState, STATE_HISCORES);
-        onHiscoresKey(key);
+        routeKey(key);
         EXPECT_EQ(gameState, STATE_MAIN_MENU);
         EXPECT_EQ(headlessCursorCount(), before + 1);
     }

@@ -267,13 +267,11 @@ TEST_F(PlayerTest, ExitEndsTheLevelOnlyWithNoMonsterLeft)
         "..............M",
     });
     place(60, 60, 0, 0);
-    updatePlayers();
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_FALSE(updatePlayers()) << "a monster is left";
     EXPECT_EQ(soundStarts(SOUND_WIN), 0);
 
     removeMonster(monsterList);
-    updatePlayers();
-    EXPECT_EQ(gameState, STATE_LEVEL_DONE);
+    EXPECT_TRUE(updatePlayers());
     EXPECT_EQ(soundStarts(SOUND_WIN), 1);
     EXPECT_EQ(countItems(ITEM_EXIT), 1);
 }
@@ -282,11 +280,9 @@ TEST_F(PlayerTest, OpenExitKindsEndTheLevelToo)
 {
     for (int32_t kind : {ITEM_EXIT_OPEN_1, ITEM_EXIT_OPEN_2}) {
         resetWorld();
-        gameState = STATE_PLAYING;
         createItemInCell(1, 1, kind);
         place(60, 60, 0, 0);
-        updatePlayers();
-        EXPECT_EQ(gameState, STATE_LEVEL_DONE) << kind;
+        EXPECT_TRUE(updatePlayers()) << kind;
     }
 }
 
@@ -295,25 +291,24 @@ TEST_F(PlayerTest, ExitScanGoesOnToTheNextItem)
     createItemInCell(1, 1, ITEM_EXTRA_BOMB);
     createItemInCell(1, 1, ITEM_EXIT);  // head
     place(60, 60, 0, 0);
-    updatePlayers();
-    EXPECT_EQ(gameState, STATE_LEVEL_DONE);
+    EXPECT_TRUE(updatePlayers());
     EXPECT_EQ(bombCapacity, 2);
 }
 
 TEST_F(PlayerTest, BombKeyLaysOnTheCentreCellUpToTheCapacity)
 {
     place(75, 60, 0, 0);  // centre in cell (1, 1)
-    onPlayKey(VK_SPACE);
+    routeKey(VK_SPACE);
     ASSERT_NE(bombList, nullptr);
     EXPECT_EQ(bombList->x, cellX(1));
     EXPECT_EQ(bombList->y, cellY(1));
     EXPECT_EQ(bombsOnMap, 1);
 
-    onPlayKey(VK_SPACE);  // capacity 1 reached
+    routeKey(VK_SPACE);  // capacity 1 reached
     EXPECT_EQ(bombsOnMap, 1);
 
     bombCapacity = 2;
-    onPlayKey(VK_SPACE);  // a second bomb on the same cell
+    routeKey(VK_SPACE);  // a second bomb on the same cell
     EXPECT_EQ(bombsOnMap, 2);
     EXPECT_EQ(bombList->x, cellX(1));
     EXPECT_EQ(gameState, STATE_PLAYING);
@@ -323,15 +318,15 @@ TEST_F(PlayerTest, BombKeyFollowsTheBinding)
 {
     keyBindings[KEY_BOMB] = 'B';
     place(60, 60, 0, 0);
-    onPlayKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(bombsOnMap, 0);
-    onPlayKey('B');
+    routeKey('B');
     EXPECT_EQ(bombsOnMap, 1);
 }
 
 TEST_F(PlayerTest, BombKeyWithoutPlayerLaysNothing)
 {
-    onPlayKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(bombsOnMap, 0);
     EXPECT_EQ(gameState, STATE_PLAYING);
 }
@@ -339,7 +334,7 @@ TEST_F(PlayerTest, BombKeyWithoutPlayerLaysNothing)
 TEST_F(PlayerTest, PauseKeyPauses)
 {
     place(60, 60, 0, 0);
-    onPlayKey(PAUSE_KEY);
+    routeKey(PAUSE_KEY);
     EXPECT_EQ(gameState, STATE_PAUSED);
     EXPECT_EQ(countPlayers(), 1);
 }
@@ -348,7 +343,7 @@ TEST_F(PlayerTest, OtherKeysDoNothing)
 {
     place(60, 60, 0, 0);
     for (int32_t key : {(int32_t)'A', VK_RETURN, VK_UP, VK_F12}) {
-        onPlayKey(key);
+        routeKey(key);
         EXPECT_EQ(gameState, STATE_PLAYING) << key;
     }
     EXPECT_EQ(countPlayers(), 1);
@@ -360,7 +355,7 @@ TEST_F(PlayerTest, EscapeGivesUpTheLife)
 {
     place(300, 220, 0, 0);
     deathCountdown = 17;
-    onPlayKey(VK_ESCAPE);
+    routeKey(VK_ESCAPE);
     EXPECT_EQ(playerList, nullptr);
     EXPECT_EQ(respawnX, 320);
     EXPECT_EQ(respawnY, 240);
@@ -377,7 +372,7 @@ TEST_F(PlayerTest, EscapeDuringTheDeathCountdown)
     respawnY = 140;
     deathPending = true;
     deathCountdown = 30;
-    onPlayKey(VK_ESCAPE);
+    routeKey(VK_ESCAPE);
     EXPECT_EQ(gameState, STATE_LIFE_LOST);
     EXPECT_FALSE(deathPending);
     EXPECT_EQ(deathCountdown, DEATH_FRAMES);

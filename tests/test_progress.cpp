@@ -42,7 +42,7 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     levelIndex = 30;
     continueLevel = 2;
     gameState = STATE_GAME_OVER;
-    startGame(2);
+    beginGame(2);
     EXPECT_EQ(levelIndex, 2);
     EXPECT_EQ(score, 0u);
     EXPECT_EQ(lives, 3);
@@ -67,7 +67,7 @@ TEST_F(ProgressTest, LevelDoneIgnoresOtherKeys)
     levelIndex = 3;
     gameState = STATE_LEVEL_DONE;
     for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_UP}) {
-        onLevelDoneKey(key);
+        routeKey(key);
         EXPECT_EQ(gameState, STATE_LEVEL_DONE);
         EXPECT_EQ(levelIndex, 3);
     }
@@ -88,7 +88,7 @@ TEST_F(ProgressTest, LevelDoneGoesOnToTheNextLevelKeepingTheGame)
         blastPower = 4;
         bombCapacity = 3;
         gameState = STATE_LEVEL_DONE;
-        onLevelDoneKey(key);
+        routeKey(key);
         EXPECT_EQ(levelIndex, 4);
         EXPECT_EQ(gameState, STATE_PLAYING);
         EXPECT_EQ(score, 45u);
@@ -111,7 +111,7 @@ TEST_F(ProgressTest, CompletingTheLastLevelWinsTheGame)
     continueLevel = 7;
     score = 300;
     gameState = STATE_LEVEL_DONE;
-    onLevelDoneKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_GAME_WON);
     EXPECT_EQ(continueLevel, 7);
     EXPECT_EQ(score, 300u);
@@ -147,7 +147,7 @@ TEST_F(ProgressTest, LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved)
         bombCapacity = 5;
         score = 35;
         gameState = STATE_LIFE_LOST;
-        onLifeLostKey(VK_SPACE);
+        routeKey(VK_SPACE);
         EXPECT_EQ(gameState, STATE_PLAYING);
         EXPECT_EQ(lives, 1);
         EXPECT_EQ(blastPower, 1);
@@ -178,7 +178,8 @@ TEST_F(ProgressTest, RespawnRemovesDeathMarksAndLeavesTheRestAlone)
     respawnX = 140;
     respawnY = 100;
     lives = 1;
-    onLifeLostKey(VK_RETURN);
+    gameState = STATE_LIFE_LOST;
+    routeKey(VK_RETURN);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 0);
     EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 1);
     EXPECT_EQ(countItems(ITEM_EXIT), 1);
@@ -202,8 +203,9 @@ TEST_F(ProgressTest, RespawnedCapacityWaitsForTheOldBombs)
     respawnX = 100;
     respawnY = 100;
     lives = 2;
-    onLifeLostKey(VK_SPACE);
-    onPlayKey(VK_SPACE);
+    gameState = STATE_LIFE_LOST;
+    routeKey(VK_SPACE);
+    routeKey(VK_SPACE);
     EXPECT_EQ(bombsOnMap, 2);
 }
 
@@ -217,7 +219,7 @@ TEST_F(ProgressTest, NoLifeLeftEndsTheGame)
         levelIndex = 11;
         continueLevel = 3;
         gameState = STATE_LIFE_LOST;
-        onLifeLostKey(VK_SPACE);
+        routeKey(VK_SPACE);
         EXPECT_EQ(gameState, STATE_GAME_OVER);
         EXPECT_EQ(continueLevel, 11);
         EXPECT_EQ(countPlayers(), 0);
@@ -232,9 +234,10 @@ TEST_F(ProgressTest, ContinueStartsAtTheLostLevelWithAFreshGame)
     lives = 0;
     levelIndex = 11;
     score = 90;
-    onLifeLostKey(VK_SPACE);
+    gameState = STATE_LIFE_LOST;
+    routeKey(VK_SPACE);
     ASSERT_EQ(continueLevel, 11);
-    startGame(continueLevel);
+    beginGame(continueLevel);
     EXPECT_EQ(levelIndex, 11);
     EXPECT_EQ(score, 0u);
     EXPECT_EQ(lives, 3);
@@ -247,7 +250,7 @@ TEST_F(ProgressTest, LifeLostIgnoresOtherKeys)
     lives = 2;
     gameState = STATE_LIFE_LOST;
     for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_DOWN}) {
-        onLifeLostKey(key);
+        routeKey(key);
         EXPECT_EQ(gameState, STATE_LIFE_LOST);
     }
     EXPECT_EQ(lives, 2);
@@ -257,12 +260,12 @@ TEST_F(ProgressTest, LifeLostIgnoresOtherKeys)
 TEST_F(ProgressTest, FourLivesToAGame)
 {
     makeLevel(0, {}, {{1, 1, OBJ_PLAYER}});
-    startGame(0);
+    beginGame(0);
     int respawnsMade = 0;
     for (int death = 0; death < 10 && gameState != STATE_GAME_OVER; death++) {
-        onPlayKey(VK_ESCAPE);
+        routeKey(VK_ESCAPE);
         ASSERT_EQ(gameState, STATE_LIFE_LOST);
-        onLifeLostKey(VK_SPACE);
+        routeKey(VK_SPACE);
         if (gameState == STATE_PLAYING)
             respawnsMade++;
     }

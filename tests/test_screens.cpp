@@ -52,6 +52,17 @@ TEST(TitleScreen, SplashOnBlack)
     EXPECT_EQ(differences(presentFrame(), want), "");
 }
 
+// The panel each menu state shows under the banner.
+static MenuPanel panelOf(int32_t state)
+{
+    switch (state) {
+    case STATE_REDEFINE_KEYS: return PANEL_REDEFINE_KEYS;
+    case STATE_OPTIONS: return PANEL_OPTIONS;
+    case STATE_START_MENU: return PANEL_START_MENU;
+    default: return PANEL_MAIN_MENU;
+    }
+}
+
 // Presented by the main loop in the main menu, each item lit in its turn.
 TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
 {
@@ -88,7 +99,7 @@ TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
             atlasSurface->pixels[(size_t)y * ATLAS_WIDTH + x] = 7;
     gameState = STATE_MAIN_MENU;
     menu.mainSel = 1;
-    drawMenuScreen();
+    drawMenuScreen(panelOf(gameState));
     Canvas want;
     want.paint(25, 20, TITLE_BANNER, false);
     paintWords(want, mainWords, 5, 1);
@@ -117,7 +128,7 @@ TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
         if (sel < 5)
             keyNameText[sel][0] = 0;
         menu.redefineSel = sel;
-        drawMenuScreen();
+        drawMenuScreen(panelOf(gameState));
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
         want.paint(200, 120, mainWords[2].normal, false);
@@ -144,13 +155,13 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
     gameState = STATE_MAIN_MENU;
     menu.mainSel = 3;
     settings.musicOn = false;
-    onMainMenuKey(VK_SPACE);
+    routeKey(VK_SPACE);
     menu.optionsSel = 2;
-    onOptionsKey(VK_SPACE);  // speed to Medium
+    routeKey(VK_SPACE);  // speed to Medium
     const char* texts[3] = {"On", "Off", "Medium"};
     for (int sel = 0; sel < 4; sel++) {
         menu.optionsSel = sel;
-        drawMenuScreen();
+        drawMenuScreen(panelOf(gameState));
         const uint8_t* frame = presentFrame();
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
@@ -182,7 +193,7 @@ TEST(MenuScreens, StartMenuHighlightsNewGameOrContinue)
     gameState = STATE_START_MENU;
     for (int sel = 0; sel < 2; sel++) {
         menu.startSel = sel;
-        drawMenuScreen();
+        drawMenuScreen(panelOf(gameState));
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
         paintWords(want, items, 2, sel);
@@ -243,10 +254,10 @@ TEST(ScoreScreens, NameEntryShowsTheTypedNameInItsRow)
     }
     score = 650;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_SPACE);
+    routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 4);
-    onEnterNameKey('J');
-    onEnterNameKey('O');
+    routeKey('J');
+    routeKey('O');
     menu.enterNameReturnHot = true;
     drawEnterNameScreen();
     const uint8_t* frame = presentFrame();
@@ -321,7 +332,7 @@ TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
         gameState = c.state;
         *c.sel = c.selValue;
         cutAtlas(c.atlasWidth, c.atlasHeight);
-        drawMenuScreen();
+        drawMenuScreen(panelOf(gameState));
         Canvas want;
         for (const Shown& s : c.shown)
             want.paint(s.x, s.y, s.picture, false);

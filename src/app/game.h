@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "core/settings.h"
-#include "core/state.h"
+#include "app/states.h"
 
 constexpr uint32_t MENU_FRAME_PERIOD_MS = 90;
 

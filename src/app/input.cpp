@@ -1,5 +1,6 @@
 #include "app/input.h"
 #include "app/game.h"
+#include "app/states.h"
 #include "core/messages.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -7,7 +8,6 @@
 #include "ui/hiscores.h"
 #include "ui/menus.h"
 #include "world/player.h"
-#include "world/progress.h"
 #include "world/world.h"
 
 bool windowActive = false;
@@ -49,25 +49,8 @@ void windowProc(const PlatformMessage& msg)
 
 void routeKey(int32_t key)
 {
-    switch (gameState) {
-    case STATE_TITLE:
-        if (key == VK_SPACE || key == VK_RETURN)
-            gameState = STATE_MAIN_MENU;
-        break;
-    case STATE_MAIN_MENU: onMainMenuKey(key); break;
-    case STATE_REDEFINE_KEYS: onRedefineKeysKey(key); break;
-    case STATE_OPTIONS: onOptionsKey(key); break;
-    case STATE_START_MENU: onStartMenuKey(key); break;
-    case STATE_HISCORES: onHiscoresKey(key); break;
-    case STATE_PLAYING: onPlayKey(key); break;
-    case STATE_PAUSED: gameState = STATE_PLAYING; break;
-    case STATE_LIFE_LOST: onLifeLostKey(key); break;
-    case STATE_LEVEL_DONE: onLevelDoneKey(key); break;
-    case STATE_GAME_WON:
-    case STATE_GAME_OVER: onGameEndKey(key); break;
-    case STATE_ENTER_NAME: onEnterNameKey(key); break;
-    default: break;
-    }
+    if (const StateRow* row = stateRow(gameState))
+        enterState(row->onKey(key));
     if (key == QUIT_KEY)
         quitGame();
 }
@@ -115,23 +98,43 @@ static void hitReturn(bool* hot, uint16_t x, uint16_t y, bool click)
         routeKey(VK_SPACE);
 }
 
+void pointerOnTitle(uint16_t, uint16_t, bool click)
+{
+    if (click)
+        routeKey(VK_SPACE);
+}
+
+void pointerOnMainMenu(uint16_t x, uint16_t y, bool click)
+{
+    hitList(mainMenuRects, &menu.mainSel, x, y, click);
+}
+
+void pointerOnRedefineKeys(uint16_t x, uint16_t y, bool click)
+{
+    if (!menu.redefineWaiting)
+        hitList(redefineRects, &menu.redefineSel, x, y, click);
+}
+
+void pointerOnOptions(uint16_t x, uint16_t y, bool click)
+{
+    hitList(optionsRects, &menu.optionsSel, x, y, click);
+}
+
+void pointerOnHiscores(uint16_t x, uint16_t y, bool click)
+{
+    hitReturn(&menu.hiscoresReturnHot, x, y, click);
+}
+
+void pointerOnEnterName(uint16_t x, uint16_t y, bool click)
+{
+    hitReturn(&menu.enterNameReturnHot, x, y, click);
+}
+
 void routeMouse(uint16_t x, uint16_t y, bool click)
 {
-    switch (gameState) {
-    case STATE_TITLE:
-        if (click)
-            routeKey(VK_SPACE);
-        break;
-    case STATE_MAIN_MENU: hitList(mainMenuRects, &menu.mainSel, x, y, click); break;
-    case STATE_REDEFINE_KEYS:
-        if (!menu.redefineWaiting)
-            hitList(redefineRects, &menu.redefineSel, x, y, click);
-        break;
-    case STATE_OPTIONS: hitList(optionsRects, &menu.optionsSel, x, y, click); break;
-    case STATE_HISCORES: hitReturn(&menu.hiscoresReturnHot, x, y, click); break;
-    case STATE_ENTER_NAME: hitReturn(&menu.enterNameReturnHot, x, y, click); break;
-    default: break;
-    }
+    const StateRow* row = stateRow(gameState);
+    if (row && row->onPointer)
+        row->onPointer(x, y, click);
 }
 
 // In play the south button lays a bomb with the bound key; everywhere

@@ -18,6 +18,14 @@ bool createMainWindow();
 void windowProc(const PlatformMessage& msg);
 void routeKey(int32_t key);
 void routeMouse(uint16_t x, uint16_t y, bool click);
+// What the pointer does on the screens that take it: hovering selects, a
+// click acts as Space.
+void pointerOnTitle(uint16_t x, uint16_t y, bool click);
+void pointerOnMainMenu(uint16_t x, uint16_t y, bool click);
+void pointerOnRedefineKeys(uint16_t x, uint16_t y, bool click);
+void pointerOnOptions(uint16_t x, uint16_t y, bool click);
+void pointerOnHiscores(uint16_t x, uint16_t y, bool click);
+void pointerOnEnterName(uint16_t x, uint16_t y, bool click);
 // Tells the platform a pass begins, with the keys a gamepad presses in
 // the present state.
 void beginPass();

@@ -1,6 +1,7 @@
 #include "app/game.h"
 #include <cstdio>
 #include "app/input.h"
+#include "app/states.h"
 #include "core/messages.h"
 #include "core/random.h"
 #include "display/display.h"
@@ -9,13 +10,9 @@
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
-#include "ui/playfield.h"
 #include "ui/screens.h"
 #include "world/animate.h"
-#include "world/bombs.h"
 #include "world/levelfile.h"
-#include "world/monsters.h"
-#include "world/player.h"
 #include "world/world.h"
 
 bool frameDue = false;
@@ -37,6 +34,7 @@ void resetProgram()
     clearHiscores();
     resetAnimations();
     resetGameState();
+    resetCounters();
     resetLoop();
     resetInput();
     resetMessages();
@@ -44,7 +42,8 @@ void resetProgram()
 
 uint32_t currentFramePeriod()
 {
-    return gameState == STATE_PLAYING ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
+    const StateRow* row = stateRow(gameState);
+    return row && row->playSpeed ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
 }
 
 // One line on standard error for a start that failed: what, and why.
@@ -93,7 +92,7 @@ bool startUp()
         fprintf(stderr, "quenzar: no levels: data.dat is missing or cannot be read\n");
     loadHiscores();
 
-    gameState = STATE_TITLE;
+    enterState(STATE_TITLE);
     lastFrameTime = platformTimeMs();
     clearDeath();
     return true;
@@ -106,95 +105,21 @@ static int shutDown()
     return 0;
 }
 
-// Before the world moves: an empty player list starts the countdown, and its
-// first frame sounds the death.
-static void checkDeath()
-{
-    if (playerList)
-        return;
-    deathPending = true;
-    if (deathCountdown == DEATH_FRAMES)
-        playSound(SOUND_KILL);
-}
-
-static void countDownDeath()
-{
-    if (!deathPending)
-        return;
-    if (--deathCountdown <= 0) {
-        gameState = STATE_LIFE_LOST;
-        clearDeath();
-    }
-}
-
-// The playfield drawn moves its animations on, under an overlay as well.
-static int32_t drawAnimatedPlayfield()
-{
-    int32_t hearts = 0;
-    int32_t status = drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(hearts);
-    return status;
-}
-
-static void drawOverlayFrame(int32_t (*overlay)(VideoSurface*))
-{
-    int32_t field = drawAnimatedPlayfield();
-    int32_t over = 0;
-    if (field == 0)
-        over = overlay(atlasSurface);
-    if (field != 0 || over != 0)
-        restoreSurfaces();
-}
-
+// The state the frame starts in does its work and its drawing and has the
+// last word after the flip, wherever the frame leads.
 static void doFrame()
 {
     framesDone++;
-    int32_t state = gameState;
-    switch (state) {
-    case STATE_TITLE:
-        drawTitleScreen();
-        restoreSurfaces();
-        break;
-    case STATE_MAIN_MENU:
-    case STATE_REDEFINE_KEYS:
-    case STATE_OPTIONS:
-    case STATE_START_MENU:
-        drawMenuScreen();
-        restoreSurfaces();
-        break;
-    case STATE_PLAYING:
-        checkDeath();
-        updatePlayers();
-        updateMonsters();
-        updateBombs();
-        drawAnimatedPlayfield();
-        restoreSurfaces();
-        break;
-    case STATE_PAUSED: drawOverlayFrame(drawPauseOverlay); break;
-    case STATE_LIFE_LOST: drawOverlayFrame(drawLifeLostOverlay); break;
-    case STATE_LEVEL_DONE: drawOverlayFrame(drawLevelDoneOverlay); break;
-    case STATE_GAME_WON:
-        if (drawGameWonScreen(atlasSurface) != 0)
-            restoreSurfaces();
-        break;
-    case STATE_GAME_OVER:
-        if (drawGameOverScreen(atlasSurface) != 0)
-            restoreSurfaces();
-        break;
-    case STATE_HISCORES:
-        drawHiscoresScreen();
-        restoreSurfaces();
-        break;
-    case STATE_ENTER_NAME:
-        drawEnterNameScreen();
-        restoreSurfaces();
-        break;
-    default: break;
+    const StateRow* row = stateRow(gameState);
+    if (row) {
+        if (row->frameWork)
+            enterState(row->frameWork());
+        row->drawFrame();
     }
     if (flipScreen() != 0)
         restoreSurfaces();
-    if (state == STATE_PLAYING)
-        countDownDeath();
+    if (row && row->afterPresent)
+        enterState(row->afterPresent());
 }
 
 int runLoopPass()

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/random.h"
-#include "core/state.h"
+#include "app/states.h"
 #include "world/animate.h"
 
 template <typename T>

@@ -1,6 +1,5 @@
 #include "core/state.h"
 
-int32_t gameState = STATE_TITLE;
 bool deathPending = false;
 int32_t deathCountdown = DEATH_FRAMES;
 uint32_t framesDone = 0;
@@ -24,9 +23,8 @@ void clearDeath()
     deathCountdown = DEATH_FRAMES;
 }
 
-void resetGameState()
+void resetCounters()
 {
-    gameState = STATE_TITLE;
     clearDeath();
     framesDone = 0;
 }

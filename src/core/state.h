@@ -1,5 +1,5 @@
-// The state the game is in, and the countdown of a death in play: set by the
-// world's rules and the menus, read by the loop that routes keys and frames.
+// The game's states, and the countdown of a death in play. Which state the
+// game is in is the application's own (app/states.h).
 #pragma once
 #include <cstdint>
 
@@ -19,9 +19,11 @@ enum GameState {
     STATE_ENTER_NAME,
 };
 
+// A key handler's answer when the key leaves the game in its state.
+constexpr int32_t STATE_UNCHANGED = -1;
+
 constexpr int32_t DEATH_FRAMES = 50;
 
-extern int32_t gameState;
 extern bool deathPending;
 extern int32_t deathCountdown;
 extern uint32_t framesDone;        // frames worked and presented since start
@@ -30,5 +32,5 @@ const char* gameStateName(int32_t state);
 
 // No death under way: the countdown back at its full length.
 void clearDeath();
-// The state, the death countdown and the frame count to their start values.
-void resetGameState();
+// The death countdown and the frame count to their start values.
+void resetCounters();

@@ -90,14 +90,13 @@ void saveHiscores()
                 errno ? strerror(errno) : "it could not be written whole");
 }
 
-void onGameEndKey(int32_t key)
+int32_t onGameEndKey(int32_t key)
 {
     if (key != VK_SPACE && key != VK_RETURN)
-        return;
+        return STATE_UNCHANGED;
     if (score < hiscoreTable[HISCORE_ROWS - 1].score) {
         showPointer();
-        gameState = STATE_MAIN_MENU;
-        return;
+        return STATE_MAIN_MENU;
     }
     // The new score walks down the table, swapping with every row it
     // equals or beats; it stops in the first such row and pushes the rest
@@ -116,22 +115,22 @@ void onGameEndKey(int32_t key)
     }
     hiscoreRow = first < 0 ? HISCORE_ROWS - 1 : first;
     memset(textEntry, 0, sizeof textEntry);
-    gameState = STATE_ENTER_NAME;
+    return STATE_ENTER_NAME;
 }
 
-void onEnterNameKey(int32_t key)
+int32_t onEnterNameKey(int32_t key)
 {
     if (key == VK_RETURN) {
         saveHiscores();
         memset(textEntry, 0, sizeof textEntry);
         showPointer();
-        gameState = STATE_HISCORES;
-        return;
+        return STATE_HISCORES;
     }
     typeKey(key);
     if (hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
-        return;
+        return STATE_UNCHANGED;
     HiscoreEntry& e = hiscoreTable[hiscoreRow];
     memset(e.name, 0, sizeof e.name);
     memcpy(e.name, textEntry, strnlen(textEntry, TEXT_ENTRY_MAX));
+    return STATE_UNCHANGED;
 }

@@ -18,5 +18,6 @@ extern int32_t hiscoreRow;
 void clearHiscores();
 void loadHiscores();
 void saveHiscores();
-void onGameEndKey(int32_t key);
-void onEnterNameKey(int32_t key);
+// The key handlers answer with the state the key leads to, or STATE_UNCHANGED.
+int32_t onGameEndKey(int32_t key);
+int32_t onEnterNameKey(int32_t key);

@@ -85,53 +85,56 @@ static void fillOptionTexts()
     setText(optionText[OPTION_SPEED], speedNames[speedIndex()]);
 }
 
-void onMainMenuKey(int32_t key)
+int32_t newGame(int32_t level)
+{
+    hidePointer();
+    startGame(level);
+    return STATE_PLAYING;
+}
+
+int32_t onMainMenuKey(int32_t key)
 {
     if (!moveSelection(&menu.mainSel, MAIN_LAST, key))
-        return;
+        return STATE_UNCHANGED;
     switch (menu.mainSel) {
     case MAIN_PLAY:
         if (continueLevel <= 0)
-            startGame(0);
-        else
-            gameState = STATE_START_MENU;
-        break;
+            return newGame(0);
+        return STATE_START_MENU;
     case MAIN_HISCORES:
         loadHiscores();
-        gameState = STATE_HISCORES;
-        break;
+        return STATE_HISCORES;
     case MAIN_REDEFINE:
         fillKeyNames();
-        gameState = STATE_REDEFINE_KEYS;
-        break;
+        return STATE_REDEFINE_KEYS;
     case MAIN_OPTIONS:
         fillOptionTexts();
-        gameState = STATE_OPTIONS;
-        break;
+        return STATE_OPTIONS;
     case MAIN_QUIT:
         hidePointer();
         quitGame();
-        break;
-    default: break;
+        return STATE_UNCHANGED;
+    default: return STATE_UNCHANGED;
     }
 }
 
 // Both are whole new games; only the first level differs.
-void onStartMenuKey(int32_t key)
+int32_t onStartMenuKey(int32_t key)
 {
     if (!moveSelection(&menu.startSel, START_LAST, key))
-        return;
+        return STATE_UNCHANGED;
     if (menu.startSel == 0)
-        startGame(0);
-    else if (menu.startSel == 1)
-        startGame(continueLevel);
+        return newGame(0);
+    if (menu.startSel == 1)
+        return newGame(continueLevel);
+    return STATE_UNCHANGED;
 }
 
 // Music is only started by the next game; nothing changes what plays now.
-void onOptionsKey(int32_t key)
+int32_t onOptionsKey(int32_t key)
 {
     if (!moveSelection(&menu.optionsSel, OPTIONS_LAST, key))
-        return;
+        return STATE_UNCHANGED;
     switch (menu.optionsSel) {
     case OPTION_SOUND:
         setText(optionText[OPTION_SOUND], settings.soundOn ? "Off" : "On");
@@ -147,11 +150,11 @@ void onOptionsKey(int32_t key)
         playFramePeriodMs = SPEED_FRAME_PERIODS_MS[settings.speed];
         break;
     case OPTION_RETURN:
-        gameState = STATE_MAIN_MENU;
         showPointer();
-        break;
+        return STATE_MAIN_MENU;
     default: break;
     }
+    return STATE_UNCHANGED;
 }
 
 // A key is taken for a row when it has a name and no other action holds it.
@@ -165,38 +168,40 @@ static bool keyFreeFor(int row, int32_t key)
     return true;
 }
 
-void onRedefineKeysKey(int32_t key)
+int32_t onRedefineKeysKey(int32_t key)
 {
     if (menu.redefineWaiting) {
         int row = menu.redefineSel;
         if (row < 0 || row >= 5) {
             menu.redefineWaiting = false;
-            return;
+            return STATE_UNCHANGED;
         }
         if (!keyFreeFor(row, key))
-            return;
+            return STATE_UNCHANGED;
         setText(keyNameText[row], keyNameOf(key));
         keyBindings[rowSlot[row]] = key;
         menu.redefineWaiting = false;
-        return;
+        return STATE_UNCHANGED;
     }
     if (!moveSelection(&menu.redefineSel, REDEFINE_LAST, key))
-        return;
+        return STATE_UNCHANGED;
     if (menu.redefineSel == REDEFINE_RETURN) {
         showPointer();
-        gameState = STATE_MAIN_MENU;
-    } else if (menu.redefineSel >= 0 && menu.redefineSel < 5) {
+        return STATE_MAIN_MENU;
+    }
+    if (menu.redefineSel >= 0 && menu.redefineSel < 5) {
         menu.redefineWaiting = true;
         setText(keyNameText[menu.redefineSel], "");
     }
+    return STATE_UNCHANGED;
 }
 
-void onHiscoresKey(int32_t key)
+int32_t onHiscoresKey(int32_t key)
 {
     if (key != VK_SPACE && key != VK_RETURN)
-        return;
+        return STATE_UNCHANGED;
     showPointer();
-    gameState = STATE_MAIN_MENU;
+    return STATE_MAIN_MENU;
 }
 
 // One-character names of the digit and letter keys, indexed by key code.

@@ -26,11 +26,14 @@ extern char textEntry[TEXT_ENTRY_STORAGE];
 // Menu state and texts back to their start values.
 void resetMenus();
 
-void onMainMenuKey(int32_t key);
-void onStartMenuKey(int32_t key);
-void onOptionsKey(int32_t key);
-void onRedefineKeysKey(int32_t key);
-void onHiscoresKey(int32_t key);
+// The key handlers answer with the state the key leads to, or STATE_UNCHANGED.
+int32_t onMainMenuKey(int32_t key);
+int32_t onStartMenuKey(int32_t key);
+int32_t onOptionsKey(int32_t key);
+int32_t onRedefineKeysKey(int32_t key);
+int32_t onHiscoresKey(int32_t key);
+// A new game from `level`, the pointer hidden: the state it leads to.
+int32_t newGame(int32_t level);
 void playMenuSound();
 const char* keyNameOf(int32_t key);
 void typeKey(int32_t key);

@@ -115,16 +115,16 @@ static void drawStartMenuPanel()
         drawWord(startMenuWords[i], menu.startSel == i);
 }
 
-void drawMenuScreen()
+void drawMenuScreen(MenuPanel panel)
 {
     clearBackBuffer();
     if (copyPicture({25, 20}, TITLE_BANNER) != 0)
         return;
-    switch (gameState) {
-    case STATE_MAIN_MENU: drawMainMenuPanel(); break;
-    case STATE_REDEFINE_KEYS: drawRedefinePanel(); break;
-    case STATE_OPTIONS: drawOptionsPanel(); break;
-    case STATE_START_MENU: drawStartMenuPanel(); break;
+    switch (panel) {
+    case PANEL_MAIN_MENU: drawMainMenuPanel(); break;
+    case PANEL_REDEFINE_KEYS: drawRedefinePanel(); break;
+    case PANEL_OPTIONS: drawOptionsPanel(); break;
+    case PANEL_START_MENU: drawStartMenuPanel(); break;
     default: break;
     }
 }

@@ -2,7 +2,6 @@
 // walking picture, and the keys of play.
 #include "world/player.h"
 #include "world/world.h"
-#include "core/keys.h"
 #include "core/state.h"
 #include "sound/sound.h"
 
@@ -127,8 +126,9 @@ void animatePlayer(Player* player)
     }
 }
 
-void collectItems(Player* player)
+bool collectItems(Player* player)
 {
+    bool exitReached = false;
     int32_t column = columnUnder(player->x);
     int32_t row = rowUnder(player->y);
 
@@ -146,7 +146,7 @@ void collectItems(Player* player)
             // are still picked up. Held by PlayerTest.ExitScanGoesOnToTheNextItem.
             if (!monsterList) {
                 playSound(SOUND_WIN);
-                gameState = STATE_LEVEL_DONE;
+                exitReached = true;
             }
             item = item->next;
             continue;
@@ -175,14 +175,17 @@ void collectItems(Player* player)
         // waits one frame. Held by PlayerTest.PickupScanResumesAtTheSecondRecord.
         item = itemList ? itemList->next : nullptr;
     }
+    return exitReached;
 }
 
-void updatePlayers()
+bool updatePlayers()
 {
+    bool exitReached = false;
     for (Player* p = playerList; p; p = p->next) {
         if (p->shield > 0)
             p->shield--;
-        collectItems(p);
+        if (collectItems(p))
+            exitReached = true;
         if (p->stepX == 0 && p->stepY == 0)
             continue;
         movePlayer(p);
@@ -190,28 +193,23 @@ void updatePlayers()
         facePlayer(p);
         animatePlayer(p);
     }
+    return exitReached;
 }
 
-void onPlayKey(int32_t key)
+// Deliberate: bombs do not look at what lies on the cell, so several may
+// share one (PlayerTest.BombKeyLaysOnTheCentreCellUpToTheCapacity,
+// BombTest.TwoBombsOnOneCellExplodeTogether).
+void layBomb()
 {
-    if (playerList && key == keyBindings[KEY_BOMB]) {
-        // Deliberate: bombs do not look at what lies on the cell, so several
-        // may share one. Held by PlayerTest.BombKeyLaysOnTheCentreCellUpToTheCapacity
-        // and BombTest.TwoBombsOnOneCellExplodeTogether.
-        if (bombsOnMap < bombCapacity)
-            createBomb(columnUnder(playerList->x), rowUnder(playerList->y));
-        return;
-    }
-    if (key == PAUSE_KEY) {
-        gameState = STATE_PAUSED;
-        return;
-    }
-    if (key == VK_ESCAPE) {
-        // Deliberate: giving up a life leaves no death mark and skips the
-        // countdown. Held by PlayerTest.EscapeGivesUpTheLife.
-        playSound(SOUND_KILL);
-        removePlayer(playerList);
-        gameState = STATE_LIFE_LOST;
-        clearDeath();
-    }
+    if (playerList && bombsOnMap < bombCapacity)
+        createBomb(columnUnder(playerList->x), rowUnder(playerList->y));
+}
+
+// Deliberate: giving up a life leaves no death mark and skips the
+// countdown (PlayerTest.EscapeGivesUpTheLife).
+void giveUpLife()
+{
+    playSound(SOUND_KILL);
+    removePlayer(playerList);
+    clearDeath();
 }

@@ -1,10 +1,14 @@
-// The player: movement with corner rounding, pickups, keys in play.
+// The player: movement with corner rounding, pickups, bombs laid.
 #pragma once
 #include <cstdint>
 
 struct Player;
 
-void updatePlayers();
-void collectItems(Player* player);
+// True when a player reached the open exit this frame.
+bool updatePlayers();
+bool collectItems(Player* player);
 void animatePlayer(Player* player);
-void onPlayKey(int32_t key);
+// A bomb on the cell under the first player's centre, while bombs are left.
+void layBomb();
+// The player gone at once, the death sounded, no countdown.
+void giveUpLife();

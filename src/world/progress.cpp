@@ -1,39 +1,31 @@
 // Starting a game, a life lost, a level completed.
 #include "world/progress.h"
 #include "world/world.h"
-#include "core/keys.h"
-#include "core/pointer.h"
-#include "core/state.h"
 #include "sound/sound.h"
 
 void startGame(int32_t level)
 {
-    hidePointer();
     levelIndex = level;
     blastPower = START_BLAST_POWER;
     bombCapacity = START_BOMB_CAPACITY;
     score = 0;
     lives = START_LIVES;
     setUpLevel(level);
-    gameState = STATE_PLAYING;
     // The music runs on through levels and lost lives.
     startMusic();
 }
 
-void onLevelDoneKey(int32_t key)
+bool nextLevel()
 {
-    if (key != VK_SPACE && key != VK_RETURN)
-        return;
     stopSound(SOUND_WIN);
     stopSound(SOUND_BLAST);
     levelIndex++;
     if (levelIndex < LEVEL_COUNT) {
         setUpLevel(levelIndex);
-        gameState = STATE_PLAYING;
-    } else {
-        stopSound(SOUND_MUSIC);
-        gameState = STATE_GAME_WON;
+        return true;
     }
+    stopSound(SOUND_MUSIC);
+    return false;
 }
 
 static void removeDeathMarks()
@@ -53,15 +45,12 @@ static int32_t clampTo(int32_t v, int32_t lo, int32_t hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-void onLifeLostKey(int32_t key)
+bool nextLife()
 {
-    if (key != VK_SPACE && key != VK_RETURN)
-        return;
     if (lives <= 0) {
         stopSound(SOUND_MUSIC);
-        gameState = STATE_GAME_OVER;
         continueLevel = levelIndex;
-        return;
+        return false;
     }
     blastPower = START_BLAST_POWER;
     bombCapacity = START_BOMB_CAPACITY;
@@ -75,5 +64,5 @@ void onLifeLostKey(int32_t key)
     int32_t row = clampTo(rowAt(respawnY), 0, MAP_ROWS - 1);
     createPlayer(column, row);
     lives--;
-    gameState = STATE_PLAYING;
+    return true;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 #include "core/grid.h"
-#include "core/state.h"
+#include "app/states.h"
 #include "platform/keycodes.h"
 #include "runner.h"
 #include "world/world.h"

@@ -176,7 +176,7 @@ bool runnerCommand(const std::string& line, std::string* error)
         }
         break;
     }
-    case SCRIPT_START: startGame(a); break;
+    case SCRIPT_START: beginGame(a); break;
     case SCRIPT_LOSE: videoLoseSurfaces(); break;
     case SCRIPT_PASS:
         // One pass of the loop that does no frame, as a recorded game had

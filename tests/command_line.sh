@@ -60,7 +60,7 @@ CASES
 help=$("$game" --help)
 at() { echo "$help" | grep -n -e "$1" | head -1 | cut -d: -f1; }
 heading=$(at '^Options for testing and measuring:$')
-for player in '--windowed' '--scale=N' '--dir=DIR' '^Keys: '; do
+for player in '--windowed' '--scale=N' '--dir=DIR' '--levels=FILE' '^Keys: '; do
     n=$(at "$player")
     [ -n "$n" ] && [ -n "$heading" ] && [ "$n" -lt "$heading" ] ||
         { echo "command_line: --help: '$player' is not among the player's options" >&2; failed=1; }
@@ -95,4 +95,10 @@ for f in empty later ten late; do
 done
 check_line "quenzar: cannot play back $play/script.txt: line 4: not in a recording: frames 3" --windowed --playback "$play/script.txt"
 check_line "quenzar: cannot play back $play/big.txt: line 2: not in a recording: key 4294967419" --playback "$play/big.txt"
+# A pack of levels that breaks a rule: status 2 and a line a fault, before any window.
+printf 'code: NOEXIT\ntext: no way out\ngrid:\nP..............\n' > "$play/pack.txt"
+for row in 1 2 3 4 5 6 7 8 9; do printf '...............\n' >> "$play/pack.txt"; done
+printf '..............M\n' >> "$play/pack.txt"
+check_line "$play/pack.txt:4:1: level 1 has no exit" --levels "$play/pack.txt"
+check_line "$play/none.txt: cannot be read: No such file or directory" --levels="$play/none.txt"
 exit $failed

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+#include "level_fixture.h"
 #include "world/levelfile.h"
 
 namespace {
@@ -202,24 +203,6 @@ TEST_F(ShippedLevels, DifficultyRisesAndLivesAreRare)
 
 // --- the compiler ----------------------------------------------------------
 
-// A small valid level: the start in the top-left corner, the exit under a
-// wall on the far side.
-const char* const goodLevel =
-    "code: TEST\n"
-    "text: fixture\n"
-    "grid:\n"
-    "P..+..........M\n"
-    ".#.#.#.#.#.#.#.\n"
-    "...+.f.........\n"
-    ".#.#.#.#.#.#.#.\n"
-    "...............\n"
-    ".#.#.#.#.#.#.#.\n"
-    "...........B...\n"
-    ".#.#.#.#.#.#.#.\n"
-    "...............\n"
-    ".#.#.#.#.#.#.#.\n"
-    "M.............e\n";
-
 // Writes a level directory whose level 1 is `first` and levels 2..50 the
 // shipped ones, runs the compiler on it and returns its exit status and output.
 int compile(const std::string& first, const std::string& outPath, std::string* messages)
@@ -242,19 +225,6 @@ int compile(const std::string& first, const std::string& outPath, std::string* m
     *messages = ss.str();
     std::filesystem::remove_all(dir);
     return status;
-}
-
-std::string withGrid(const std::string& level, int row, const std::string& text)
-{
-    std::istringstream in(level);
-    std::string line, out;
-    int gridLine = -4;  // code, text, grid: come first
-    while (std::getline(in, line)) {
-        if (++gridLine == row)
-            line = text;
-        out += line + "\n";
-    }
-    return out;
 }
 
 TEST(LevelCompiler, PacksGridObjectsAndHiddenItems)
@@ -289,6 +259,8 @@ TEST(LevelCompiler, PacksGridObjectsAndHiddenItems)
     loadLevelFile(dataFile.c_str());
 }
 
+// The rules themselves are held by the packs' test, through the same code;
+// here, that the build's tool refuses with the place of the fault in its file.
 TEST(LevelCompiler, RefusesLevelsThatCannotBePlayed)
 {
     struct Case {
@@ -298,26 +270,10 @@ TEST(LevelCompiler, RefusesLevelsThatCannotBePlayed)
     };
     const std::string good = goodLevel;
     const Case cases[] = {
-        {"no monster", withGrid(withGrid(good, 0, "P..+..........."), 10, "..............e"), "at least one monster"},
-        {"two exits", withGrid(good, 4, ".......E......."), "exactly one exit"},
-        {"no exit", withGrid(good, 10, "M.............+"), "exactly one exit"},
-        {"no player", withGrid(good, 0, "...+..........M"), "no player start"},
-        {"two players", withGrid(good, 4, "......P........"), "second player"},
-        {"boxed in", withGrid(withGrid(good, 0, "P+.+..........M"), 1, "+#.#.#.#.#.#.#."), "cannot get clear"},
-        {"monster at the door", withGrid(good, 2, ".M.+.f........."), "within 3 cells"},
-        {"monster down an open corridor", withGrid(good, 0, "P.....M+.......")  , "before his shield runs out"},
-        {"monster walled in", withGrid(withGrid(good, 0, "P..+.........+M"), 1, ".#.#.#.#.#.#.#+"), "walled in on all four sides"},
-        {"exit walled in",
-         withGrid(withGrid(good, 9, ".#.#.#.#.#.#.##"), 10, "M............#e"), "cut off"},
-        // Only the middle cell of the start corridor touches the way on,
-        // and a bomb there catches the player wherever he goes.
-        {"only a deadly bomb opens the way",
-         withGrid(withGrid(good, 0, "P..#..........M"), 1, "#+##.#.#.#.#.#."), "smallest bombs"},
-        {"short row", withGrid(good, 3, ".#.#.#.#.#.#.#"), "14 characters"},
-        {"unknown tile", withGrid(good, 3, ".#.#.#.#.#.#.#?"), "unknown grid character"},
-        {"no code", good.substr(good.find('\n') + 1), "no 'code:'"},
-        {"code too long", "code: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\n" + good.substr(good.find('\n') + 1), "1 to 29"},
-        {"code of another level", "code: BRICK\n" + good.substr(good.find('\n') + 1), "used by an earlier level"},
+        {"no exit", withGrid(good, 10, "M.............+"), "/01.txt:4:1: level 1 has no exit\n"},
+        {"code of another level", "code: BRICK\n" + good.substr(good.find('\n') + 1),
+         "/02.txt:2:7: level 2 has the code BRICK of level 1\n"},
+        {"two levels in one file", good + good, "/01.txt:15:1: level 1 has text after its 11 grid rows\n"},
     };
     std::string out = (std::filesystem::temp_directory_path() / ("quenzar-bad-" + std::to_string(getpid()) + ".dat")).string();
     for (const Case& c : cases) {

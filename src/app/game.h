@@ -22,7 +22,7 @@ bool startUp();
 // exit status (0) once the quit message has been taken and shutdown is done.
 int runLoopPass();
 // The whole program: start-up, then passes until the end. The exit status:
-// 0 after a quit, 1 when start-up failed.
+// 0 after a quit, 1 when start-up failed, 2 for a level pack refused.
 int gameMain();
 
 // The frame period in force for the current state.

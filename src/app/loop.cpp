@@ -1,6 +1,7 @@
 #include "app/game.h"
 #include <cstdio>
 #include "app/input.h"
+#include "app/levelpack.h"
 #include "app/states.h"
 #include "core/messages.h"
 #include "core/random.h"
@@ -90,6 +91,7 @@ bool startUp()
     }
     if (!loadLevelFile("data.dat"))
         fprintf(stderr, "quenzar: no levels: data.dat is missing or cannot be read\n");
+    installLevelPack();
     loadHiscores();
 
     enterState(STATE_TITLE);
@@ -158,6 +160,10 @@ int runLoopPass()
 
 int gameMain()
 {
+    // A pack that breaks a rule is refused before the window opens.
+    if (const char* path = platformLevelPack())
+        if (!chooseLevelPack(path))
+            return 2;
     resetProgram();
     if (!startUp())
         return 1;

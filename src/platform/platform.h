@@ -20,6 +20,11 @@
 // line it cannot take, after saying why and how to call it.
 int platformInit(int argc, char** argv);
 
+// The file of levels the player named to play in place of the game's own
+// (quenzar --levels FILE), or null. Asked once by the entry point after
+// platformInit, before the window opens.
+const char* platformLevelPack();
+
 // Why the last open call of this contract failed, one short line for the
 // player (the system's own message where it gave one); "" when none did.
 // Read by start-up when it gives up.

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include "core/keys.h"
 #include "core/pointer.h"
 #include "core/state.h"
@@ -12,8 +13,19 @@
 HiscoreEntry hiscoreTable[HISCORE_ROWS];
 int32_t hiscoreRow = 0;
 
-static const char HISCORE_FILE[] = "hiscores.dat";
+// Not reset with the table: it follows the levels chosen at start.
+static std::string hiscoreFile = "hiscores.dat";
 constexpr size_t PADDED_NAME = 8;
+
+void useHiscoreFile(const std::string& name)
+{
+    hiscoreFile = name;
+}
+
+const char* hiscoreFileName()
+{
+    return hiscoreFile.c_str();
+}
 
 void clearHiscores()
 {
@@ -36,7 +48,7 @@ static void tidyName(HiscoreEntry& e)
 
 void loadHiscores()
 {
-    FILE* f = platformOpenRead(HISCORE_FILE);
+    FILE* f = platformOpenRead(hiscoreFile.c_str());
     if (!f)
         return;
     for (HiscoreEntry& e : hiscoreTable) {
@@ -69,7 +81,7 @@ static bool writeRecords(FILE* f)
 // it held beyond the ten records stays behind them.
 static bool copyOldTail(FILE* out)
 {
-    return platformAppendTail(out, HISCORE_FILE, HISCORE_FILE_BYTES);
+    return platformAppendTail(out, hiscoreFile.c_str(), HISCORE_FILE_BYTES);
 }
 
 // The table is written beside the old file and swapped in whole, so a
@@ -79,14 +91,14 @@ static bool copyOldTail(FILE* out)
 void saveHiscores()
 {
     errno = 0;
-    FILE* f = platformBeginReplace(HISCORE_FILE);
+    FILE* f = platformBeginReplace(hiscoreFile.c_str());
     bool saved = false;
     if (f) {
         bool ok = writeRecords(f) && copyOldTail(f);
-        saved = platformFinishReplace(f, HISCORE_FILE, ok);
+        saved = platformFinishReplace(f, hiscoreFile.c_str(), ok);
     }
     if (!saved)
-        fprintf(stderr, "quenzar: the table of scores was not saved to %s: %s\n", HISCORE_FILE,
+        fprintf(stderr, "quenzar: the table of scores was not saved to %s: %s\n", hiscoreFile.c_str(),
                 errno ? strerror(errno) : "it could not be written whole");
 }
 

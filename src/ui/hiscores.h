@@ -1,6 +1,7 @@
 // The table of the ten best scores and its file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int HISCORE_ROWS = 10;
 constexpr int HISCORE_NAME_BYTES = 20;
@@ -15,6 +16,10 @@ struct HiscoreEntry {
 extern HiscoreEntry hiscoreTable[HISCORE_ROWS];
 extern int32_t hiscoreRow;
 
+// The file the table is read from and saved to: hiscores.dat, or a pack's
+// own, so that a pack never touches the game's table.
+void useHiscoreFile(const std::string& name);
+const char* hiscoreFileName();
 void clearHiscores();
 void loadHiscores();
 void saveHiscores();

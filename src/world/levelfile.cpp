@@ -7,11 +7,13 @@
 
 SpriteRect spriteRectTable[SPRITE_COUNT];
 LevelRecord levelTable[LEVEL_COUNT];
+int32_t levelCount = LEVEL_COUNT;
 
 void clearLevelTables()
 {
     memset(spriteRectTable, 0, sizeof spriteRectTable);
     memset(levelTable, 0, sizeof levelTable);
+    levelCount = LEVEL_COUNT;
 }
 
 // One read of the file: how many bytes arrived, or -1 on a read error. A
@@ -102,6 +104,26 @@ int readLevelFile(FILE* f)
         }
     }
     return 1;
+}
+
+int readLevelBytes(const std::vector<uint8_t>& bytes)
+{
+    FILE* f = fmemopen((void*)bytes.data(), bytes.size(), "rb");
+    if (!f)
+        return 0;
+    int loaded = readLevelFile(f);
+    fclose(f);
+    return loaded;
+}
+
+std::vector<uint8_t> spriteTableBytes()
+{
+    std::vector<uint8_t> bytes;
+    for (const SpriteRect& s : spriteRectTable)
+        for (int32_t v : {s.left, s.top, s.width, s.height})
+            for (int i = 0; i < 4; i++)
+                bytes.push_back((uint8_t)((uint32_t)v >> (8 * i)));
+    return bytes;
 }
 
 int loadLevelFile(const char* path)

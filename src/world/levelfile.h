@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 #include "core/levels.h"
 
 struct SpriteRect {
@@ -23,11 +24,17 @@ struct LevelRecord {
 
 extern SpriteRect spriteRectTable[SPRITE_COUNT];
 extern LevelRecord levelTable[LEVEL_COUNT];
+// The levels a game goes through: LEVEL_COUNT, or as many as a pack holds.
+extern int32_t levelCount;
 
 // 1 when the header and sprite table were read without an error, else 0.
 int loadLevelFile(const char* path);
 // The same from a stream already open, read from where it stands and left
 // open: a regular file's rules, a seek past the end included.
 int readLevelFile(FILE* f);
-// Both tables back to all zero, as before any load.
+// The same from a level file made in memory.
+int readLevelBytes(const std::vector<uint8_t>& bytes);
+// The sprite table as the level file holds it.
+std::vector<uint8_t> spriteTableBytes();
+// Both tables back to all zero, as before any load, and the count to LEVEL_COUNT.
 void clearLevelTables();

@@ -20,7 +20,7 @@ bool nextLevel()
     stopSound(SOUND_WIN);
     stopSound(SOUND_BLAST);
     levelIndex++;
-    if (levelIndex < LEVEL_COUNT) {
+    if (levelIndex < levelCount) {
         setUpLevel(levelIndex);
         return true;
     }

@@ -1,14 +1,15 @@
-// quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT] [--frame-hashes FILE]
+// quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT] [--frame-hashes FILE] [--levels FILE]
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "app/levelpack.h"
 #include "runner.h"
 
 static int usage()
 {
     fprintf(stderr, "usage: quenzar-headless [--dir DIR] [--script FILE] [--fail window|display|atlas|sound]\n"
-                    "                        [--frame-hashes FILE]\n");
+                    "                        [--frame-hashes FILE] [--levels FILE]\n");
     return 2;
 }
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     const char* scriptPath = nullptr;
     const char* fail = "";
     const char* hashesPath = nullptr;
+    const char* levelsPath = nullptr;
     for (int i = 1; i < argc; i++) {
         if (i + 1 < argc && strcmp(argv[i], "--dir") == 0)
             dir = argv[++i];
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
             fail = argv[++i];
         else if (i + 1 < argc && strcmp(argv[i], "--frame-hashes") == 0)
             hashesPath = argv[++i];
+        else if (i + 1 < argc && strcmp(argv[i], "--levels") == 0)
+            levelsPath = argv[++i];
         else
             return usage();
     }
@@ -50,6 +54,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Named from where the runner was started, as the script is.
+    if (levelsPath && !chooseLevelPack(levelsPath))
+        return 2;
     if (dir && chdir(dir) != 0) {
         fprintf(stderr, "quenzar-headless: cannot change to %s\n", dir);
         return 2;

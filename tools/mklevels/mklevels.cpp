@@ -1,63 +1,20 @@
 // mklevels OUT/data.dat SPRITES.bin LEVELDIR
 // Packs levels/01.txt .. levels/50.txt and the sprite table into the level
 // file. A level that breaks a rule stops the build with a message and no file.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+#include "core/levelrules.h"
 #include "core/levels.h"
-#include "levelrules.h"
-#include "levelsource.h"
+#include "core/levelsource.h"
+#include "core/levelwrite.h"
 
 namespace {
-
-const char FILE_TEXT[] = "Quenzar levels";
-const uint8_t CODE_KEY = 0xA5;  // above 0x7F, so no printable code character scrambles to NUL
-// The opaque block: a tag, the format version and the number of levels.
-const char BLOCK_TAG[4] = {'Q', 'Z', 'L', 'V'};
-const int32_t FORMAT_VERSION = 1;
-
-void put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-
-void put32(std::vector<uint8_t>& out, int32_t v)
-{
-    uint32_t u = (uint32_t)v;
-    for (int i = 0; i < 4; i++)
-        out.push_back((u >> (8 * i)) & 0xFF);
-}
-
-// Exactly `size` bytes: the text, then NULs.
-void putText(std::vector<uint8_t>& out, const std::string& text, size_t size, uint8_t key)
-{
-    for (size_t i = 0; i < size; i++)
-        out.push_back(i < text.size() ? (uint8_t)text[i] ^ key : 0);
-}
-
-void putLevel(std::vector<uint8_t>& out, const SourceLevel& level, int number)
-{
-    size_t start = out.size();
-    putText(out, level.code, 30, CODE_KEY);
-    putText(out, level.text, 30, 0);
-    for (int r = 0; r < MAP_ROWS; r++)
-        for (int c = 0; c < MAP_COLUMNS; c++)
-            put32(out, level.grid[r][c]);
-    for (int i = 0; i < MAX_LEVEL_OBJECTS; i++) {
-        SourceObject o = i < (int)level.objects.size() ? level.objects[i] : SourceObject{0, 0, 0};
-        put32(out, o.column);
-        put32(out, o.row);
-        put32(out, o.kind);
-    }
-    put8(out, (uint8_t)level.objects.size());
-    put32(out, number);  // never read by the game; handy in a hex dump
-    if (out.size() - start != (size_t)LEVEL_RECORD_BYTES) {
-        fprintf(stderr, "mklevels: internal error, record %d is %zu bytes\n", number, out.size() - start);
-        exit(1);
-    }
-}
 
 std::string levelFileName(int number)
 {
@@ -117,43 +74,41 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<SourceLevel> levels(LEVEL_COUNT);
-    std::set<std::string> codes;
+    // Each file is read alone, so that its faults name its own lines; the
+    // rules then see all fifty, as a pack's are seen.
+    std::vector<SourceLevel> levels;
+    std::vector<std::string> paths;
+    std::vector<LevelFault> faults;
     for (int k = 1; k <= LEVEL_COUNT; k++) {
         std::string path = (levelDir / levelFileName(k)).string();
-        std::string error;
-        SourceLevel& level = levels[k - 1];
-        if (!readLevelFile(path, &level, &error)) {
-            fprintf(stderr, "mklevels: %s\n", error.c_str());
+        std::string text;
+        if (!readTextFile(path, &text)) {
+            fprintf(stderr, "mklevels: cannot read %s: %s\n", path.c_str(), strerror(errno));
             failures++;
             continue;
         }
-        std::vector<std::string> problems;
-        checkLevel(level, &problems);
-        if (!codes.insert(level.code).second)
-            problems.push_back("the code " + level.code + " is used by an earlier level");
-        for (const std::string& p : problems)
-            fprintf(stderr, "mklevels: %s: %s\n", path.c_str(), p.c_str());
-        failures += (int)problems.size();
+        std::vector<SourceLevel> one;
+        faults.clear();
+        parseLevels(text, k, 1, &one, &faults);
+        for (const LevelFault& f : faults)
+            fprintf(stderr, "%s\n", faultLine(path, f).c_str());
+        failures += (int)faults.size();
+        levels.insert(levels.end(), one.begin(), one.end());
+        paths.resize(levels.size(), path);
+    }
+    if (failures == 0) {
+        faults.clear();
+        checkLevels(levels, &faults);
+        for (const LevelFault& f : faults)
+            fprintf(stderr, "%s\n", faultLine(paths[f.level - 1], f).c_str());
+        failures += (int)faults.size();
     }
     if (failures > 0) {
         fprintf(stderr, "mklevels: %d problem(s); no level file written\n", failures);
         return 1;
     }
 
-    std::vector<uint8_t> out;
-    putText(out, FILE_TEXT, 30, 0);
-    put8(out, CODE_KEY);
-    std::vector<uint8_t> block(BLOCK_TAG, BLOCK_TAG + 4);
-    put32(block, FORMAT_VERSION);
-    put32(block, LEVEL_COUNT);
-    put32(block, 0);
-    put32(out, (int32_t)block.size());
-    out.insert(out.end(), block.begin(), block.end());
-    out.insert(out.end(), sprites.begin(), sprites.end());
-    for (int k = 0; k < LEVEL_COUNT; k++)
-        putLevel(out, levels[k], k + 1);
-
+    std::vector<uint8_t> out = levelFileBytes(levels, sprites);
     std::string tmp = std::string(outPath) + ".tmp";
     FILE* f = fopen(tmp.c_str(), "wb");
     if (!f || fwrite(out.data(), 1, out.size(), f) != out.size() || fclose(f) != 0) {

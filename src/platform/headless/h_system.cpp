@@ -85,6 +85,12 @@ int platformInit(int, char**)
     return -1;
 }
 
+// The runner chooses a pack itself.
+const char* platformLevelPack()
+{
+    return nullptr;
+}
+
 const char* platformError()
 {
     return "switched off for the test";

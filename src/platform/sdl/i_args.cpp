@@ -24,6 +24,8 @@ static const char USAGE[] =
     "      --windowed             play in a window, the largest whole-number scale that fits\n"
     "      --scale=N              play in a window N times 640 x 480 (1 to 64)\n"
     "      --dir=DIR              keep everything in DIR: the game's data and its table\n"
+    "      --levels=FILE          play the levels of FILE, a pack of 1 to 50 written as\n"
+    "                             the game's own are, with a table of scores of its own\n"
     "  -h, --help                 show this and exit\n"
     "  -V, --version              show the version and exit\n"
     "\n"
@@ -48,7 +50,7 @@ static const char USAGE[] =
     "the table of scores is kept in $XDG_DATA_HOME/quenzar (~/.local/share/quenzar).\n"
     "\n"
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
-    "line it does not take.\n";
+    "line it does not take or a pack of levels that breaks a rule.\n";
 
 // One line saying what, and where to look, as GNU tools answer.
 static int badCommandLine(const char* format, const char* a, const char* b = "")
@@ -107,12 +109,13 @@ static std::vector<std::string> dataFolders()
 }
 
 // Above any letter, so that getopt's optopt tells a long option from a short one.
-enum { OPT_HELP = 256, OPT_VERSION, OPT_WINDOWED, OPT_SCALE, OPT_RENDERER, OPT_TIMING, OPT_SPIN, OPT_RECORD, OPT_PLAYBACK, OPT_DIR };
+enum { OPT_HELP = 256, OPT_VERSION, OPT_WINDOWED, OPT_SCALE, OPT_RENDERER, OPT_TIMING, OPT_SPIN, OPT_RECORD, OPT_PLAYBACK, OPT_DIR, OPT_LEVELS };
 
 static const option OPTIONS[] = {
     {"windowed", no_argument, nullptr, OPT_WINDOWED},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"dir", required_argument, nullptr, OPT_DIR},
+    {"levels", required_argument, nullptr, OPT_LEVELS},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {"renderer", required_argument, nullptr, OPT_RENDERER},
@@ -131,6 +134,13 @@ static bool prefixOfMany(const std::string& name)
     for (const option* o = OPTIONS; o->name; o++)
         n += strncmp(o->name, name.c_str(), name.size()) == 0;
     return n > 1;
+}
+
+static const char* levelPackPath = nullptr;
+
+const char* platformLevelPack()
+{
+    return levelPackPath;
 }
 
 int platformInit(int argc, char** argv)
@@ -180,6 +190,9 @@ int platformInit(int argc, char** argv)
             break;
         case OPT_DIR:
             dir = optarg;
+            break;
+        case OPT_LEVELS:
+            levelPackPath = optarg;
             break;
         case ':':
             return badCommandLine("option '%s' needs a value", arg);

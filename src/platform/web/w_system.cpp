@@ -52,6 +52,11 @@ int platformInit(int, char**)
     return -1;
 }
 
+const char* platformLevelPack()
+{
+    return nullptr;
+}
+
 void webFailed(const char* why)
 {
     snprintf(errorText, sizeof errorText, "%s", why);

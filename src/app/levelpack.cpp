@@ -1,0 +1,72 @@
+#include "app/levelpack.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include "core/levelrules.h"
+#include "core/levels.h"
+#include "core/levelwrite.h"
+#include "ui/hiscores.h"
+#include "world/levelfile.h"
+
+static std::vector<SourceLevel> pack;
+
+bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<std::string>* faults)
+{
+    levels->clear();
+    std::string text;
+    if (!readTextFile(path, &text)) {
+        faults->push_back(path + ": cannot be read: " + strerror(errno));
+        return false;
+    }
+    std::vector<LevelFault> found;
+    parseLevels(text, 1, LEVEL_COUNT, levels, &found);
+    // Rules read a level as written; one that could not be read would
+    // only add faults that follow from the first.
+    if (found.empty())
+        checkLevels(*levels, &found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const LevelFault& a, const LevelFault& b) { return a.line < b.line; });
+    for (const LevelFault& f : found)
+        faults->push_back(faultLine(path, f));
+    return found.empty();
+}
+
+void useLevelPack(const std::vector<SourceLevel>& levels)
+{
+    pack = levels;
+    useHiscoreFile(levels.empty() ? "hiscores.dat" : packHiscoreFile(levels));
+}
+
+bool chooseLevelPack(const char* path)
+{
+    std::vector<SourceLevel> levels;
+    std::vector<std::string> faults;
+    bool ok = readLevelPack(path, &levels, &faults);
+    for (const std::string& f : faults)
+        fprintf(stderr, "%s\n", f.c_str());
+    if (ok)
+        useLevelPack(levels);
+    return ok;
+}
+
+void installLevelPack()
+{
+    if (pack.empty())
+        return;
+    std::vector<uint8_t> bytes = levelFileBytes(pack, spriteTableBytes());
+    clearLevelTables();
+    readLevelBytes(bytes);
+    levelCount = (int32_t)pack.size();
+}
+
+std::string packHiscoreFile(const std::vector<SourceLevel>& levels)
+{
+    // FNV-1a over the records alone: the atlas's sprite table is no part of a pack.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint8_t b : levelFileBytes(levels, {}))
+        hash = (hash ^ b) * 0x100000001b3ull;
+    char name[40];
+    snprintf(name, sizeof name, "hiscores-%016llx.dat", (unsigned long long)hash);
+    return name;
+}

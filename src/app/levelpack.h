@@ -1,0 +1,27 @@
+// A pack of the player's own levels (quenzar --levels FILE), played in
+// place of the game's fifty, with a table of scores of its own.
+#pragma once
+#include <string>
+#include <vector>
+#include "core/levelsource.h"
+
+// Reads the pack at `path` and checks it by the game's rules: 1 to 50
+// levels, each written as a file of levels/ is. Every fault goes to
+// *faults, one line each, naming the file, line and column; a file that
+// cannot be read is one line too. True when there are none.
+bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<std::string>* faults);
+
+// The levels every start from now on plays: a pack's, or the game's own
+// for an empty list. Kept through resetProgram, as a command-line choice.
+void useLevelPack(const std::vector<SourceLevel>& levels);
+// The same from a file: the faults on standard error and false when the
+// pack is refused.
+bool chooseLevelPack(const char* path);
+
+// After the level file is read: the pack's levels in its place (its
+// sprite table kept), and the pack's table of scores.
+void installLevelPack();
+
+// The table of scores a pack keeps: named after its levels, so the same
+// levels, however written, keep the same table.
+std::string packHiscoreFile(const std::vector<SourceLevel>& levels);

@@ -13,6 +13,7 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
+#include "core/pointer.h"
 #include "headless_fixture.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -296,17 +297,17 @@ TEST_F(Hiscores, QualificationAndPlace)
         strcpy(textEntry, "LEFTOVER");
         score = c.final;
         gameState = STATE_GAME_OVER;
-        int cursorBefore = headlessCursorCount();
+        int cursorBefore = pointerCount();
         routeKey(VK_SPACE);
         if (c.row < 0) {
             EXPECT_EQ(gameState, STATE_MAIN_MENU) << c.what;
-            EXPECT_EQ(headlessCursorCount(), cursorBefore + 1) << c.what;
+            EXPECT_EQ(pointerCount(), cursorBefore + 1) << c.what;
         } else {
             EXPECT_EQ(gameState, STATE_ENTER_NAME) << c.what;
             EXPECT_EQ(hiscoreRow, c.row) << c.what;
             EXPECT_STREQ(hiscoreTable[c.row].name, "") << c.what;
             EXPECT_STREQ(textEntry, "") << c.what;
-            EXPECT_EQ(headlessCursorCount(), cursorBefore) << c.what << ": the pointer stays hidden";
+            EXPECT_EQ(pointerCount(), cursorBefore) << c.what << ": the pointer stays hidden";
         }
         for (int k = 0; k < 10; k++) {
             EXPECT_EQ(hiscoreTable[k].score, c.after[k]) << c.what << ", row " << k;
@@ -359,11 +360,11 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
         EXPECT_EQ(gameState, STATE_ENTER_NAME);
     }
     EXPECT_FALSE(std::filesystem::exists("hiscores.dat")) << "nothing saved before Enter";
-    int cursorBefore = headlessCursorCount();
+    int cursorBefore = pointerCount();
     routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_HISCORES);
     EXPECT_STREQ(textEntry, "");
-    EXPECT_EQ(headlessCursorCount(), cursorBefore + 1);
+    EXPECT_EQ(pointerCount(), cursorBefore + 1);
     Bytes file = readFile("hiscores.dat");
     ASSERT_EQ(file.size(), 240u);
     Bytes want = record("AN Q", 4, 75);

@@ -4,6 +4,7 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
+#include "core/pointer.h"
 #include "display/display.h"
 #include "headless_fixture.h"
 #include "platform/video/video.h"
@@ -147,7 +148,7 @@ TEST(Quit, F12EndsTheProgramFromEveryState)
         runFrames(1);
         EXPECT_TRUE(runnerEnded()) << gameStateName(state);
         EXPECT_EQ(runnerStatus(), 0) << gameStateName(state);
-        EXPECT_EQ(headlessCursorCount(), 1) << "shutdown shows the pointer";
+        EXPECT_EQ(pointerCount(), 1) << "shutdown shows the pointer";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include "app/game.h"
 #include "app/input.h"
+#include "core/pointer.h"
 #include "headless_fixture.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
@@ -152,9 +153,9 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
 
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 4;
-    platformShowCursor(true);
+    showPointer();
     routeKey(VK_SPACE);
-    EXPECT_LT(headlessCursorCount(), 0) << "the pointer is hidden before quitting";
+    EXPECT_LT(pointerCount(), 0) << "the pointer is hidden before quitting";
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
     EXPECT_EQ(runnerStatus(), 0);
@@ -196,7 +197,7 @@ TEST(StartMenu, BothItemsStartAWholeNewGame)
         EXPECT_EQ(levelIndex, c.level);
         EXPECT_EQ(score, 0u);
         EXPECT_EQ(lives, 3);
-        EXPECT_LT(headlessCursorCount(), 0);
+        EXPECT_LT(pointerCount(), 0);
     }
 }
 
@@ -245,11 +246,11 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
 TEST(Options, ReturnShowsThePointerAndGoesBack)
 {
     freshMenu(STATE_OPTIONS);
-    int before = headlessCursorCount();
+    int before = pointerCount();
     menu.optionsSel = 3;
     routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_MAIN_MENU);
-    EXPECT_EQ(headlessCursorCount(), before + 1);
+    EXPECT_EQ(pointerCount(), before + 1);
 }
 
 // Opens the redefine-keys screen and sets a row waiting.
@@ -349,25 +350,25 @@ TEST(RedefineKeys, SpaceFreedByTheBombBecomesADirection)
 TEST(RedefineKeys, ReturnShowsThePointerAndGoesBack)
 {
     freshMenu(STATE_REDEFINE_KEYS);
-    int before = headlessCursorCount();
+    int before = pointerCount();
     menu.redefineSel = 5;
     routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_MAIN_MENU);
     EXPECT_FALSE(menu.redefineWaiting);
-    EXPECT_EQ(headlessCursorCount(), before + 1);
+    EXPECT_EQ(pointerCount(), before + 1);
 }
 
 TEST(HiscoresView, SpaceOrEnterGoesBackOthersAreIgnored)
 {
     for (int32_t key : {VK_SPACE, VK_RETURN}) {
         freshMenu(STATE_HISCORES);
-        int before = headlessCursorCount();
+        int before = pointerCount();
         for (int32_t ignored : {VK_UP, VK_DOWN, VK_ESCAPE, (int32_t)'A'})
             routeKey(ignored);
         EXPECT_EQ(gameState, STATE_HISCORES);
         routeKey(key);
         EXPECT_EQ(gameState, STATE_MAIN_MENU);
-        EXPECT_EQ(headlessCursorCount(), before + 1);
+        EXPECT_EQ(pointerCount(), before + 1);
     }
 }
 
@@ -428,16 +429,19 @@ TEST(Pointer, HiddenHoweverOftenShownShownOnce)
         int shownBefore;  // net count before hiding
         int afterHide;
     };
-    const Case cases[] = {{0, -1}, {3, -1}, {-2, -3}};
+    const Case cases[] = {{0, -1}, {3, -1}, {-2, -3}, {-1, -2}};
     for (const Case& c : cases) {
         startFresh();
-        while (headlessCursorCount() < c.shownBefore)
-            platformShowCursor(true);
-        while (headlessCursorCount() > c.shownBefore)
-            platformShowCursor(false);
+        while (pointerCount() < c.shownBefore)
+            showPointer();
+        while (pointerCount() > c.shownBefore)
+            hidePointer();
+        EXPECT_EQ(headlessPointerShown(), c.shownBefore >= 0) << c.shownBefore;
         hidePointer();
-        EXPECT_EQ(headlessCursorCount(), c.afterHide) << c.shownBefore;
+        EXPECT_EQ(pointerCount(), c.afterHide) << c.shownBefore;
+        EXPECT_FALSE(headlessPointerShown()) << c.shownBefore;
         showPointer();
-        EXPECT_EQ(headlessCursorCount(), c.afterHide + 1) << c.shownBefore;
+        EXPECT_EQ(pointerCount(), c.afterHide + 1) << c.shownBefore;
+        EXPECT_EQ(headlessPointerShown(), c.afterHide + 1 >= 0) << c.shownBefore;
     }
 }

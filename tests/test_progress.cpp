@@ -1,5 +1,6 @@
 // Starting a game, losing lives, completing levels and the end of a game.
 #include "world_fixture.h"
+#include "core/pointer.h"
 #include "world/player.h"
 #include "world/progress.h"
 
@@ -56,7 +57,7 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     EXPECT_EQ(countMonsters(), 1);
     EXPECT_EQ(map[1][0], TILE_SOLID);
     EXPECT_EQ(countItems(ITEM_EXTRA_LIFE), 0);
-    EXPECT_LT(headlessCursorCount(), 0);
+    EXPECT_LT(pointerCount(), 0);
     ASSERT_EQ(soundsStarted(), std::vector<int>{SOUND_MUSIC});
     EXPECT_EQ(soundLog().back().op, SOUND_CALL_LOOP);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "app/game.h"
 #include "app/input.h"
+#include "core/pointer.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -129,7 +130,7 @@ void noteSoundCall(std::vector<SoundCall>* calls, int op, int id)
     calls->push_back({op, id, framesDone});
 }
 
-std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<SoundCall>& sounds)
+std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
 {
     Json j;
     j.open('{');
@@ -248,7 +249,7 @@ std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<Sou
 
     numbers(j, "heartPhase", heartPhase);
 
-    j.field("cursorCount", cursorCount);
+    j.field("cursorCount", pointerCount());
 
     j.key("sounds");
     j.open('[');

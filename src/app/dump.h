@@ -15,6 +15,6 @@ struct SoundCall {
 // Adds the sound call the sound module told of, with the frame it is in.
 void noteSoundCall(std::vector<SoundCall>* calls, int op, int id);
 
-// The game's globals as they stand, with what only the backend knows: its
-// clock, the pointer's display count and the sounds made so far.
-std::string dumpGameJson(uint32_t timeMs, int cursorCount, const std::vector<SoundCall>& sounds);
+// The game's globals as they stand, with the backend's clock and the sounds
+// made so far.
+std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds);

@@ -4,6 +4,7 @@
 #include "app/levelpack.h"
 #include "app/states.h"
 #include "core/messages.h"
+#include "core/pointer.h"
 #include "core/random.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -39,6 +40,7 @@ void resetProgram()
     resetLoop();
     resetInput();
     resetMessages();
+    resetPointer();
 }
 
 uint32_t currentFramePeriod()
@@ -103,7 +105,7 @@ bool startUp()
 static int shutDown()
 {
     releaseSound();
-    platformShowCursor(true);
+    showPointer();
     return 0;
 }
 

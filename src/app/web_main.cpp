@@ -19,7 +19,7 @@ static void noteSound(int op, int id)
 
 static const char* stateJson()
 {
-    state = dumpGameJson(platformTimeMs(), webCursorCount(), soundCalls);
+    state = dumpGameJson(platformTimeMs(), soundCalls);
     return state.c_str();
 }
 

@@ -1,13 +1,26 @@
 #include "core/pointer.h"
 #include "platform/platform.h"
 
+static int count = 0;
+
 void hidePointer()
 {
-    while (platformShowCursor(false) >= 0) {
-    }
+    count = count >= 0 ? -1 : count - 1;
+    platformShowPointer(false);
 }
 
 void showPointer()
 {
-    platformShowCursor(true);
+    count++;
+    platformShowPointer(count >= 0);
+}
+
+int pointerCount()
+{
+    return count;
+}
+
+void resetPointer()
+{
+    count = 0;
 }

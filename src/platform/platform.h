@@ -77,10 +77,9 @@ struct PadKeys {
 // that records or plays back the game's input marks the pass here. A
 // backend without gamepads may ignore the keys.
 void platformBeginPass(const PadKeys* padKeys);
-// Shows (true) or hides (false) the pointer once more and returns the new
-// display count: the pointer is visible while the count is 0 or more. The
-// count starts at 0.
-int platformShowCursor(bool show);
+// Shows (true) or hides (false) the pointer over the window; shown until
+// first hidden. Called by the game's pointer whenever its count changes.
+void platformShowPointer(bool visible);
 
 // ---- Time ----------------------------------------------------------------------
 

@@ -229,5 +229,5 @@ const std::vector<SoundCall>& runnerSoundLog()
 
 std::string runnerDumpJson()
 {
-    return dumpGameJson(headlessTime(), headlessCursorCount(), soundCalls);
+    return dumpGameJson(headlessTime(), soundCalls);
 }

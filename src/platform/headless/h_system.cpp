@@ -10,7 +10,7 @@ static std::deque<PlatformMessage> queue;
 static std::set<int32_t> held;
 static std::set<std::string> failing;
 static uint32_t clockMs = 0;
-static int cursorCount = 0;
+static bool pointerShown = true;
 static bool windowCreated = false;
 
 bool headlessFails(const char* what)
@@ -36,7 +36,7 @@ void headlessReset()
     held.clear();
     failing.clear();
     clockMs = 0;
-    cursorCount = 0;
+    pointerShown = true;
     windowCreated = false;
     headlessResetVideo();
     headlessResetSound();
@@ -70,9 +70,9 @@ uint32_t headlessTime()
     return clockMs;
 }
 
-int headlessCursorCount()
+bool headlessPointerShown()
 {
-    return cursorCount;
+    return pointerShown;
 }
 
 bool headlessWindowCreated()
@@ -135,10 +135,9 @@ bool platformKeyHeld(int32_t vk)
 // the passes it runs.
 void platformBeginPass(const PadKeys*) {}
 
-int platformShowCursor(bool show)
+void platformShowPointer(bool visible)
 {
-    cursorCount += show ? 1 : -1;
-    return cursorCount;
+    pointerShown = visible;
 }
 
 uint32_t platformTimeMs()

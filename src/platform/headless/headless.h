@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 
 // Back to a fresh machine: empty queue, clock at 0, nothing held, no
-// failures, pointer count 0, no frame presented, no voices.
+// failures, the pointer shown, no frame presented, no voices.
 void headlessReset();
 
 // Makes one open call fail from now on: "window", "display" or "sound".
@@ -18,7 +18,7 @@ bool headlessMessageQueued();
 void headlessSetKeyHeld(int32_t vk, bool held);
 void headlessSetTime(uint32_t ms);
 uint32_t headlessTime();
-int headlessCursorCount();
+bool headlessPointerShown();
 bool headlessWindowCreated();
 
 // The last presented picture: 640 x 480 palette indices, row 0 first, and

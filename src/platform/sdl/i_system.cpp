@@ -14,7 +14,6 @@ SDL_Window* sdlWindow = nullptr;
 
 static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
-static int cursorCount = 0;
 
 // Where the game's input comes from: the window's own, or a recording
 // played in its place. The rest of the backend asks this alone.
@@ -413,11 +412,9 @@ static bool windowKeyHeld(int32_t vk)
     return false;
 }
 
-int platformShowCursor(bool show)
+void platformShowPointer(bool visible)
 {
-    cursorCount += show ? 1 : -1;
-    SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return cursorCount;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 uint32_t platformTimeMs()

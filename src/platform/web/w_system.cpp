@@ -15,7 +15,6 @@
 static std::deque<PlatformMessage> queue;
 static bool held[VK_LAST + 1];
 static bool active = false;
-static int cursorCount = 0;
 static bool waited = false;  // the pass ended in a wait
 static char errorText[160] = "";
 
@@ -277,16 +276,9 @@ void platformBeginPass(const PadKeys* padKeys)
     webPollPads(*padKeys);
 }
 
-int platformShowCursor(bool show)
+void platformShowPointer(bool visible)
 {
-    cursorCount += show ? 1 : -1;
-    EM_ASM({ Module.canvas.style.cursor = $0 ? "" : "none"; }, cursorCount >= 0);
-    return cursorCount;
-}
-
-int webCursorCount()
-{
-    return cursorCount;
+    EM_ASM({ Module.canvas.style.cursor = $0 ? "" : "none"; }, visible);
 }
 
 uint32_t platformTimeMs()

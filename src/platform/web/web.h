@@ -13,8 +13,6 @@ void webRun(bool (*start)(), int (*pass)());
 // The game's state as one line of JSON, for window.quenzarState().
 void webSetStateSource(const char* (*source)());
 
-int webCursorCount();
-
 // Whether the game waits for a name: the page then brings up a phone's
 // keyboard.
 void webWantsName(bool on);

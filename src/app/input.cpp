@@ -21,7 +21,7 @@ bool createMainWindow()
 {
     size_t iconBytes = 0;
     const uint8_t* icon = findResource(ICON_RESOURCE_ID, &iconBytes);
-    return platformOpenWindow("QuenzarWndClass", "Quenzar", icon, iconBytes);
+    return platformOpenWindow("Quenzar", icon, iconBytes);
 }
 
 void windowProc(const PlatformMessage& msg)

@@ -47,11 +47,10 @@ struct PlatformMessage {
 };
 
 // Makes the game window and shows it, titled `title`, with a 64 x 64 RGBA
-// icon (`iconBytes` is 64 * 64 * 4, or the icon is left out); `className`
-// names the window's class where the system has such a thing. A shown
+// icon (`iconBytes` is 64 * 64 * 4, or the icon is left out). A shown
 // window is the active one: PMSG_ACTIVATE 1 is the first message it
 // queues. Called once by start-up; false when there is no window.
-bool platformOpenWindow(const char* className, const char* title, const uint8_t* icon, size_t iconBytes);
+bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes);
 // Takes the oldest message of the window; false when none is queued.
 // Called by the main loop's message drain until it returns false.
 bool platformPollMessage(PlatformMessage* msg);

@@ -17,6 +17,6 @@ inline void openTestWindow()
     char name[] = "quenzar";
     char* argv[] = {name, nullptr};
     ASSERT_EQ(platformInit(1, argv), -1);
-    ASSERT_TRUE(platformOpenWindow("QuenzarWndClass", "Quenzar", nullptr, 0)) << platformError();
+    ASSERT_TRUE(platformOpenWindow("Quenzar", nullptr, 0)) << platformError();
     open = true;
 }

@@ -96,7 +96,7 @@ const char* platformError()
     return "switched off for the test";
 }
 
-bool platformOpenWindow(const char*, const char*, const uint8_t*, size_t)
+bool platformOpenWindow(const char*, const uint8_t*, size_t)
 {
     if (headlessFails("window"))
         return false;

@@ -102,7 +102,7 @@ static int fittingScale()
     return scale;
 }
 
-bool platformOpenWindow(const char*, const char* title, const uint8_t* icon, size_t iconBytes)
+bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes)
 {
     if (!startVideo())
         return false;

@@ -205,7 +205,7 @@ static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*)
     return EM_TRUE;
 }
 
-bool platformOpenWindow(const char*, const char* title, const uint8_t*, size_t)
+bool platformOpenWindow(const char* title, const uint8_t*, size_t)
 {
     // The page's own icon stands for the window's.
     emscripten_set_window_title(title);

@@ -14,7 +14,8 @@ enum SolveOutcome {
 };
 
 struct SolveBudget {
-    uint64_t frames = 40000000;  // world frames the search may step in all
+    // World frames the search may step in all: some ten seconds on one core.
+    uint64_t frames = 20000000;
 };
 
 struct SolveResult {
@@ -29,9 +30,11 @@ struct SolveResult {
     double seconds = 0;               // the time it took; reported, never used
 };
 
-// Plays level `level` (0 for the first) from the state `start N` gives in a
-// fresh headless game: runnerStart(""), so the levels are the ones the
-// runner loads at start-up. Leaves the runner holding a fresh game again.
+// Plays level `level` (0 for the first) of the levels loaded now (levelTable,
+// from data.dat, a pack or a test) from the state `start N` gives in a fresh
+// headless game: runnerStart(""), then those levels put back in place of
+// what start-up read. The way found is played back so before it counts.
+// Leaves the runner holding the game of that play-back, or of the search.
 SolveResult solveLevel(int32_t level, const SolveBudget& budget);
 
 // "found", "unwinnable" or "timed out".

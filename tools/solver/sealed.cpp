@@ -1,0 +1,66 @@
+#include "sealed.h"
+#include <cstdio>
+#include "world/world.h"
+
+static bool solid(int32_t code)
+{
+    return code == TILE_SOLID || code == TILE_SOLID_B || code == TILE_SOLID_C;
+}
+
+static bool isExit(int32_t kind)
+{
+    return kind == ITEM_EXIT || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
+}
+
+// Every cell joined to (column, row) by cells that are not solid.
+static void flood(int32_t column, int32_t row, bool joined[MAP_ROWS][MAP_COLUMNS])
+{
+    int32_t stack[MAP_ROWS * MAP_COLUMNS][2];
+    int n = 0;
+    joined[row][column] = true;
+    stack[n][0] = column;
+    stack[n++][1] = row;
+    while (n > 0) {
+        n--;
+        int32_t c = stack[n][0], r = stack[n][1];
+        static const int32_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps) {
+            int32_t nc = c + s[0], nr = r + s[1];
+            if (!onGrid(nc, nr) || joined[nr][nc] || solid(map[nr][nc]))
+                continue;
+            joined[nr][nc] = true;
+            stack[n][0] = nc;
+            stack[n++][1] = nr;
+        }
+    }
+}
+
+std::string sealedAway()
+{
+    if (!playerList)
+        return "the level has no player";
+    bool joined[MAP_ROWS][MAP_COLUMNS] = {};
+    flood(columnUnder(playerList->x), rowUnder(playerList->y), joined);
+    char why[160];
+    // A monster's box lies within the cells it walks, and a blast's reaches
+    // no more than a pixel past its own: the cell under the centre tells.
+    for (const Monster* m = monsterList; m; m = m->next) {
+        int32_t c = columnAt(m->x + m->width / 2), r = rowAt(m->y + m->height / 2);
+        if (!onGrid(c, r) || !joined[r][c]) {
+            snprintf(why, sizeof why, "the monster at column %d, row %d is walled in by solid walls: no blast can reach it",
+                     c + 1, r + 1);
+            return why;
+        }
+    }
+    bool exitFound = false;
+    for (const Item* it = itemList; it; it = it->next) {
+        if (!isExit(it->kind))
+            continue;
+        int32_t c = columnUnder(it->x), r = rowUnder(it->y);
+        if (onGrid(c, r) && joined[r][c])
+            return "";
+        exitFound = true;
+        snprintf(why, sizeof why, "the exit at column %d, row %d is walled in by solid walls", c + 1, r + 1);
+    }
+    return exitFound ? why : "the level has no exit";
+}

@@ -1,0 +1,80 @@
+// quenzar-solve [--dir DIR] [--frames N] [--out FOLDER] LEVEL...
+// Plays each level (1 to 50) with the player bot and prints one line for
+// each: found, unwinnable or timed out, and what it cost. With --out, the
+// way found for level N goes to FOLDER/NN.txt as a quenzar-headless script.
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "solver.h"
+
+static int usage()
+{
+    fprintf(stderr, "usage: quenzar-solve [--dir DIR] [--frames N] [--out FOLDER] LEVEL...\n");
+    return 2;
+}
+
+static bool writeScript(const std::string& path, const SolveResult& r)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    for (const std::string& line : r.script)
+        fprintf(f, "%s\n", line.c_str());
+    return fclose(f) == 0;
+}
+
+int main(int argc, char** argv)
+{
+    SolveBudget budget;
+    const char* out = nullptr;
+    std::vector<int> levels;
+    for (int i = 1; i < argc; i++) {
+        char* end = nullptr;
+        if (i + 1 < argc && strcmp(argv[i], "--dir") == 0) {
+            if (chdir(argv[++i]) != 0) {
+                fprintf(stderr, "quenzar-solve: cannot change to %s\n", argv[i]);
+                return 2;
+            }
+        } else if (i + 1 < argc && strcmp(argv[i], "--frames") == 0) {
+            budget.frames = strtoull(argv[++i], &end, 10);
+            if (*end || budget.frames == 0)
+                return usage();
+        } else if (i + 1 < argc && strcmp(argv[i], "--out") == 0) {
+            out = argv[++i];
+        } else {
+            long n = strtol(argv[i], &end, 10);
+            if (*end || n < 1 || n > 50)
+                return usage();
+            levels.push_back((int)n);
+        }
+    }
+    if (levels.empty())
+        return usage();
+    int status = 0;
+    for (int n : levels) {
+        SolveResult r = solveLevel(n - 1, budget);
+        printf("level %d: %s", n, solveOutcomeName(r.outcome));
+        if (r.outcome == SOLVE_FOUND)
+            printf(" in %u frames, %u bombs", r.frames, r.bombs);
+        else
+            printf(": %s", r.reason.c_str());
+        printf("; %u monsters, %llu states tried, %llu frames stepped, %.1f s\n", r.monsters,
+               (unsigned long long)r.statesTried, (unsigned long long)r.framesStepped, r.seconds);
+        fflush(stdout);
+        if (r.outcome != SOLVE_FOUND) {
+            status = 1;
+            continue;
+        }
+        if (out) {
+            char name[16];
+            snprintf(name, sizeof name, "/%02d.txt", n);
+            if (!writeScript(out + std::string(name), r)) {
+                fprintf(stderr, "quenzar-solve: cannot write %s%s\n", out, name);
+                return 2;
+            }
+        }
+    }
+    return status;
+}

@@ -59,6 +59,13 @@ bench: build-tests
 	sh bench/headless.sh $(BUILD)
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 
+# The player bot afresh on every level, levels in parallel, each within a
+# budget of world frames; RECORD=--record keeps the ways it finds in
+# tests/levels/solutions/ and rewrites the table of docs/levels.md.
+RECORD ?=
+levels-proof: build-tests
+	sh tests/levels/levels-proof.sh $(BUILD) $(RECORD)
+
 build: deps
 	$(call configure,OFF)
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "runner.h"
 #include "solver.h"
 
 static int usage()
@@ -52,6 +53,11 @@ int main(int argc, char** argv)
     }
     if (levels.empty())
         return usage();
+    // A fresh game reads the levels, as quenzar-headless does, from here.
+    if (!runnerStart("")) {
+        fprintf(stderr, "quenzar-solve: the game does not start\n");
+        return 2;
+    }
     int status = 0;
     for (int n : levels) {
         SolveResult r = solveLevel(n - 1, budget);

@@ -1,10 +1,10 @@
 #include "step.h"
-#include <cstdlib>
 #include <initializer_list>
 #include "app/input.h"
 #include "core/keys.h"
 #include "core/state.h"
 #include "platform/headless/headless.h"
+#include "world/animate.h"
 #include "world/bombs.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -18,17 +18,6 @@ int32_t directionKey(Direction dir)
     case DIR_LEFT: return keyBindings[KEY_LEFT];
     case DIR_RIGHT: return keyBindings[KEY_RIGHT];
     default: return 0;
-    }
-}
-
-// The flames a drawn frame shows once and frees; the world reads them
-// nowhere else.
-static void takeFlames()
-{
-    while (flameList) {
-        Flame* f = flameList;
-        flameList = f->next;
-        free(f);
     }
 }
 
@@ -46,7 +35,8 @@ StepOutcome stepFrame(uint8_t input)
     updatePlayers();
     updateMonsters();
     updateBombs();
-    takeFlames();
+    // No hearts are shown, so none step: they are pictures only.
+    advanceAnimations(0);
     if (!playerList)
         return STEP_LIFE_LOST;
     return gameState == STATE_LEVEL_DONE ? STEP_LEVEL_DONE : STEP_GOES_ON;

@@ -18,6 +18,7 @@
 #include "platform/convert.h"
 #include "platform/headless/headless.h"
 #include "runner.h"
+#include "solver/step.h"
 #include "ui/playfield.h"
 #include "ui/screens.h"
 #include "world/animate.h"
@@ -76,14 +77,11 @@ static void startBusy()
     saveGame(&busyStart);
 }
 
-// The world's part of a frame of play, without drawing: what a search steps.
-// No hearts are shown, so none step.
+// The world's part of a frame of play, without drawing, as the player bot
+// steps it: no key held, no hearts shown.
 static void worldFrame()
 {
-    updatePlayers();
-    updateMonsters();
-    updateBombs();
-    advanceAnimations(0);
+    stepFrame(DIR_NONE);
 }
 
 // The same frames drawn and presented, as the headless game does them.

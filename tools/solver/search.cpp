@@ -531,6 +531,7 @@ struct LevelTables {
 bool freshGame(const LevelTables& tables)
 {
     bool started = runnerStart("");
+    keysLetGo();
     memcpy(spriteRectTable, tables.sprites, sizeof spriteRectTable);
     memcpy(levelTable, tables.levels, sizeof levelTable);
     return started;

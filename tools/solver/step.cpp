@@ -1,5 +1,4 @@
 #include "step.h"
-#include <initializer_list>
 #include "app/input.h"
 #include "core/keys.h"
 #include "core/state.h"
@@ -21,11 +20,25 @@ int32_t directionKey(Direction dir)
     }
 }
 
+// The direction the backend holds now: it lets go of its keys only when it
+// is reset, which a fresh game does.
+static Direction keysHeld = DIR_NONE;
+
+void keysLetGo()
+{
+    keysHeld = DIR_NONE;
+}
+
 StepOutcome stepFrame(uint8_t input)
 {
     Direction held = heldDirection(input);
-    for (Direction d : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT})
-        headlessSetKeyHeld(directionKey(d), d == held);
+    if (held != keysHeld) {
+        if (keysHeld != DIR_NONE)
+            headlessSetKeyHeld(directionKey(keysHeld), false);
+        if (held != DIR_NONE)
+            headlessSetKeyHeld(directionKey(held), true);
+        keysHeld = held;
+    }
     // A pass of the loop: the held keys polled, then the messages taken,
     // then the frame.
     pollMovementKeys();

@@ -13,5 +13,7 @@ inline Direction heldDirection(uint8_t input) { return (Direction)(input & 7); }
 enum StepOutcome { STEP_GOES_ON, STEP_LIFE_LOST, STEP_LEVEL_DONE };
 
 StepOutcome stepFrame(uint8_t input);
+// To be called when the backend has been reset (a fresh game): no key held.
+void keysLetGo();
 // The key code that holds `dir`, as the keys are bound now.
 int32_t directionKey(Direction dir);

@@ -12,7 +12,7 @@
 #include <vector>
 #include "app/snapshot.h"
 #include "core/keys.h"
-#include "core/state.h"
+#include "app/states.h"
 #include "runner.h"
 #include "sealed.h"
 #include "solver.h"

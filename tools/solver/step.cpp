@@ -1,12 +1,10 @@
 #include "step.h"
 #include "app/input.h"
+#include "app/play.h"
+#include "app/states.h"
 #include "core/keys.h"
-#include "core/state.h"
 #include "platform/headless/headless.h"
 #include "world/animate.h"
-#include "world/bombs.h"
-#include "world/monsters.h"
-#include "world/player.h"
 #include "world/world.h"
 
 int32_t directionKey(Direction dir)
@@ -45,9 +43,7 @@ StepOutcome stepFrame(uint8_t input)
     if (input & BOMB_PRESSED)
         routeKey(keyBindings[KEY_BOMB]);
     framesDone++;
-    updatePlayers();
-    updateMonsters();
-    updateBombs();
+    enterState(playFrameWork());
     // No hearts are shown, so none step: they are pictures only.
     advanceAnimations(0);
     if (!playerList)

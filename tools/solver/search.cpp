@@ -526,6 +526,7 @@ std::vector<std::string> scriptOf(int32_t level, const std::vector<uint8_t>& inp
 struct LevelTables {
     SpriteRect sprites[SPRITE_COUNT];
     LevelRecord levels[LEVEL_COUNT];
+    int32_t count;
 };
 
 bool freshGame(const LevelTables& tables)
@@ -534,6 +535,7 @@ bool freshGame(const LevelTables& tables)
     keysLetGo();
     memcpy(spriteRectTable, tables.sprites, sizeof spriteRectTable);
     memcpy(levelTable, tables.levels, sizeof levelTable);
+    levelCount = tables.count;
     return started;
 }
 
@@ -573,8 +575,13 @@ SolveResult solveLevel(int32_t level, const SolveBudget& budget)
     static LevelTables tables;
     memcpy(tables.sprites, spriteRectTable, sizeof tables.sprites);
     memcpy(tables.levels, levelTable, sizeof tables.levels);
+    tables.count = levelCount;
+    if (level < 0 || level >= levelCount) {
+        result.reason = "there is no level " + std::to_string(level + 1);
+        return finish();
+    }
     std::string error;
-    if (level < 0 || level >= LEVEL_COUNT || !freshGame(tables) || !runnerCommand("activate 1", &error) ||
+    if (!freshGame(tables) || !runnerCommand("activate 1", &error) ||
         !runnerCommand("start " + std::to_string(level), &error) || gameState != STATE_PLAYING) {
         result.reason = "the game does not start at level " + std::to_string(level + 1);
         return finish();

@@ -1,4 +1,4 @@
-// quenzar-solve [--dir DIR] [--frames N] [--out FOLDER] LEVEL...
+// quenzar-solve [--dir DIR] [--levels FILE] [--frames N] [--out FOLDER] LEVEL...
 // Plays each level (1 to 50) with the player bot and prints one line for
 // each: found, unwinnable or timed out, and what it cost. With --out, the
 // way found for level N goes to FOLDER/NN.txt as a quenzar-headless script.
@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "app/levelpack.h"
 #include "runner.h"
 #include "solver.h"
 
 static int usage()
 {
-    fprintf(stderr, "usage: quenzar-solve [--dir DIR] [--frames N] [--out FOLDER] LEVEL...\n");
+    fprintf(stderr, "usage: quenzar-solve [--dir DIR] [--levels FILE] [--frames N] [--out FOLDER] LEVEL...\n");
     return 2;
 }
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
                 fprintf(stderr, "quenzar-solve: cannot change to %s\n", argv[i]);
                 return 2;
             }
+        } else if (i + 1 < argc && strcmp(argv[i], "--levels") == 0) {
+            // A pack of the player's own, as quenzar-headless --levels plays it.
+            if (!chooseLevelPack(argv[++i]))
+                return 2;
         } else if (i + 1 < argc && strcmp(argv[i], "--frames") == 0) {
             budget.frames = strtoull(argv[++i], &end, 10);
             if (*end || budget.frames == 0)

@@ -1,21 +1,11 @@
 #include "sealed.h"
 #include <cstdio>
-#include "world/world.h"
-
-static bool solid(int32_t code)
-{
-    return code == TILE_SOLID || code == TILE_SOLID_B || code == TILE_SOLID_C;
-}
-
-static bool isExit(int32_t kind)
-{
-    return kind == ITEM_EXIT || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2;
-}
+#include "board.h"
 
 // Every cell joined to (column, row) by cells that are not solid.
 static void flood(int32_t column, int32_t row, bool joined[MAP_ROWS][MAP_COLUMNS])
 {
-    int32_t stack[MAP_ROWS * MAP_COLUMNS][2];
+    int32_t stack[CELLS][2];
     int n = 0;
     joined[row][column] = true;
     stack[n][0] = column;
@@ -23,10 +13,9 @@ static void flood(int32_t column, int32_t row, bool joined[MAP_ROWS][MAP_COLUMNS
     while (n > 0) {
         n--;
         int32_t c = stack[n][0], r = stack[n][1];
-        static const int32_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& s : steps) {
+        for (const auto& s : STEPS) {
             int32_t nc = c + s[0], nr = r + s[1];
-            if (!onGrid(nc, nr) || joined[nr][nc] || solid(map[nr][nc]))
+            if (!onGrid(nc, nr) || joined[nr][nc] || solidWall(map[nr][nc]))
                 continue;
             joined[nr][nc] = true;
             stack[n][0] = nc;

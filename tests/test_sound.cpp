@@ -424,7 +424,7 @@ TEST_F(LoadedSoundTest, ReleaseStopsEveryBufferInOrderAndClosesTheDevice)
     EXPECT_EQ(calls, want);
     for (int id = 0; id < SOUND_COUNT; id++)
         EXPECT_EQ(soundBuffers[id], nullptr) << soundIdName(id);
-    PcmFormat format = {1, 1, 22050, 44100, 2, 16};
+    PcmFormat format = {1, 22050, 16};
     const uint8_t sixteen[16] = {};
     EXPECT_EQ(platformCreateVoice(&format, sixteen, 16), nullptr);  // the device is gone
     calls.clear();

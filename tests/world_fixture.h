@@ -197,7 +197,7 @@ protected:
 
         soundLog().clear();
         platformOpenSound();
-        static const PcmFormat pcm = {1, 1, 8000, 8000, 1, 8};
+        static const PcmFormat pcm = {1, 8000, 8};
         static const uint8_t silence[16] = {};
         for (int id = 0; id < SOUND_COUNT; id++)
             soundBuffers[id] = platformCreateVoice(&pcm, silence, sizeof silence);

@@ -113,12 +113,10 @@ void platformCloseDisplay();
 
 struct PlatformVoice;  // one sound's samples, ready to play
 
+// Interleaved samples, unsigned at 8 bits, signed little-endian at 16.
 struct PcmFormat {
-    uint16_t formatTag;
     uint16_t channels;
     uint32_t samplesPerSec;
-    uint32_t avgBytesPerSec;
-    uint16_t blockAlign;
     uint16_t bitsPerSample;
 };
 

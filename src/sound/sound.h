@@ -49,11 +49,20 @@ void listenToSounds(SoundListener listener);
 // The RIFF/WAVE reading alone: the format record and where the samples lie.
 // False when the bytes are not a PCM WAV the game takes, or when a chunk
 // claims more bytes than there are.
+struct WaveFormat {
+    uint16_t formatTag;
+    uint16_t channels;
+    uint32_t samplesPerSec;
+    uint32_t avgBytesPerSec;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+};
 struct WaveInfo {
-    PcmFormat format;
+    WaveFormat format;
     uint32_t dataOffset;
     uint32_t dataLength;
 };
 bool parseWave(const uint8_t* bytes, uint32_t size, WaveInfo* info);
-// The formats a voice takes: plain PCM of 1 or 2 channels, 8 or 16 bits.
-bool playableFormat(const PcmFormat* format);
+// The formats a voice takes: plain PCM of 1 or 2 channels, 8 or 16 bits,
+// whole frames.
+bool playableFormat(const WaveFormat* format);

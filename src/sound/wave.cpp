@@ -28,7 +28,7 @@ static bool readAt(const WaveSource* src, uint64_t offset, void* dst, uint32_t c
     return fread(dst, 1, count, src->file) == count;
 }
 
-bool playableFormat(const PcmFormat* f)
+bool playableFormat(const WaveFormat* f)
 {
     return f->formatTag == 1 && (f->channels == 1 || f->channels == 2) &&
            (f->bitsPerSample == 8 || f->bitsPerSample == 16) &&
@@ -88,7 +88,7 @@ static bool readWave(const WaveSource* src, WaveInfo* info)
     uint8_t record[16];
     if (!readAt(src, fmtStart, record, 16))
         return false;
-    PcmFormat format;
+    WaveFormat format;
     format.formatTag = readLe16(record);
     format.channels = readLe16(record + 2);
     format.samplesPerSec = readLe32(record + 4);
@@ -146,7 +146,8 @@ static PlatformVoice* makeVoice(FILE* file, const WaveInfo* info)
         if (fread(samples.data() + at, 1, want, file) != want)
             return nullptr;
     }
-    return platformCreateVoice(&info->format, samples.data(), info->dataLength);
+    const PcmFormat pcm = {info->format.channels, info->format.samplesPerSec, info->format.bitsPerSample};
+    return platformCreateVoice(&pcm, samples.data(), info->dataLength);
 }
 
 PlatformVoice* readWaveFile(FILE* file)

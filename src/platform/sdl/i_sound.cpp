@@ -95,7 +95,8 @@ void platformCloseSound()
 static bool convert(PlatformVoice* voice, const PcmFormat& f, const uint8_t* samples, uint32_t bytes)
 {
     SDL_AudioFormat from = f.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    uint32_t length = bytes / f.blockAlign * f.blockAlign;
+    uint32_t frameBytes = f.channels * f.bitsPerSample / 8u;
+    uint32_t length = frameBytes ? bytes / frameBytes * frameBytes : 0;
     if (length == 0)
         return false;
     SDL_AudioCVT cvt;

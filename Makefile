@@ -15,16 +15,26 @@ PREFIX ?= /usr/local
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
-# tests in a real window.
+# tests in a real window; faketime, the locales and diffoscope the check that
+# two builds give the same bytes.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
                  xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
-                 dpkg-dev debhelper lintian
+                 dpkg-dev debhelper lintian faketime locales-all diffoscope-minimal
 
 # make deb: Debian's packaging tools.
 DEB_PACKAGES := $(GAME_PACKAGES) debhelper dpkg-dev lintian
 
 # make fuzz: the libFuzzer targets, built with clang in a folder of their own.
 FUZZ_PACKAGES := $(GAME_PACKAGES) clang libclang-rt-14-dev
+
+# Two builds of the same source give the same bytes: whatever stamps a time
+# takes the newest changelog entry's (or the last commit's), unless the
+# builder gives SOURCE_DATE_EPOCH.
+ifeq ($(SOURCE_DATE_EPOCH),)
+SOURCE_DATE_EPOCH := $(shell date -d "$$(sed -n 's/^ -- .*>  //p' debian/changelog | head -1)" +%s 2>/dev/null || \
+                             git log -1 --format=%ct 2>/dev/null)
+endif
+export SOURCE_DATE_EPOCH
 
 # $(call configure,TESTS): configures $(BUILD) with the tests on or off, builds it.
 # The options are set on every run, so a folder is built as the command says,

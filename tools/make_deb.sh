@@ -13,16 +13,7 @@ jobs=${JOBS:-$(nproc)}
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -SVersion)
 tree="$out/quenzar-$version"
 rm -rf "$tree" "$out"/quenzar_* "$out"/quenzar-dbgsym_*
-mkdir -p "$tree"
-# Only the source: what git tracks or would track, where the tree is git's;
-# else everything but the build folders.
-if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
-    (cd "$source" && git ls-files -z --cached --others --exclude-standard --deduplicate |
-        xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-        tar --null -T - -cf -) | tar -C "$tree" -xf -
-else
-    tar -C "$source" --exclude='./build*' --exclude=./.git --exclude=node_modules -cf - . | tar -C "$tree" -xf -
-fi
+sh "$source/tools/copy_source.sh" "$source" "$tree"
 cd "$tree"
 dpkg-buildpackage -us -uc -S
 dpkg-buildpackage -us -uc -b -J"$jobs"

@@ -2,7 +2,9 @@
 # The window under a window manager: full screen and back with F11 and
 # Alt+Enter, and a window resized by hand, the picture each time scaled by
 # the largest whole number that fits and centred, pixel for pixel what the
-# headless game draws; F12 still ends the game with 0.
+# headless game draws; a window that loses its focus says " (paused)" in its
+# title until it has it again, its picture the same; F12 still ends the
+# game with 0.
 #
 #   tests/window/resize_test.sh BUILD
 #
@@ -58,5 +60,15 @@ xdotool key --window "$win" alt+Return
 check "Alt+Enter again" 640x480 1
 xdotool windowsize "$win" 1400 1000
 check "resized by hand" 1400x1000 2
+title() { # WANT
+    for i in $(seq 40); do [ "$(xdotool getwindowname "$win")" = "$1" ] && return 0; sleep 0.05; done
+    fail "the title is '$(xdotool getwindowname "$win")', not '$1'"
+}
+title "Quenzar"
+xdotool windowminimize --sync "$win"
+title "Quenzar (paused)"
+xdotool windowactivate --sync "$win"
+title "Quenzar"
+check "paused and back" 1400x1000 2
 quit_game
 echo "resize test: every size as it should be, status 0"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <ctime>
 #include "platform/keycodes.h"
 #include "platform/platform.h"
@@ -102,6 +103,15 @@ static int fittingScale()
     return scale;
 }
 
+// A game whose window is not the active one waits, its picture still: the
+// title says so, lest it look hung.
+static std::string windowTitle;
+
+static void showPaused(bool paused)
+{
+    SDL_SetWindowTitle(sdlWindow, (windowTitle + (paused ? " (paused)" : "")).c_str());
+}
+
 bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes)
 {
     if (!startVideo())
@@ -122,6 +132,7 @@ bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes
         sdlFailed("the window could not be made");
         return false;
     }
+    windowTitle = title;
     SDL_SetWindowMinimumSize(sdlWindow, 640, 480);
     setIcon(icon, iconBytes);
     SDL_ShowWindow(sdlWindow);
@@ -259,6 +270,10 @@ bool platformPollMessage(PlatformMessage* msg)
     } else if (!input().message(msg)) {
         return false;
     }
+    // As the game takes it, so that a recording played back pauses the
+    // title with the game.
+    if (msg->kind == PMSG_ACTIVATE && sdlWindow)
+        showPaused(msg->a == 0);
     recordMessage(*msg);
     return true;
 }

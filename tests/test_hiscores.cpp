@@ -17,6 +17,7 @@
 #include "headless_fixture.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
+#include "ui/nameentry.h"
 #include "world/world.h"
 
 typedef std::vector<uint8_t> Bytes;

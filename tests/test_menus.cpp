@@ -10,6 +10,7 @@
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
+#include "ui/nameentry.h"
 #include "world/world.h"
 
 static int menuSounds = 0;

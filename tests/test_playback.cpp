@@ -73,7 +73,7 @@ TEST(Playback, EachPassGivesItsKeysMessagesAndClock)
     EXPECT_EQ(second[1].kind, PMSG_MOUSEMOVE);
     EXPECT_EQ(second[1].a, 5);
     EXPECT_EQ(second[1].b, 6);
-    EXPECT_EQ(second[2].kind, PMSG_LBUTTONDOWN);
+    EXPECT_EQ(second[2].kind, PMSG_CLICK);
     EXPECT_EQ(second[2].a, -1);
     EXPECT_EQ(second[2].b, 2147483647);
 

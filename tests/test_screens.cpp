@@ -8,35 +8,22 @@
 #include "app/input.h"
 #include "core/atlas.h"
 #include "ui/hiscores.h"
+#include "ui/menulayout.h"
 #include "ui/menus.h"
 #include "ui/screens.h"
 #include "ui_fixture.h"
 #include "world/world.h"
 
-struct Word {
-    int x, y;
-    AtlasRect normal, lit;
-};
-
-
-static const Word mainWords[5] = {
-    {220, 120, PLAY_WORD, PLAY_WORD_LIT},
-    {220, 180, HISCORES_WORD, HISCORES_WORD_LIT},
-    {220, 240, REDEFINE_WORD, REDEFINE_WORD_LIT},
-    {220, 300, OPTIONS_WORD, OPTIONS_WORD_LIT},
-    {220, 360, QUIT_WORD, QUIT_WORD_LIT},
-};
-
-static void paintWords(Canvas& c, const Word* words, int n, int sel)
+static void paintWords(Canvas& c, const MenuItem* words, int n, int sel)
 {
     for (int i = 0; i < n; i++)
-        c.paint(words[i].x, words[i].y, i == sel ? words[i].lit : words[i].normal, false);
+        c.paint(words[i].at.x, words[i].at.y, i == sel ? words[i].highlighted : words[i].normal, false);
 }
 
-static void skipUnlessWords(const Word* words, int n)
+static void skipUnlessWords(const MenuItem* words, int n)
 {
     for (int i = 0; i < n; i++) {
-        if (!hasArt(words[i].normal) || !hasArt(words[i].lit))
+        if (!hasArt(words[i].normal) || !hasArt(words[i].highlighted))
             GTEST_SKIP() << "menu word " << i << " not in the atlas yet";
     }
 }
@@ -68,7 +55,7 @@ TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
 {
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
-    skipUnlessWords(mainWords, 5);
+    skipUnlessWords(mainMenuItems, 5);
     runFrames(1);
     gameState = STATE_MAIN_MENU;
     for (int sel = 0; sel < 5; sel++) {
@@ -76,7 +63,7 @@ TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
         runFrames(1);
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
-        paintWords(want, mainWords, 5, sel);
+        paintWords(want, mainMenuItems, 5, sel);
         EXPECT_EQ(differences(headlessFrame(), want), "") << "item " << sel;
     }
 }
@@ -86,7 +73,7 @@ TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
 TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
 {
     startFresh();
-    const AtlasRect& play = mainWords[0].normal;
+    const AtlasRect& play = mainMenuItems[0].normal;
     bool playHasBlack = false;
     for (int y = play.top; y < play.top + 8; y++)
         for (int x = play.left; x < play.right; x++)
@@ -102,23 +89,15 @@ TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
     drawMenuScreen(panelOf(gameState));
     Canvas want;
     want.paint(25, 20, TITLE_BANNER, false);
-    paintWords(want, mainWords, 5, 1);
+    paintWords(want, mainMenuItems, 5, 1);
     EXPECT_EQ(differences(presentFrame(), want, {220, 120, 330, 128}), "");
 }
 
 TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
 {
-    static const Word rows[6] = {
-        {180, 180, UP_WORD, UP_WORD_LIT},
-        {180, 230, DOWN_WORD, DOWN_WORD_LIT},
-        {180, 280, LEFT_WORD, LEFT_WORD_LIT},
-        {180, 330, RIGHT_WORD, RIGHT_WORD_LIT},
-        {180, 380, BOMB_WORD, BOMB_WORD_LIT},
-        {240, 430, RETURN_WORD, RETURN_WORD_LIT},
-    };
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
-    skipUnlessWords(rows, 6);
+    skipUnlessWords(redefineItems, 6);
     gameState = STATE_REDEFINE_KEYS;
     const char* names[5] = {"UP", "DOWN", "J", "RIGHT", "SPACE"};
     for (int sel = 0; sel < 6; sel++) {
@@ -131,27 +110,20 @@ TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
         drawMenuScreen(panelOf(gameState));
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
-        want.paint(200, 120, mainWords[2].normal, false);
-        for (int i = 0; i < 6; i++) {
-            want.paint(rows[i].x, rows[i].y, i == sel ? rows[i].lit : rows[i].normal, false);
-            if (i < 5 && i != sel)
-                want.text(400, 190 + 50 * i, names[i]);
-        }
+        want.paint(200, 120, mainMenuItems[2].normal, false);
+        paintWords(want, redefineItems, REDEFINE_ITEMS, sel);
+        for (int i = 0; i < 5; i++)
+            if (i != sel)
+                want.text(keyNameAt[i].x, keyNameAt[i].y, names[i]);
         EXPECT_EQ(differences(presentFrame(), want), "") << "row " << sel;
     }
 }
 
 TEST(MenuScreens, OptionsShowTheValuesInForce)
 {
-    static const Word rows[4] = {
-        {180, 230, SOUND_WORD, SOUND_WORD_LIT},
-        {180, 280, MUSIC_WORD, MUSIC_WORD_LIT},
-        {180, 330, SPEED_WORD, SPEED_WORD_LIT},
-        {280, 420, RETURN_WORD, RETURN_WORD_LIT},
-    };
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
-    skipUnlessWords(rows, 4);
+    skipUnlessWords(optionsItems, 4);
     gameState = STATE_MAIN_MENU;
     menu.mainSel = 3;
     settings.musicOn = false;
@@ -165,17 +137,18 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
         const uint8_t* frame = presentFrame();
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
-        want.paint(240, 160, mainWords[3].normal, false);
+        want.paint(240, 160, mainMenuItems[3].normal, false);
         for (int i = 0; i < 4; i++) {
-            int y = rows[i].y + (i == 1 && sel != 1 ? 1 : 0);  // the green Music sits a pixel lower
-            want.paint(rows[i].x, y, i == sel ? rows[i].lit : rows[i].normal, false);
+            int y = optionsItems[i].at.y + (i == 1 && sel != 1 ? 1 : 0);  // the green Music sits a pixel lower
+            want.paint(optionsItems[i].at.x, y, i == sel ? optionsItems[i].highlighted : optionsItems[i].normal,
+                       false);
             if (i < 3)
-                want.text(400, 240 + 50 * i, texts[i]);
+                want.text(optionTextAt[i].x, optionTextAt[i].y, texts[i]);
         }
         EXPECT_EQ(differences(frame, want), "") << "row " << sel;
         if (sel != 1) {
             Canvas unshifted = want;
-            unshifted.paint(180, 280, rows[1].normal, false);
+            unshifted.paint(180, 280, optionsItems[1].normal, false);
             EXPECT_NE(differences(frame, unshifted), "") << "the offset shows";
         }
     }
@@ -183,20 +156,16 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
 
 TEST(MenuScreens, StartMenuHighlightsNewGameOrContinue)
 {
-    static const Word items[2] = {
-        {220, 200, NEW_GAME_WORD, NEW_GAME_WORD_LIT},
-        {220, 300, CONTINUE_WORD, CONTINUE_WORD_LIT},
-    };
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
-    skipUnlessWords(items, 2);
+    skipUnlessWords(startMenuItems, 2);
     gameState = STATE_START_MENU;
     for (int sel = 0; sel < 2; sel++) {
         menu.startSel = sel;
         drawMenuScreen(panelOf(gameState));
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
-        paintWords(want, items, 2, sel);
+        paintWords(want, startMenuItems, 2, sel);
         EXPECT_EQ(differences(presentFrame(), want), "") << "item " << sel;
     }
 }
@@ -218,13 +187,13 @@ static Canvas scoreTable(const AtlasRect& heading, int hx, int hy, bool returnLi
 TEST(ScoreScreens, HiscoresTableRowsAndReturnButton)
 {
     startFresh();
-    SKIP_UNLESS_ART(mainWords[1].normal);
+    SKIP_UNLESS_ART(mainMenuItems[1].normal);
     SKIP_UNLESS_ART(RETURN_WORD_LIT);
     // First start without a file: empty names, every score "0".
     clearHiscores();
     drawHiscoresScreen();
     const uint8_t* frame = presentFrame();
-    EXPECT_EQ(differences(frame, scoreTable(mainWords[1].normal, 230, 20, false)), "");
+    EXPECT_EQ(differences(frame, scoreTable(mainMenuItems[1].normal, 230, 20, false)), "");
     Canvas zeros;
     for (int i = 0; i < 10; i++)
         zeros.text(500, 80 + 35 * i, "0");
@@ -237,7 +206,7 @@ TEST(ScoreScreens, HiscoresTableRowsAndReturnButton)
     for (bool hot : {false, true}) {
         menu.hiscoresReturnHot = hot;
         drawHiscoresScreen();
-        EXPECT_EQ(differences(presentFrame(), scoreTable(mainWords[1].normal, 230, 20, hot)), "") << hot;
+        EXPECT_EQ(differences(presentFrame(), scoreTable(mainMenuItems[1].normal, 230, 20, hot)), "") << hot;
     }
 }
 
@@ -279,6 +248,12 @@ struct ShownText {
     int x, y;
     const char* text;
 };
+
+// A menu word as it shows unlit, `down` pixels lower than its place.
+static Shown unlit(const MenuItem& item, int down = 0)
+{
+    return {item.at.x, item.at.y + down, item.normal};
+}
 struct FailedCopyCase {
     const char* what;
     int32_t state;
@@ -292,30 +267,34 @@ struct FailedCopyCase {
 
 TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
 {
-    const AtlasRect redefineHeading = mainWords[2].normal, optionsHeading = mainWords[3].normal;
-    const std::vector<ShownText> keyNames = {
-        {400, 190, "UP"}, {400, 240, "DOWN"}, {400, 290, "LEFT"}, {400, 340, "RIGHT"}, {400, 390, "SPACE"}};
-    const std::vector<ShownText> optionTexts = {{400, 240, "On"}, {400, 290, "On"}, {400, 340, "Low"}};
+    const AtlasRect redefineHeading = mainMenuItems[2].normal, optionsHeading = mainMenuItems[3].normal;
+    const char* const keyTexts[5] = {"UP", "DOWN", "LEFT", "RIGHT", "SPACE"};
+    std::vector<ShownText> keyNames;
+    for (int i = 0; i < 5; i++)
+        keyNames.push_back({keyNameAt[i].x, keyNameAt[i].y, keyTexts[i]});
+    const char* const valueTexts[3] = {"On", "On", "Low"};
+    std::vector<ShownText> optionTexts;
+    for (int i = 0; i < 3; i++)
+        optionTexts.push_back({optionTextAt[i].x, optionTextAt[i].y, valueTexts[i]});
     const FailedCopyCase cases[] = {
         {"banner too wide for the atlas: main menu", STATE_MAIN_MENU, &menu.mainSel, 1, 600, 1760,
-         {}, {}, mainWords[0].normal},
+         {}, {}, mainMenuItems[0].normal},
         {"banner too wide for the atlas: options", STATE_OPTIONS, &menu.optionsSel, 0, 600, 1760,
          {}, {}, optionsHeading},
         {"the lit Play fails: no item below it", STATE_MAIN_MENU, &menu.mainSel, 0, 640, 420,
-         {{25, 20, TITLE_BANNER}}, {}, mainWords[1].normal},
+         {{25, 20, TITLE_BANNER}}, {}, mainMenuItems[1].normal},
         {"the lit Up fails: the rows below and the key names still show", STATE_REDEFINE_KEYS,
          &menu.redefineSel, 0, 640, 1300,
-         {{25, 20, TITLE_BANNER}, {200, 120, redefineHeading}, {180, 230, DOWN_WORD},
-          {180, 280, LEFT_WORD}, {180, 330, RIGHT_WORD},
-          {180, 380, BOMB_WORD}, {240, 430, RETURN_WORD}},
+         {{25, 20, TITLE_BANNER}, {200, 120, redefineHeading}, unlit(redefineItems[1]),
+          unlit(redefineItems[2]), unlit(redefineItems[3]), unlit(redefineItems[4]), unlit(redefineItems[5])},
          keyNames, DOWN_WORD},
         {"the lit Sound fails: the rows below and the values still show", STATE_OPTIONS,
          &menu.optionsSel, 0, 640, 1300,
-         {{25, 20, TITLE_BANNER}, {240, 160, optionsHeading}, {180, 281, MUSIC_WORD},
-          {180, 330, SPEED_WORD}, {280, 420, RETURN_WORD}},
+         {{25, 20, TITLE_BANNER}, {240, 160, optionsHeading}, unlit(optionsItems[1], 1),
+          unlit(optionsItems[2]), unlit(optionsItems[3])},
          optionTexts, MUSIC_WORD},
         {"the lit New game fails: Continue still shows", STATE_START_MENU, &menu.startSel, 0, 640, 1720,
-         {{25, 20, TITLE_BANNER}, {220, 300, CONTINUE_WORD}}, {}, CONTINUE_WORD},
+         {{25, 20, TITLE_BANNER}, unlit(startMenuItems[1])}, {}, CONTINUE_WORD},
     };
     for (const FailedCopyCase& c : cases) {
         startFresh();

@@ -8,6 +8,7 @@
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
+#include "ui/nameentry.h"
 #include "world/animate.h"
 #include "world/world.h"
 

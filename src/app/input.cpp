@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/video/resources.h"
 #include "ui/hiscores.h"
+#include "ui/menulayout.h"
 #include "ui/menus.h"
 #include "world/player.h"
 #include "world/world.h"
@@ -24,7 +25,7 @@ bool createMainWindow()
     return platformOpenWindow("Quenzar", icon, iconBytes);
 }
 
-void windowProc(const PlatformMessage& msg)
+void handleMessage(const PlatformMessage& msg)
 {
     switch (msg.kind) {
     case PMSG_ACTIVATE:
@@ -40,7 +41,7 @@ void windowProc(const PlatformMessage& msg)
     case PMSG_MOUSEMOVE:
         routeMouse((uint16_t)msg.a, (uint16_t)msg.b, false);
         break;
-    case PMSG_LBUTTONDOWN:
+    case PMSG_CLICK:
         routeMouse((uint16_t)msg.a, (uint16_t)msg.b, true);
         break;
     default: break;
@@ -55,34 +56,17 @@ void routeKey(int32_t key)
         quitGame();
 }
 
-struct HitRect {
-    uint16_t left, right, top, bottom;
-};
-
-static bool inside(const HitRect& r, uint16_t x, uint16_t y)
+static bool inside(const HitBox& r, uint16_t x, uint16_t y)
 {
     return r.left < x && x < r.right && r.top < y && y < r.bottom;
 }
 
-static const HitRect mainMenuRects[] = {
-    {220, 337, 120, 180}, {220, 430, 180, 240}, {220, 520, 240, 300},
-    {220, 490, 300, 360}, {220, 320, 360, 420},
-};
-static const HitRect redefineRects[] = {
-    {180, 480, 180, 230}, {180, 480, 230, 280}, {180, 480, 280, 330},
-    {180, 480, 330, 380}, {240, 440, 380, 430}, {240, 440, 430, 480},
-};
-static const HitRect optionsRects[] = {
-    {180, 480, 230, 280}, {180, 480, 280, 330}, {180, 480, 330, 380}, {280, 380, 420, 470},
-};
-static const HitRect returnRect = {280, 400, 434, 480};
-
 // Selects the item under the pointer; a click then acts as Space on it.
 template <int N>
-static void hitList(const HitRect (&rects)[N], int32_t* field, uint16_t x, uint16_t y, bool click)
+static void hitList(const MenuItem (&items)[N], int32_t* field, uint16_t x, uint16_t y, bool click)
 {
     for (int i = 0; i < N; i++) {
-        if (inside(rects[i], x, y)) {
+        if (inside(items[i].hit, x, y)) {
             *field = i;
             if (click)
                 routeKey(VK_SPACE);
@@ -93,7 +77,7 @@ static void hitList(const HitRect (&rects)[N], int32_t* field, uint16_t x, uint1
 
 static void hitReturn(bool* hot, uint16_t x, uint16_t y, bool click)
 {
-    *hot = inside(returnRect, x, y);
+    *hot = inside(returnButton.hit, x, y);
     if (*hot && click)
         routeKey(VK_SPACE);
 }
@@ -106,18 +90,18 @@ void pointerOnTitle(uint16_t, uint16_t, bool click)
 
 void pointerOnMainMenu(uint16_t x, uint16_t y, bool click)
 {
-    hitList(mainMenuRects, &menu.mainSel, x, y, click);
+    hitList(mainMenuItems, &menu.mainSel, x, y, click);
 }
 
 void pointerOnRedefineKeys(uint16_t x, uint16_t y, bool click)
 {
     if (!menu.redefineWaiting)
-        hitList(redefineRects, &menu.redefineSel, x, y, click);
+        hitList(redefineItems, &menu.redefineSel, x, y, click);
 }
 
 void pointerOnOptions(uint16_t x, uint16_t y, bool click)
 {
-    hitList(optionsRects, &menu.optionsSel, x, y, click);
+    hitList(optionsItems, &menu.optionsSel, x, y, click);
 }
 
 void pointerOnHiscores(uint16_t x, uint16_t y, bool click)

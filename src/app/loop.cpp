@@ -12,6 +12,7 @@
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
+#include "ui/nameentry.h"
 #include "ui/screens.h"
 #include "world/animate.h"
 #include "world/levelfile.h"
@@ -31,6 +32,7 @@ void resetProgram()
     resetWorld();
     clearLevelTables();
     resetMenus();
+    clearTextEntry();
     resetSettings();
     resetKeyBindings();
     clearHiscores();
@@ -143,7 +145,7 @@ int runLoopPass()
     while (nextMessage(&msg, &quit)) {
         if (quit)
             return shutDown();
-        windowProc(msg);
+        handleMessage(msg);
     }
 
     if (!windowActive) {

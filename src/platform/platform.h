@@ -37,7 +37,7 @@ enum PlatformMessageKind {
     PMSG_DESTROY,      // the window is going away (close button, system close); sent once
     PMSG_KEYDOWN,      // a: virtual-key code; auto-repeats arrive as further presses
     PMSG_MOUSEMOVE,    // a, b: pointer position in game pixels, 0..639, 0..479
-    PMSG_LBUTTONDOWN,  // a, b: as for a move
+    PMSG_CLICK,        // the main button pressed; a, b: as for a move
 };
 
 struct PlatformMessage {

@@ -58,7 +58,7 @@ static bool takeLine(const std::string& line, PlaybackPassRecord* pass, bool* pa
     case SCRIPT_RELEASE: pass->keys.push_back({a, step.command == SCRIPT_HOLD}); break;
     case SCRIPT_KEY: pass->messages.push_back({PMSG_KEYDOWN, a, 0}); break;
     case SCRIPT_MOUSE: pass->messages.push_back({PMSG_MOUSEMOVE, a, b}); break;
-    case SCRIPT_CLICK: pass->messages.push_back({PMSG_LBUTTONDOWN, a, b}); break;
+    case SCRIPT_CLICK: pass->messages.push_back({PMSG_CLICK, a, b}); break;
     case SCRIPT_ACTIVATE: pass->messages.push_back({PMSG_ACTIVATE, a != 0, 0}); break;
     case SCRIPT_CLOSE: pass->messages.push_back({PMSG_DESTROY, 0, 0}); break;
     default: return false;

@@ -76,7 +76,7 @@ void recordMessage(const PlatformMessage& m)
     switch (m.kind) {
     case PMSG_KEYDOWN: step.command = SCRIPT_KEY; break;
     case PMSG_MOUSEMOVE: step.command = SCRIPT_MOUSE; break;
-    case PMSG_LBUTTONDOWN: step.command = SCRIPT_CLICK; break;
+    case PMSG_CLICK: step.command = SCRIPT_CLICK; break;
     case PMSG_ACTIVATE: step.command = SCRIPT_ACTIVATE; break;
     case PMSG_DESTROY: step.command = SCRIPT_CLOSE; break;
     default: return;

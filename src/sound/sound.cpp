@@ -75,7 +75,7 @@ void startMusic()
 }
 
 // Deliberate: gated like the start, so with a setting off a sound already
-// playing runs on. Held by LoadedSoundTest.TurningASettingOffLeavesThePlayingSoundAlone.
+// playing runs on.
 void stopSound(int id)
 {
     if (!soundEnabled(id))

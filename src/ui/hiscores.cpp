@@ -7,7 +7,7 @@
 #include "core/pointer.h"
 #include "core/state.h"
 #include "platform/platform.h"
-#include "ui/menus.h"
+#include "ui/nameentry.h"
 #include "world/world.h"
 
 HiscoreEntry hiscoreTable[HISCORE_ROWS];
@@ -126,7 +126,7 @@ int32_t onGameEndKey(int32_t key)
         }
     }
     hiscoreRow = first < 0 ? HISCORE_ROWS - 1 : first;
-    memset(textEntry, 0, sizeof textEntry);
+    clearTextEntry();
     return STATE_ENTER_NAME;
 }
 
@@ -134,7 +134,7 @@ int32_t onEnterNameKey(int32_t key)
 {
     if (key == VK_RETURN) {
         saveHiscores();
-        memset(textEntry, 0, sizeof textEntry);
+        clearTextEntry();
         showPointer();
         return STATE_HISCORES;
     }

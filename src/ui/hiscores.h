@@ -9,7 +9,7 @@ constexpr int HISCORE_RECORD_BYTES = 24;
 constexpr int HISCORE_FILE_BYTES = HISCORE_ROWS * HISCORE_RECORD_BYTES;
 
 struct HiscoreEntry {
-    char name[32];
+    char name[HISCORE_NAME_BYTES + 1];  // the stored bytes, then a NUL ending a full-length name
     uint32_t score;
 };
 

@@ -13,7 +13,6 @@
 MenuState menu = {};
 char keyNameText[5][TEXT_STORAGE];
 char optionText[3][TEXT_STORAGE];
-char textEntry[TEXT_ENTRY_STORAGE];
 
 constexpr int MAIN_LAST = 4, START_LAST = 1, OPTIONS_LAST = 3, REDEFINE_LAST = 5;
 enum MainItem { MAIN_PLAY, MAIN_HISCORES, MAIN_REDEFINE, MAIN_OPTIONS, MAIN_QUIT };
@@ -31,7 +30,6 @@ void resetMenus()
     menu = {};
     memset(keyNameText, 0, sizeof keyNameText);
     memset(optionText, 0, sizeof optionText);
-    memset(textEntry, 0, sizeof textEntry);
 }
 
 static void setText(char (&storage)[TEXT_STORAGE], const char* text)
@@ -48,8 +46,6 @@ void playMenuSound()
 // The bound up and down keys move the highlight, without wrapping; the
 // sound marks a real move only. True when the key also activates.
 // Deliberate: a direction bound to Space both moves and activates.
-// Held by MenuSelection.NoWrapAndASoundOnlyForARealMove and
-// MenuSelection.SpaceAsADirectionMovesThenActivates.
 static bool moveSelection(int32_t* sel, int32_t last, int32_t key)
 {
     if (key == keyBindings[KEY_UP]) {
@@ -230,21 +226,6 @@ const char* keyNameOf(int32_t key)
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return singleKeyNames.name[key];
     return "";
-}
-
-void typeKey(int32_t key)
-{
-    size_t len = strnlen(textEntry, TEXT_ENTRY_MAX);
-    if (key == VK_BACK) {
-        if (len > 0)
-            textEntry[len - 1] = 0;
-        return;
-    }
-    bool typed = key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
-    if (!typed || len >= (size_t)TEXT_ENTRY_MAX)
-        return;
-    textEntry[len] = (char)key;
-    textEntry[len + 1] = 0;
 }
 
 void quitGame()

@@ -1,4 +1,4 @@
-// Menu navigation, settings, key redefinition and text entry.
+// Menu navigation, settings and key redefinition.
 #pragma once
 #include <cstdint>
 #include "core/pointer.h"
@@ -15,13 +15,10 @@ struct MenuState {
 };
 
 constexpr int TEXT_STORAGE = 20;
-constexpr int TEXT_ENTRY_STORAGE = 32;
-constexpr int TEXT_ENTRY_MAX = 20;
 
 extern MenuState menu;
 extern char keyNameText[5][TEXT_STORAGE];   // up, down, left, right, bomb
 extern char optionText[3][TEXT_STORAGE];    // sound, music, speed
-extern char textEntry[TEXT_ENTRY_STORAGE];
 
 // Menu state and texts back to their start values.
 void resetMenus();
@@ -36,7 +33,6 @@ int32_t onHiscoresKey(int32_t key);
 int32_t newGame(int32_t level);
 void playMenuSound();
 const char* keyNameOf(int32_t key);
-void typeKey(int32_t key);
 
 // Ends the program from any state: releases the display, posts the quit.
 void quitGame();

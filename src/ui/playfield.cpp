@@ -102,7 +102,7 @@ static int32_t drawNumber(VideoSurface* atlas, int32_t value, int32_t x, int32_t
 // Deliberate: only four hearts have a phase of their own. A fifth and later
 // heart borrows the phase of heart i % 4; those lie wholly past the right
 // edge (x >= 650), so their blit fails and ends the row like any failed
-// heart (StatusLine.HeartsBeyondTheFourth). Returns the hearts shown.
+// heart. Returns the hearts shown.
 static int32_t drawHearts(VideoSurface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++)

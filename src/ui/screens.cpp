@@ -6,56 +6,16 @@
 #include "display/blit.h"
 #include "display/display.h"
 #include "ui/hiscores.h"
+#include "ui/menulayout.h"
 #include "ui/menus.h"
-
-struct Point {
-    int32_t x, y;
-};
-
-// A word of a menu: where it goes, its green picture and its red one.
-struct MenuWord {
-    Point at;
-    AtlasRect normal, highlighted;
-};
-
-static const MenuWord mainMenuWords[5] = {
-    {{220, 120}, PLAY_WORD, PLAY_WORD_LIT},
-    {{220, 180}, HISCORES_WORD, HISCORES_WORD_LIT},
-    {{220, 240}, REDEFINE_WORD, REDEFINE_WORD_LIT},
-    {{220, 300}, OPTIONS_WORD, OPTIONS_WORD_LIT},
-    {{220, 360}, QUIT_WORD, QUIT_WORD_LIT},
-};
-
-static const MenuWord redefineWords[6] = {
-    {{180, 180}, UP_WORD, UP_WORD_LIT},
-    {{180, 230}, DOWN_WORD, DOWN_WORD_LIT},
-    {{180, 280}, LEFT_WORD, LEFT_WORD_LIT},
-    {{180, 330}, RIGHT_WORD, RIGHT_WORD_LIT},
-    {{180, 380}, BOMB_WORD, BOMB_WORD_LIT},
-    {{240, 430}, RETURN_WORD, RETURN_WORD_LIT},
-};
-static const Point keyNameAt[5] = {{400, 190}, {400, 240}, {400, 290}, {400, 340}, {400, 390}};
-
-static const MenuWord optionsWords[4] = {
-    {{180, 230}, SOUND_WORD, SOUND_WORD_LIT},
-    {{180, 280}, MUSIC_WORD, MUSIC_WORD_LIT},
-    {{180, 330}, SPEED_WORD, SPEED_WORD_LIT},
-    {{280, 420}, RETURN_WORD, RETURN_WORD_LIT},
-};
-static const Point optionTextAt[3] = {{400, 240}, {400, 290}, {400, 340}};
-constexpr int MUSIC_ROW = 1;
-
-static const MenuWord startMenuWords[2] = {
-    {{220, 200}, NEW_GAME_WORD, NEW_GAME_WORD_LIT},
-    {{220, 300}, CONTINUE_WORD, CONTINUE_WORD_LIT},
-};
+#include "ui/nameentry.h"
 
 static int32_t copyPicture(Point at, const AtlasRect& rect)
 {
     return blitRect(at.x, at.y, atlasSurface, rect, OPAQUE_BLIT);
 }
 
-static int32_t drawWord(const MenuWord& word, bool lit)
+static int32_t drawWord(const MenuItem& word, bool lit)
 {
     return copyPicture(word.at, lit ? word.highlighted : word.normal);
 }
@@ -78,16 +38,16 @@ void drawTitleScreen()
 
 static void drawMainMenuPanel()
 {
-    for (int i = 0; i < 5; i++)
-        if (drawWord(mainMenuWords[i], menu.mainSel == i) != 0)
+    for (int i = 0; i < MAIN_MENU_ITEMS; i++)
+        if (drawWord(mainMenuItems[i], menu.mainSel == i) != 0)
             return;
 }
 
 static void drawRedefinePanel()
 {
     copyPicture({200, 120}, REDEFINE_WORD);
-    for (int i = 0; i < 6; i++) {
-        drawWord(redefineWords[i], menu.redefineSel == i);
+    for (int i = 0; i < REDEFINE_ITEMS; i++) {
+        drawWord(redefineItems[i], menu.redefineSel == i);
         if (i < 5)
             drawStoredText(keyNameAt[i], keyNameText[i], TEXT_STORAGE);
     }
@@ -96,11 +56,10 @@ static void drawRedefinePanel()
 static void drawOptionsPanel()
 {
     copyPicture({240, 160}, OPTIONS_WORD);
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < OPTIONS_ITEMS; i++) {
         bool lit = menu.optionsSel == i;
-        MenuWord word = optionsWords[i];
-        // Deliberate: the green Music word sits a pixel lower than the red
-        // one. Held by MenuScreens.OptionsShowTheValuesInForce.
+        MenuItem word = optionsItems[i];
+        // Deliberate: the green Music word sits a pixel lower than the red one.
         if (i == MUSIC_ROW && !lit)
             word.at.y += 1;
         drawWord(word, lit);
@@ -111,8 +70,8 @@ static void drawOptionsPanel()
 
 static void drawStartMenuPanel()
 {
-    for (int i = 0; i < 2; i++)
-        drawWord(startMenuWords[i], menu.startSel == i);
+    for (int i = 0; i < START_MENU_ITEMS; i++)
+        drawWord(startMenuItems[i], menu.startSel == i);
 }
 
 void drawMenuScreen(MenuPanel panel)
@@ -145,7 +104,7 @@ void drawHiscoresScreen()
     clearBackBuffer();
     copyPicture({230, 20}, HISCORES_WORD);
     drawScoreRows();
-    copyPicture({280, 434}, menu.hiscoresReturnHot ? RETURN_WORD_LIT : RETURN_WORD);
+    drawWord(returnButton, menu.hiscoresReturnHot);
 }
 
 // The typed name is already in its row of the table, so it shows there.
@@ -154,5 +113,5 @@ void drawEnterNameScreen()
     clearBackBuffer();
     copyPicture({150, 10}, ENTER_NAME_HEADING);
     drawScoreRows();
-    copyPicture({280, 434}, menu.enterNameReturnHot ? RETURN_WORD_LIT : RETURN_WORD);
+    drawWord(returnButton, menu.enterNameReturnHot);
 }

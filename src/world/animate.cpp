@@ -20,8 +20,7 @@ void resetAnimations()
 
 int32_t cellShown(int32_t code)
 {
-    // Deliberate: unsigned, so that negative codes are cleared as well; the
-    // test Cells.EachCodeShowsItsTileAndIsStepped pins it.
+    // Deliberate: unsigned, so that negative codes are cleared as well.
     if ((uint32_t)code > 10 && code != TILE_SOLID_B && code != TILE_SOLID_C)
         return TILE_FLOOR;
     return code;
@@ -44,7 +43,7 @@ int32_t cellAfterFrame(int32_t code)
 
 // Deliberate: a record whose box does not start inside the grid (a death
 // mark left at a pixel position, a bad level file) has no cell to hide
-// under and is drawn where it is (Items.OffTheGridIsNeverHidden).
+// under and is drawn where it is.
 bool itemHiddenAfterFrame(const Item& item)
 {
     uint32_t col = ((uint32_t)item.x - FIELD_LEFT) / TILE_SIZE;
@@ -55,7 +54,7 @@ bool itemHiddenAfterFrame(const Item& item)
 }
 
 // The open exit turns through three pictures. Deliberate: the still exit
-// does not (Items.ExitTurnsOnlyWithNoMonsterLeft).
+// does not.
 int32_t itemKindAfterFrame(const Item& item)
 {
     if (monsterList)

@@ -44,7 +44,7 @@ void updateBombs()
         explodeBomb(bomb);
         // Deliberate: the scan starts over at the second record. Bombs already
         // updated may be updated again, and a new head waits for the next
-        // frame. Held by BombTest.ScanStartsOverAtTheSecondRecordAfterAnExplosion.
+        // frame.
         bomb = bombList ? bombList->next : nullptr;
     }
 }
@@ -88,8 +88,6 @@ static int32_t spreadArm(int32_t c, int32_t r, int32_t dc, int32_t dr, int32_t e
         // Deliberate: a breakable wall takes the arm's last flame and ends
         // it, so what lies beyond (an item under the next wall, say) is not
         // reached; every code but the solid walls lets the arm through.
-        // Held by BombTest.ArmsStopAtWallsAndTheGridEdge and
-        // BombTest.BreakableWallShieldsTheItemUnderIt.
         int32_t tile = map[row][col];
         if (tile == TILE_BREAKABLE) {
             createFlame(col, row, SPRITE_WALL_FLAME);
@@ -106,7 +104,7 @@ static int32_t spreadArm(int32_t c, int32_t r, int32_t dc, int32_t dr, int32_t e
 
 // The two arms of a blast as pixel rectangles, every bound inclusive.
 // Deliberate: an arm reaches 39 pixels into its end cell along its length
-// and 40 across it. Held by BombTest.HitsPlayersByTheirInnerBox.
+// and 40 across it.
 struct BlastZone {
     int32_t hLeft, hRight, hTop, hBottom;
     int32_t vLeft, vRight, vTop, vBottom;
@@ -201,7 +199,7 @@ void spreadBlast(Bomb* bomb)
         case ITEM_EXIT_OPEN_2:
             // Deliberate: released after the monster scan, so they survive
             // this blast; a scan that starts over meets the exit again and
-            // releases more. Held by BombTest.ExitReleasesMonsters.
+            // releases more.
             for (int k = 0; k < 4; k++)
                 createMonster(columnUnder(it->x), rowUnder(it->y));
             it = it->next;

@@ -19,7 +19,9 @@ struct LevelRecord {
     int32_t grid[MAP_ROWS][MAP_COLUMNS];
     LevelObject objects[MAX_LEVEL_OBJECTS];
     int8_t objectCount;
-    int32_t extra;
+    // The record's last int32, unused: only whether it could be read counts,
+    // for a record read whole says the file goes on.
+    int32_t trailer;
 };
 
 extern SpriteRect spriteRectTable[SPRITE_COUNT];

@@ -68,7 +68,6 @@ bool monsterTouchesPlayer(Monster* m)
     int32_t px = playerList->x, py = playerList->y;
     // Deliberate: the player is probed 5 pixels inside each edge; the
     // monster's box is always the full 40 pixels, bounds inclusive.
-    // Held by MonsterTest.TouchProbesFivePixelsInsideThePlayer.
     auto within = [](int32_t lo, int32_t v) { return lo <= v && v <= lo + 40; };
     bool across = within(m->x, px + 5) || within(m->x, px + 35);
     bool down = within(m->y, py + 5) || within(m->y, py + 35);
@@ -83,7 +82,6 @@ void checkSideOpenings(Monster* m)
     int32_t cc = centreColumn(m), cr = rightColumn(m);
     // Deliberate: when both sides are open the choice is made twice, the
     // second from the steps the first produced.
-    // Held by MonsterTest.SideOpeningsLeadToAChoice.
     if (m->stepX != 0) {
         if (freeCell(cc, rc - 1) && freeCell(cr, rc - 1)) {
             chooseMonsterDirection(m);
@@ -205,7 +203,6 @@ void thinkMonster(Monster* m)
     } else {
         checkSideOpenings(m);
         // Deliberate: runs down only while the monster has no target.
-        // Held by MonsterTest.TurnDelayRunsDownOnlyWithoutATarget.
         if (m->turnDelay > 0)
             m->turnDelay--;
     }

@@ -70,7 +70,6 @@ static void movePlayer(Player* p)
     } else if (p->stepX < 0) {
         // Deliberate: going left, a slide that does not reach the row is 5
         // pixels, one less than the step it is measured against.
-        // Held by PlayerTest.MovesAndRoundsCorners.
         stands = roundCorner(p->y, r0, r1, map[r0][c0], map[r1][c0], absStep(p->stepX), 5);
     } else if (p->stepY > 0) {
         int32_t reach = absStep(p->stepY);
@@ -93,7 +92,6 @@ static bool inGroup(int32_t sprite, int32_t first)
 // A turn clears the step across the new direction, which the polling may
 // have left over from the key held before. Deliberate: until then, in the
 // frame of the turn, the stale step moves the player too.
-// Held by PlayerTest.MovesAndRoundsCorners and PlayerTest.FacesTheWayOfTravel.
 static void facePlayer(Player* p)
 {
     if (p->stepX < 0 && !inGroup(p->sprite, SPRITE_PLAYER_LEFT)) {
@@ -143,7 +141,7 @@ bool collectItems(Player* player)
         case ITEM_EXIT_OPEN_1:
         case ITEM_EXIT_OPEN_2:
             // Deliberate: the exit does not end the scan; the items after it
-            // are still picked up. Held by PlayerTest.ExitScanGoesOnToTheNextItem.
+            // are still picked up.
             if (!monsterList) {
                 playSound(SOUND_WIN);
                 exitReached = true;
@@ -172,7 +170,7 @@ bool collectItems(Player* player)
         playSound(SOUND_PICKUP);
         // Deliberate: the scan resumes at the second record. The head is not
         // looked at again this frame, so a second bonus on the same cell
-        // waits one frame. Held by PlayerTest.PickupScanResumesAtTheSecondRecord.
+        // waits one frame.
         item = itemList ? itemList->next : nullptr;
     }
     return exitReached;
@@ -197,8 +195,7 @@ bool updatePlayers()
 }
 
 // Deliberate: bombs do not look at what lies on the cell, so several may
-// share one (PlayerTest.BombKeyLaysOnTheCentreCellUpToTheCapacity,
-// BombTest.TwoBombsOnOneCellExplodeTogether).
+// share one.
 void layBomb()
 {
     if (playerList && bombsOnMap < bombCapacity)
@@ -206,7 +203,7 @@ void layBomb()
 }
 
 // Deliberate: giving up a life leaves no death mark and skips the
-// countdown (PlayerTest.EscapeGivesUpTheLife).
+// countdown.
 void giveUpLife()
 {
     playSound(SOUND_KILL);

@@ -57,8 +57,7 @@ bool nextLife()
     removeDeathMarks();
     // Deliberate: back on the cell under the centre of the player that was
     // removed, whoever stands there; the new shield covers the first frames.
-    // Held by ProgressTest.LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved. The
-    // respawn point always lies on the grid in play; a stray one is kept
+    // The respawn point always lies on the grid in play; a stray one is kept
     // on it rather than putting a player where no cell is.
     int32_t column = clampTo(columnAt(respawnX), 0, MAP_COLUMNS - 1);
     int32_t row = clampTo(rowAt(respawnY), 0, MAP_ROWS - 1);

@@ -147,8 +147,7 @@ void removeItem(Item* item)
 
 // Players first, head by head, so the respawn point ends at the oldest.
 // Bombs go without exploding. Flames are left to the next drawing.
-// Deliberate, all three. Held by WorldTest.SetUpLeavesTheRespawnAtTheLastPlayerRemoved,
-// WorldTest.SetUpRemovesBombsWithoutExplosion and WorldTest.SetUpLeavesTheFlamesToTheNextDrawing.
+// Deliberate, all three.
 static void emptyLists()
 {
     while (playerList)

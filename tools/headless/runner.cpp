@@ -163,7 +163,7 @@ bool runnerCommand(const std::string& line, std::string* error)
     case SCRIPT_HOLD: headlessSetKeyHeld(a, true); break;
     case SCRIPT_RELEASE: headlessSetKeyHeld(a, false); break;
     case SCRIPT_MOUSE: headlessPostMessage(PMSG_MOUSEMOVE, a, b); break;
-    case SCRIPT_CLICK: headlessPostMessage(PMSG_LBUTTONDOWN, a, b); break;
+    case SCRIPT_CLICK: headlessPostMessage(PMSG_CLICK, a, b); break;
     case SCRIPT_ACTIVATE: headlessPostMessage(PMSG_ACTIVATE, a != 0, 0); break;
     case SCRIPT_CLOSE: headlessPostMessage(PMSG_DESTROY, 0, 0); break;
     case SCRIPT_SHOT:

@@ -253,7 +253,7 @@ static void translate(const SDL_Event& e)
     case SDL_MOUSEMOTION: pushMouse(PMSG_MOUSEMOVE, e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)
-            pushMouse(PMSG_LBUTTONDOWN, e.button.x, e.button.y);
+            pushMouse(PMSG_CLICK, e.button.x, e.button.y);
         break;
     default: break;
     }

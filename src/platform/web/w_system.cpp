@@ -201,7 +201,7 @@ static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*)
     if (e->button != 0)
         return EM_FALSE;
     webGesture();
-    pushMouse(PMSG_LBUTTONDOWN, e);
+    pushMouse(PMSG_CLICK, e);
     return EM_TRUE;
 }
 

@@ -48,7 +48,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webTap(int x, int y)
 {
     webGesture();
     webPointer(PMSG_MOUSEMOVE, x, y);
-    webPointer(PMSG_LBUTTONDOWN, x, y);
+    webPointer(PMSG_CLICK, x, y);
 }
 
 // A key the phone's keyboard typed: letters, digits, space, Backspace, Enter.

@@ -70,11 +70,12 @@ for tester in '--renderer=' '--timing=FILE' '--spin' '--record=FILE' '--playback
     [ -n "$n" ] && [ -n "$heading" ] && [ "$n" -gt "$heading" ] ||
         { echo "command_line: --help: '$tester' is not under the options for testing" >&2; failed=1; }
 done
-# A recording that cannot be played: status 2 and one line, before any window.
+# A recording that cannot be played: status 2 and one line, before any
+# window, and at once.
 check_line() { # WANT_FIRST_LINE ARGS...
     line=$1
     shift
-    "$game" "$@" 2>"$err" </dev/null >/dev/null
+    timeout 10 "$game" "$@" 2>"$err" </dev/null >/dev/null
     status=$?
     if [ "$status" -ne 2 ] || [ "$(cat "$err")" != "$line" ]; then
         echo "command_line: quenzar $*: status $status, said: $(cat "$err")" >&2
@@ -90,6 +91,12 @@ printf '# quenzar recording 1\nhold 37\nframe\nframes 3\n' > "$play/script.txt"
 printf '# quenzar recording 1\nkey 4294967419\npass\n' > "$play/big.txt"
 check_line "quenzar: cannot play back $play/missing.txt: No such file or directory" --playback "$play/missing.txt"
 check_line "quenzar: cannot play back $play: Is a directory" --playback "$play"
+# Nothing but a regular file is read: a pipe would wait for a writer, a
+# device never end.
+mkfifo "$play/fifo"
+for f in "$play/fifo" /dev/zero; do
+    check_line "quenzar: cannot play back $f: not a regular file" --playback "$f"
+done
 for f in empty later ten late; do
     check_line "quenzar: cannot play back $play/$f.txt: not a recording this game plays $header" --playback "$play/$f.txt"
 done

@@ -1,8 +1,12 @@
 // The recording reader behind --playback: what each pass gives the backend,
 // and the files it refuses before a game starts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "key_lines.h"
@@ -122,6 +126,11 @@ TEST(Playback, RefusesWhatIsNoRecordingOfThisGame)
         {"# quenzar recording 1\nkey 4294967419\n", ": line 2: not in a recording: key 4294967419"},
         {"# quenzar recording 1\nmouse 1\n", ": line 2: not in a recording: mouse 1"},
         {"# quenzar recording 1\nhold 3x\n", ": line 2: not in a recording: hold 3x"},
+        {"# quenzar recording 1\npass\nkey 32 33\n", ": line 3: not in a recording: key 32 33"},
+        {"# quenzar recording 1\npass 1\n", ": line 2: not in a recording: pass 1"},
+        {"# quenzar recording 1\nclose now # or later\n", ": line 2: not in a recording: close now # or later"},
+        {"# quenzar recording 1\n\x1b]0;title\x07\r\x1b[2J\n",
+         ": line 2: not in a recording: \\x1b]0;title\\x07\\x0d\\x1b[2J"},
     };
     for (const Case& c : cases) {
         std::string path = writeRecording(c.text);
@@ -137,4 +146,107 @@ TEST(Playback, RefusesWhatIsNoRecordingOfThisGame)
     std::string error;
     EXPECT_FALSE(playbackFrom("/nonexistent/game.txt", &error));
     EXPECT_EQ(error, "/nonexistent/game.txt: No such file or directory");
+}
+
+// A run of passes with nothing in them is a run still: each pass of it
+// comes, with the clock moving for each one that did a frame.
+TEST(Playback, RunsOfEmptyPassesPlayOneByOne)
+{
+    std::string error;
+    ASSERT_TRUE(playbackFrom(writeRecording("# quenzar recording 1\n"
+                                            "pass\npass\n\n# between\npass\n"
+                                            "frame\n# shown 1\nframe\nkey 5\nframe\nframe\nframe\n"
+                                            "hold 40\npass\npass\n")
+                                 .c_str(),
+                             &error))
+        << error;
+    const bool frames[] = {false, false, false, true, true, true, true, true, false, false};
+    for (size_t i = 0; i < sizeof frames; i++) {
+        uint32_t before = playbackTimeMs();
+        EXPECT_EQ(playbackPass(), frames[i]) << "pass " << i;
+        uint32_t moved = playbackTimeMs() - before;
+        EXPECT_EQ(moved > 1000, frames[i]) << "pass " << i;
+        EXPECT_EQ(moved == 0, !frames[i]) << "pass " << i;
+        std::vector<PlatformMessage> got = messagesOfPass();
+        EXPECT_EQ(got.size(), i == 5 ? 1u : 0u) << "pass " << i;
+        EXPECT_EQ(playbackKeyHeld(40), i >= 8) << "pass " << i;
+    }
+    EXPECT_FALSE(playbackPass());
+    std::vector<PlatformMessage> last = messagesOfPass();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].kind, PMSG_DESTROY);
+}
+
+// A pipe or a device is refused at once, without waiting for a writer or
+// for the end of what has none.
+TEST(Playback, OnlyARegularFileIsPlayed)
+{
+    std::string fifo = testing::TempDir() + "playback_fifo_" + std::to_string(getpid());
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(20);  // an open that waits for a writer would wait here for ever
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        std::string error;
+        EXPECT_FALSE(playbackFrom(path.c_str(), &error)) << path;
+        EXPECT_EQ(error, path + ": not a regular file");
+        EXPECT_FALSE(playingBack());
+    }
+    alarm(0);
+    unlink(fifo.c_str());
+}
+
+// A file that is no recording is refused at its first bad line, which is
+// never read further than a script line may go, nor quoted whole.
+TEST(Playback, AnEndlessLineIsRefusedAtItsStart)
+{
+    std::string path = writeRecording("# quenzar recording 1\npass\n");
+    ASSERT_EQ(truncate(path.c_str(), 200 * 1024 * 1024), 0);  // the rest reads as zero bytes
+    std::string error;
+    EXPECT_FALSE(playbackFrom(path.c_str(), &error));
+    std::string want = path + ": line 3: not in a recording: \\x00\\x00";
+    EXPECT_EQ(error.compare(0, want.size(), want), 0) << error.substr(0, 200);
+    EXPECT_LT(error.size(), path.size() + 100);
+    unlink(path.c_str());
+}
+
+namespace {
+
+long statusKiB(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, strlen(field), field) == 0)
+            return atol(line.c_str() + strlen(field) + 1);
+    return -1;
+}
+
+}  // namespace
+
+// A long game's recording takes less memory than its file.
+TEST(Playback, MemoryStaysWithinTheRecordingsSize)
+{
+    std::string path = writeRecording("# quenzar recording 1\n");
+    {
+        std::string block;
+        for (int i = 0; i < 1000; i++)
+            block += i % 7 ? "pass\npass\npass\nkey 13\n" : "frame\n# shown 0123456789abcdef\nhold 38\n";
+        FILE* f = fopen(path.c_str(), "ab");
+        for (int i = 0; i < 800; i++)
+            fwrite(block.data(), 1, block.size(), f);
+        fclose(f);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    long fileKiB = (long)(st.st_size / 1024);
+    // Resets the peak to what is resident now.
+    FILE* reset = fopen("/proc/self/clear_refs", "w");
+    if (!reset || fputs("5", reset) < 0 || fclose(reset) != 0)
+        GTEST_SKIP() << "no /proc/self/clear_refs to measure the peak with";
+    long before = statusKiB("VmRSS:");
+    std::string error;
+    ASSERT_TRUE(playbackFrom(path.c_str(), &error)) << error;
+    long grew = statusKiB("VmHWM:") - before;
+    EXPECT_LT(grew, fileKiB) << "the recording of " << fileKiB << " KiB took " << grew << " KiB";
+    unlink(path.c_str());
 }

@@ -294,6 +294,32 @@ TEST(Runner, LongLinesAreOneLine)
     EXPECT_NE(readText(dir + "/wide.json").find("\"frame\":3,"), std::string::npos);
 }
 
+// More fields than a command takes make a bad line, as fewer do; and what
+// the message quotes of a bad line is short, its control bytes escaped.
+TEST(Runner, ExtraFieldsAndWildLinesAreBadLines)
+{
+    std::string dir = gameFolder("extra");
+    struct Case {
+        std::string line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"key 32 33 34 35", "cannot take: key 32 33 34 35"},
+        {"frames 1 2", "cannot take: frames 1 2"},
+        {"close 1 # a comment", "cannot take: close 1 "},
+        {"dump a.json b.json", "cannot take: dump a.json b.json"},
+        {"\x1b]0;x\x07\r\x1b[2J", "cannot take: \\x1b]0;x\\x07\\x0d\\x1b[2J"},
+        {std::string(10 * 1024 * 1024, 'k'), "cannot take: " + std::string(48, 'k') + "..."},
+    };
+    for (const Case& c : cases) {
+        std::string err = dir + "/err.txt";
+        unlink((dir + "/after.json").c_str());
+        EXPECT_EQ(runScript(dir, "frames 1\n" + c.line + "\ndump after.json\n", "2> '" + err + "'"), 2) << c.said;
+        EXPECT_EQ(readText(err), "quenzar-headless: line 2: " + c.said + "\n");
+        EXPECT_EQ(readText(dir + "/after.json"), "") << "nothing after the bad line runs";
+    }
+}
+
 // A number that does not fit its field is an error of its line, never cut
 // down to one that does.
 TEST(Runner, NumbersMustFitTheirField)

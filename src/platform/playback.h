@@ -8,9 +8,10 @@
 #include "platform/platform.h"
 
 // Reads the whole recording, so that nothing in it is found wrong half way
-// through a game. False with *error set (one line, without the program's
-// name) for a file that cannot be read, whose first line is not the
-// recording header, or with a line a recording does not hold.
+// through a game; it takes no more memory than the file's own size. False
+// with *error set (one short line, without the program's name) for what is
+// not a regular file, a file that cannot be read, whose first line is not
+// the recording header, or at the first line a recording does not hold.
 bool playbackFrom(const char* path, std::string* error);
 bool playingBack();
 // A pass begins: its held keys take effect, its messages wait for the drain

@@ -3,7 +3,9 @@
 // loop, the keys held when it polled them, the messages its drain took,
 // and whether it did a frame (`frame`, with the hash of the frame shown as
 // a comment) or not (`pass`).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/script.h"
 
 static FILE* out = nullptr;
+static std::string outPath;
 static bool started = false;
 static bool pending = false;  // a pass begun and not yet written
 static bool framed = false;
@@ -18,16 +21,46 @@ static uint64_t frameHash = 0;
 static std::vector<std::string> taken;  // the messages of the pass
 static std::map<int32_t, bool> held;      // every key the game has polled, as last written
 
+// A recording that a write missed is no longer the game played: it is
+// said once, and nothing more is written.
+static void notKept(int err)
+{
+    fprintf(stderr, "quenzar: the recording %s was not kept: %s\n", outPath.c_str(), strerror(err));
+}
+
+static void lost(int err)
+{
+    notKept(err);
+    fclose(out);
+    out = nullptr;
+    taken.clear();
+}
+
+static void put(const std::string& line)
+{
+    if (out && (fputs(line.c_str(), out) < 0 || putc('\n', out) < 0))
+        lost(errno);
+}
+
+static std::string shownLine()
+{
+    char line[40];
+    snprintf(line, sizeof line, "# shown %016llx", (unsigned long long)frameHash);
+    return line;
+}
+
 static void writePass()
 {
     pending = false;
     for (const std::string& line : taken)
-        fprintf(out, "%s\n", line.c_str());
+        put(line);
     taken.clear();
-    if (framed)
-        fprintf(out, "%s\n# shown %016llx\n", formatScriptStep({SCRIPT_FRAME, 0, 0, ""}).c_str(), (unsigned long long)frameHash);
-    else
-        fprintf(out, "%s\n", formatScriptStep({SCRIPT_PASS, 0, 0, ""}).c_str());
+    if (framed) {
+        put(formatScriptStep({SCRIPT_FRAME, 0, 0, ""}));
+        put(shownLine());
+    } else {
+        put(formatScriptStep({SCRIPT_PASS, 0, 0, ""}));
+    }
     framed = false;
 }
 
@@ -36,8 +69,9 @@ bool recordTo(const char* path)
     out = fopen(path, "w");
     if (!out)
         return false;
-    fprintf(out, "# quenzar recording 1: replay with quenzar-headless --script\n");
-    return true;
+    outPath = path;
+    put("# quenzar recording 1: replay with quenzar-headless --script");
+    return out != nullptr;
 }
 
 bool recording()
@@ -53,7 +87,7 @@ void recordPass(const PadKeys& keys)
         writePass();
     } else if (!started && framed) {
         // The title start-up showed: not a pass's frame.
-        fprintf(out, "# shown %016llx\n", (unsigned long long)frameHash);
+        put(shownLine());
         framed = false;
     }
     started = true;
@@ -63,7 +97,7 @@ void recordPass(const PadKeys& keys)
     for (auto& [vk, was] : held) {
         bool now = platformKeyHeld(vk);
         if (now != was)
-            fprintf(out, "%s\n", formatScriptStep({now ? SCRIPT_HOLD : SCRIPT_RELEASE, vk, 0, ""}).c_str());
+            put(formatScriptStep({now ? SCRIPT_HOLD : SCRIPT_RELEASE, vk, 0, ""}));
         was = now;
     }
 }
@@ -100,7 +134,8 @@ void recordFlush()
         return;
     if (pending)
         writePass();
-    fflush(out);
+    if (out && fflush(out) != 0)
+        lost(errno);
 }
 
 void recordEnd()
@@ -109,6 +144,10 @@ void recordEnd()
         return;
     if (pending)
         writePass();
-    fclose(out);
+    if (!out)
+        return;
+    FILE* f = out;
     out = nullptr;
+    if (fclose(f) != 0)
+        notKept(errno);
 }

@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 
 // Records from now on into this file, made anew; false when it cannot be.
+// A write or the close that fails ends the recording with one line on
+// standard error: the file is not the game played.
 bool recordTo(const char* path);
 bool recording();
 // A pass begins (from platformBeginPass, before the keys are polled).

@@ -62,11 +62,15 @@ bool number(const std::string& word, long long lo, long long hi, int64_t* value)
 ScriptRead readScriptLine(FILE* f, std::string* line)
 {
     line->clear();
-    bool any = false;
+    bool any = false, comment = false;
     int c;
     while ((c = getc_unlocked(f)) != EOF && c != '\n') {
         any = true;
-        line->push_back((char)c);
+        comment = comment || c == '#';
+        if (line->size() < SCRIPT_LINE_MOST)
+            line->push_back((char)c);
+        else if (!comment)
+            return SCRIPT_READ_TOO_LONG;
     }
     if (c == EOF && ferror(f))
         return SCRIPT_READ_FAILED;
@@ -104,7 +108,7 @@ bool parseScriptLine(const std::string& line, ScriptStep* step)
         else if (!number(word, *field == 'f' ? 0 : INT32_MIN, *field == 'f' ? INT64_MAX : INT32_MAX, numbers[taken++]))
             return false;
     }
-    return true;
+    return !nextWord(line, end, &at, &word);
 }
 
 std::string formatScriptStep(const ScriptStep& step)
@@ -120,6 +124,23 @@ std::string formatScriptStep(const ScriptStep& step)
         return line;
     }
     return "";
+}
+
+std::string quoteScriptText(const std::string& text)
+{
+    const size_t most = 48;
+    std::string quoted;
+    for (unsigned char c : text) {
+        char escape[8];
+        if (c >= 0x20 && c < 0x7f)
+            snprintf(escape, sizeof escape, "%c", c);
+        else
+            snprintf(escape, sizeof escape, "\\x%02x", c);
+        if (quoted.size() + strlen(escape) > most)
+            return quoted + "...";
+        quoted += escape;
+    }
+    return quoted;
 }
 
 uint64_t hashFrame(const uint8_t* pixels, const PaletteEntry palette[256])

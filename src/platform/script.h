@@ -31,21 +31,33 @@ struct ScriptStep {
     std::string path;
 };
 
+// The longest line a script may hold before its comment: longer ones are
+// refused as soon as they are read that far, so that a file that is no
+// script cannot fill memory with its first line.
+constexpr size_t SCRIPT_LINE_MOST = 64 * 1024;
+
 enum ScriptRead {
     SCRIPT_READ_LINE,      // *line holds the line
     SCRIPT_READ_END,       // no more lines
     SCRIPT_READ_FAILED,    // a read error (errno says which); a line it cut is not given
+    SCRIPT_READ_TOO_LONG,  // more than SCRIPT_LINE_MOST before a comment; *line holds its start
 };
 
 // The next line, without its end (a newline and any carriage returns before
-// it).
+// it). Of a comment only its first characters are kept, the rest read past.
 ScriptRead readScriptLine(FILE* f, std::string* line);
 
 // One line as a step; false for a line that is not one: an unknown command,
-// a field missing, or a number that is not whole or out of its range.
+// a field missing, a number that is not whole or out of its range, or more
+// fields than the command takes.
 bool parseScriptLine(const std::string& line, ScriptStep* step);
 // The step as parseScriptLine reads it back; "" for SCRIPT_NOTHING.
 std::string formatScriptStep(const ScriptStep& step);
+
+// The start of a line or path for a message: at most a few dozen
+// characters, with control bytes and backslashes written as escapes, so a
+// message stays one short line whatever the file held.
+std::string quoteScriptText(const std::string& text);
 
 // The hash that identifies a frame shown: FNV-1a over the palette's colours,
 // then the pixels.

@@ -152,7 +152,7 @@ bool runnerCommand(const std::string& line, std::string* error)
 {
     ScriptStep step;
     if (!parseScriptLine(line, &step)) {
-        *error = "cannot take: " + line.substr(0, line.find('#'));
+        *error = "cannot take: " + quoteScriptText(line.substr(0, line.find('#')));
         return false;
     }
     int32_t a = (int32_t)step.a, b = (int32_t)step.b;
@@ -171,7 +171,7 @@ bool runnerCommand(const std::string& line, std::string* error)
         bool written = step.command == SCRIPT_SHOT ? runnerWriteShot(step.path.c_str())
                                                    : writeFile(step.path, runnerDumpJson());
         if (!written) {
-            *error = "cannot write " + step.path;
+            *error = "cannot write " + quoteScriptText(step.path);
             return false;
         }
         break;
@@ -201,16 +201,18 @@ bool runnerCommand(const std::string& line, std::string* error)
 
 int runnerRunScript(FILE* script)
 {
-    int lineNumber = 0;
+    int64_t lineNumber = 0;
     std::string line;
     ScriptRead read = SCRIPT_READ_END;
-    while (!ended && (read = readScriptLine(script, &line)) == SCRIPT_READ_LINE) {
+    while (!ended && (read = readScriptLine(script, &line)) != SCRIPT_READ_END && read != SCRIPT_READ_FAILED) {
         lineNumber++;
         std::string error;
         // The rest of a script after a line it cannot take would run
         // on a game in the wrong state.
-        if (!runnerCommand(line, &error)) {
-            fprintf(stderr, "quenzar-headless: line %d: %s\n", lineNumber, error.c_str());
+        if (read == SCRIPT_READ_TOO_LONG)
+            error = "cannot take: " + quoteScriptText(line);
+        if (!error.empty() || !runnerCommand(line, &error)) {
+            fprintf(stderr, "quenzar-headless: line %lld: %s\n", (long long)lineNumber, error.c_str());
             return 2;
         }
     }

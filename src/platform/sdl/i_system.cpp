@@ -1,4 +1,5 @@
 // The SDL window, its events as the game's messages, time, keys, pointer.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,24 @@ const char* platformError()
     return errorText;
 }
 
+// A closed terminal hangs up: passed on as the signal SDL turns into a
+// quit, so the game ends as on an interrupt, its recording whole.
+static void hangUp(int)
+{
+    raise(SIGTERM);
+}
+
+static void quitOnHangUp()
+{
+    struct sigaction was;
+    if (sigaction(SIGHUP, nullptr, &was) != 0 || was.sa_handler != SIG_DFL)
+        return;  // nohup's ignoring it stays
+    struct sigaction sa = {};
+    sa.sa_handler = hangUp;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
 static bool startVideo()
 {
     // Without this, SDL backs even the window's own surface with a GL
@@ -75,6 +94,7 @@ static bool startVideo()
         SDL_Quit();
         return false;
     }
+    quitOnHangUp();
     // Without game controllers the game is played from the keyboard alone.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;

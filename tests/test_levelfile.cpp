@@ -76,7 +76,7 @@ TEST(LevelFile, FullFileFillsBothTables)
         EXPECT_EQ(levelTable[k].grid[0][0], k + 1);
         EXPECT_EQ(levelTable[k].objectCount, 1);
         EXPECT_EQ(levelTable[k].objects[0].column, k % 15);
-        EXPECT_EQ(levelTable[k].trailer, 7);
+        EXPECT_EQ(levelTable[k].extra, 7);
     }
 }
 

@@ -25,7 +25,7 @@ bool createMainWindow()
     return platformOpenWindow("Quenzar", icon, iconBytes);
 }
 
-void handleMessage(const PlatformMessage& msg)
+void windowProc(const PlatformMessage& msg)
 {
     switch (msg.kind) {
     case PMSG_ACTIVATE:

@@ -16,7 +16,7 @@ void resetInput();
 // Makes and shows the game window; false when there is none.
 bool createMainWindow();
 // What the window tells the game: activation, its end, keys and the pointer.
-void handleMessage(const PlatformMessage& msg);
+void windowProc(const PlatformMessage& msg);
 void routeKey(int32_t key);
 void routeMouse(uint16_t x, uint16_t y, bool click);
 // What the pointer does on the screens that take it: hovering selects, a

@@ -145,7 +145,7 @@ int runLoopPass()
     while (nextMessage(&msg, &quit)) {
         if (quit)
             return shutDown();
-        handleMessage(msg);
+        windowProc(msg);
     }
 
     if (!windowActive) {

@@ -9,7 +9,9 @@ constexpr int HISCORE_RECORD_BYTES = 24;
 constexpr int HISCORE_FILE_BYTES = HISCORE_ROWS * HISCORE_RECORD_BYTES;
 
 struct HiscoreEntry {
-    char name[HISCORE_NAME_BYTES + 1];  // the stored bytes, then a NUL ending a full-length name
+    // Room to spare: the file keeps HISCORE_NAME_BYTES of it, and a NUL
+    // always follows a full-length name.
+    char name[32];
     uint32_t score;
 };
 

@@ -55,11 +55,11 @@ static long readInts(FILE* f, int32_t* dst, size_t count)
     return total;
 }
 
-// Record fields in file order. Returns false after a read error; *trailerRead
-// is the count of bytes the read of the trailer delivered.
-static bool readLevel(FILE* f, LevelRecord* level, long* trailerRead)
+// Record fields in file order. Returns false after a read error; *extraRead
+// is the count of bytes the read of `extra` delivered.
+static bool readLevel(FILE* f, LevelRecord* level, long* extraRead)
 {
-    *trailerRead = 0;
+    *extraRead = 0;
     if (readField(f, level->code, sizeof level->code) < 0)
         return false;
     if (readField(f, level->text, sizeof level->text) < 0)
@@ -70,19 +70,19 @@ static bool readLevel(FILE* f, LevelRecord* level, long* trailerRead)
         return false;
     if (readField(f, &level->objectCount, 1) < 0)
         return false;
-    long n = readInts(f, &level->trailer, 1);
+    long n = readInts(f, &level->extra, 1);
     if (n < 0)
         return false;
-    *trailerRead = n;
+    *extraRead = n;
     return true;
 }
 
 int readLevelFile(FILE* f)
 {
     char fileText[30];
-    uint8_t codeXorByte;  // scrambles the level codes, which the game never reads
+    uint8_t codeKey;  // scrambles the level codes, which the game never reads
     int32_t blockLength = 0;
-    if (readField(f, fileText, sizeof fileText) < 0 || readField(f, &codeXorByte, 1) < 0
+    if (readField(f, fileText, sizeof fileText) < 0 || readField(f, &codeKey, 1) < 0
         || readInts(f, &blockLength, 1) < 0)
         return 0;
     // A negative length has no meaning: no block is skipped.
@@ -94,12 +94,12 @@ int readLevelFile(FILE* f)
 
     if (spriteBytes > 0) {
         for (int k = 0; k < LEVEL_COUNT; k++) {
-            long trailerRead;
-            if (!readLevel(f, &levelTable[k], &trailerRead)) {
+            long extraRead;
+            if (!readLevel(f, &levelTable[k], &extraRead)) {
                 clearerr(f);
                 continue;
             }
-            if (trailerRead == 0)
+            if (extraRead == 0)
                 break;
         }
     }

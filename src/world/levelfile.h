@@ -21,7 +21,7 @@ struct LevelRecord {
     int8_t objectCount;
     // The record's last int32, unused: only whether it could be read counts,
     // for a record read whole says the file goes on.
-    int32_t trailer;
+    int32_t extra;
 };
 
 extern SpriteRect spriteRectTable[SPRITE_COUNT];

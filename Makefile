@@ -79,9 +79,9 @@ levels-proof: build-tests
 build: deps
 	$(call configure,OFF)
 
-# The game for a browser, built by Debian's emscripten into build-web/
-# (index.html, quenzar.js, quenzar.wasm, icon.png) from the data that the
-# native build's tools make; make web-run serves it on 127.0.0.1.
+# The game for a browser, built by Debian's emscripten into build-web/ from
+# the data that the native build's tools make: the page's files alone in
+# build-web/site/, which make web-run serves on 127.0.0.1, compressed.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 # emscripten's optimiser needs Debian's acorn, which Debian keeps among its
@@ -99,7 +99,7 @@ web-only:
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-run: web
-	python3 web/serve.py $(WEB_BUILD) $(WEB_PORT)
+	python3 web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
 
 # The Debian source and binary packages, built by dpkg-buildpackage from a
 # copy of the source in a folder of their own: build-deb/quenzar_VERSION_ARCH.deb

@@ -29,10 +29,12 @@ DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlass
 # include it: the programs built on that backend.
 BACKEND_USERS = {
     "src/platform/sdl/": (),
-    "src/platform/web/": ("src/app/web_main.cpp",),
+    "src/platform/web/": ("src/app/web_main.cpp", "src/app/web_music_main.cpp"),
     "src/platform/headless/": ("tools/headless/",),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+SYNTH = "src/sound/synth/"
 
 # Nothing may be added here.
 WAIVED = set()
@@ -96,6 +98,9 @@ def upward_includes(root):
                 backend = backend_fault(rel, target)
                 if backend:
                     faults.append("%s:%d: includes %s" % (rel, number, backend))
+                if rel.startswith(SYNTH) and not target.startswith(SYNTH):
+                    faults.append("%s:%d: the synthesiser includes %s: it takes nothing of the game" % (
+                        rel, number, target))
                 if folder == "src" and target.startswith("tools/"):
                     faults.append("%s:%d: the game includes %s: tools are built apart from it" % (
                         rel, number, target))
@@ -108,7 +113,7 @@ def upward_includes(root):
                     if here is not None and to is not None and to > here:
                         faults.append("%s:%d: %s includes %s: %s above %s" % (
                             rel, number, LAYER_NAMES[here], target, LAYER_NAMES[to], LAYER_NAMES[here]))
-                elif to is not None and to != 2:
+                elif to is not None and to != 2 and not target.startswith(SYNTH):
                     faults.append("%s:%d: data tool includes %s: %s, not core" % (
                         rel, number, target, LAYER_NAMES[to]))
     return faults
@@ -132,6 +137,12 @@ def self_test():
          {"tools/mklevels/m.cpp": '#include "../../src/world/levelfile.h"\n#include "core/levels.h"\n',
           "src/world/levelfile.h": "", "src/core/levels.h": ""},
          ["tools/mklevels/m.cpp:1: data tool includes src/world/levelfile.h: world, not core"]),
+        ("the sound tool takes the synthesiser, which takes nothing of the game",
+         {"tools/mksounds/m.cpp": '#include "sound/synth/sounds.h"\n#include "sound/sound.h"\n',
+          "src/sound/synth/sounds.h": '#include "sound/synth/synth.h"\n#include "core/keys.h"\n',
+          "src/sound/synth/synth.h": "", "src/sound/sound.h": "", "src/core/keys.h": ""},
+         ["src/sound/synth/sounds.h:2: the synthesiser includes src/core/keys.h: it takes nothing of the game",
+          "tools/mksounds/m.cpp:2: data tool includes src/sound/sound.h: sound, not core"]),
         ("the backend reaches the common display",
          {"src/platform/sdl/v.cpp": '#include "platform/video/video.h"\n', "src/platform/video/video.h": ""},
          ["src/platform/sdl/v.cpp:1: backend includes src/platform/video/video.h: video above backend"]),

@@ -6,19 +6,23 @@ file(GLOB PLATFORM_WEB CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(platform_web STATIC ${PLATFORM_WEB})
 target_include_directories(platform_web PUBLIC src)
 
+# The page's files go to site/, which holds nothing else: that folder is
+# what gets served.
+set(SITE ${CMAKE_BINARY_DIR}/site)
 add_executable(quenzar src/app/web_main.cpp)
-target_link_libraries(quenzar PRIVATE game video platform_web platform_shared)
-set_target_properties(quenzar PROPERTIES SUFFIX .js)
+target_link_libraries(quenzar PRIVATE game video synth platform_web platform_shared)
+set_target_properties(quenzar PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 
-set(EMBED_OPTIONS)
-set(EMBEDDED)
-foreach(f ${GAME_DATA_FILES})
-  list(APPEND EMBED_OPTIONS "SHELL:--embed-file ${GAME_DATA_DIR}/${f}@/data/${f}")
-  list(APPEND EMBEDDED ${GAME_DATA_DIR}/${f})
-endforeach()
-target_link_options(quenzar PRIVATE ${EMBED_OPTIONS} -lidbfs.js -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
-set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${EMBEDDED})
+# The levels are packed into the program; the sounds are made by the page.
+target_link_options(quenzar PRIVATE "SHELL:--embed-file ${GAME_DATA_DIR}/data.dat@/data/data.dat"
+  -lidbfs.js -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${GAME_DATA_DIR}/data.dat)
+
+# The music, made in a worker of the page while the title shows.
+add_executable(quenzar-music src/app/web_music_main.cpp)
+target_link_libraries(quenzar-music PRIVATE synth platform_web)
+set_target_properties(quenzar-music PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
+target_link_options(quenzar-music PRIVATE -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0)
 
 # quenzar-headless run by Node.js on the real file system: the same
 # scripts, for the same frames, as the native runner, and what a frame
@@ -27,9 +31,15 @@ set_target_properties(quenzar-headless PROPERTIES SUFFIX .js)
 target_link_options(quenzar-headless PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1)
 
-# The page and its icon beside the program.
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/icon.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUENZAR_NATIVE_BUILD}/generated/icon-32.png ${CMAKE_BINARY_DIR}/icon.png
-  DEPENDS web/index.html ${QUENZAR_NATIVE_BUILD}/generated/icon-32.png)
-add_custom_target(page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/icon.png)
+# The page, its worker, manifest, service worker and icons beside the
+# programs; index.html and sw.js name every file by its content's hash.
+set(GEN ${QUENZAR_NATIVE_BUILD}/generated)
+set(PAGE ${CMAKE_SOURCE_DIR}/web)
+add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/manifest.webmanifest ${SITE}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-32.png ${SITE}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-192.png ${GEN}/icon-512.png ${SITE}/
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DPAGE=${PAGE} -P ${PAGE}/site.cmake
+  DEPENDS quenzar quenzar-music ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js
+          ${PAGE}/manifest.webmanifest ${PAGE}/site.cmake ${GEN}/icon-32.png ${GEN}/icon-192.png ${GEN}/icon-512.png)
+add_custom_target(page ALL DEPENDS ${SITE}/index.html ${SITE}/sw.js)

@@ -1,5 +1,9 @@
 // The game on a web page: the same game, run by the browser's animation
 // callback, with its state readable by the page (window.quenzarState()).
+// The page downloads no sound: the effects are made here before the game
+// starts, by the synthesiser that makes the desktop's WAV files, and the
+// music by the same code in a worker of the page while the title shows.
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "app/game.h"
@@ -8,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/web/web.h"
 #include "sound/sound.h"
+#include "sound/synth/sounds.h"
 
 static std::vector<SoundCall> soundCalls;
 static std::string state;
@@ -29,6 +34,30 @@ static bool start()
     return startUp();
 }
 
+static_assert(MADE_SOUND_COUNT == SOUND_COUNT, "the synthesiser makes every sound the game plays");
+
+// Until the music comes, its voice holds one silent sample.
+static void makeSounds()
+{
+    for (int id = 0; id < MADE_SOUND_COUNT; id++) {
+        const MadeSound& sound = madeSounds[id];
+        Samples samples = id == SOUND_MUSIC ? Samples(1, 0.0f) : sound.make();
+        if (!webKeepDataFile(sound.file, waveBytes(samples)))
+            fprintf(stderr, "quenzar: the sound %s could not be made\n", sound.file);
+    }
+}
+
+static void musicArrived(const uint8_t* bytes, uint32_t size)
+{
+    WaveInfo info;
+    if (!parseWave(bytes, size, &info) || !playableFormat(&info.format)) {
+        fprintf(stderr, "quenzar: the music made in the page is not a WAV the game plays\n");
+        return;
+    }
+    const PcmFormat pcm = {info.format.channels, info.format.samplesPerSec, info.format.bitsPerSample};
+    webReplaceVoice(soundBuffers[SOUND_MUSIC], &pcm, bytes + info.dataOffset, info.dataLength);
+}
+
 static int pass()
 {
     int status = runLoopPass();
@@ -41,6 +70,8 @@ int main(int argc, char** argv)
     int status = platformInit(argc, argv);
     if (status >= 0)
         return status;
+    makeSounds();
+    webOnLateFile(musicArrived);
     listenToSounds(noteSound);
     webSetStateSource(stateJson);
     webRun(start, pass);

@@ -118,15 +118,20 @@ export function differingPixels(screen, frame, scale) {
 }
 
 
+const ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+              "--disable-component-update", "--disable-sync", "--force-color-profile=srgb"];
+
 export async function launch() {
     const file = chromiumPath();
     if (!file)
         return null;
-    return chromium.launch({
-        executablePath: file,
-        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", "--force-color-profile=srgb"],
-    });
+    return chromium.launch({ executablePath: file, args: ARGS });
+}
+
+// A browser with a profile of its own in `folder`, as a user's is: pages
+// of an incognito context cannot be installed.
+export async function launchProfile(folder, options) {
+    return chromium.launchPersistentContext(folder, { executablePath: chromiumPath(), args: ARGS, ...options });
 }
 
 // Every console error, page error, failed request and error status, as lines.
@@ -153,6 +158,17 @@ export function driver(page, stops) {
             await page.keyboard.press(k);
             await page.waitForTimeout(40);
         }
+    };
+    // From the title into a game by keys: Space, then Play, past the
+    // start menu a game lost before leaves.
+    d.playByKeys = async () => {
+        await d.press("Space");
+        await d.inState("STATE_MAIN_MENU");
+        await d.press("Enter");
+        await d.until("['STATE_PLAYING','STATE_START_MENU'].includes(window.quenzarState().gameState)", "the game to start");
+        if ((await d.state()).gameState === "STATE_START_MENU")
+            await d.press("Enter");
+        await d.inState("STATE_PLAYING");
     };
     d.box = selector => page.evaluate(selector => {
         const r = document.querySelector(selector).getBoundingClientRect();

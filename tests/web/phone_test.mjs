@@ -96,8 +96,6 @@ async function phone(name, viewport) {
     await d.until("Module.quenzarAudio.context && Module.quenzarAudio.context.state === 'running'", "the sound to start with a tap");
     await d.frames(2);
     await d.stop(name + "-main-menu");
-    if (shots)
-        await page.screenshot({ path: path.join(shots, "phone-" + name + ".png") });
 
     // The table by a tap, back by a tap on its Return, then Play.
     await tapGame(300, 208);
@@ -140,6 +138,8 @@ async function phone(name, viewport) {
     await d.frames(3);
     check((await d.state()).players[0].x === rest.x, `${name}: the player stops when the thumb lifts`);
     await d.stop(name + "-bomb");
+    if (shots)
+        await page.screenshot({ path: path.join(shots, "phone-" + name + ".png") });
 
     await tap("Pause");
     await d.inState("STATE_PAUSED");
@@ -203,6 +203,39 @@ async function turned() {
     await context.close();
 }
 
+// What a pass that shows a frame of play costs in the page on the phone,
+// walked by the pad, on a page without the recording (whose frame hashes
+// would count in it).
+async function frameCost() {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    const page = await context.newPage();
+    watch(page, problems);
+    const d = driver(page, []);
+    const touch = fingers(await context.newCDPSession(page));
+    const control = async n => centre(await page.getByRole("button", { name: n, exact: true }).boundingBox());
+    await page.goto(url);
+    await d.inState("STATE_TITLE");
+    await touch.press(1, await d.gamePoint(320, 240));
+    await touch.lift(1);
+    await d.inState("STATE_MAIN_MENU");
+    await touch.press(1, await d.gamePoint(280, 150));
+    await touch.lift(1);
+    await d.until("['STATE_PLAYING','STATE_START_MENU'].includes(window.quenzarState().gameState)", "the game to start");
+    await d.inState("STATE_PLAYING");
+    const before = await page.evaluate(() => window.quenzarFrameCost());
+    for (const n of ["Right", "Down", "Left", "Up", "Right", "Down", "Left", "Up"]) {
+        await touch.press(1, await control(n));
+        await page.waitForTimeout(400);
+        await touch.lift(1);
+    }
+    const after = await page.evaluate(() => window.quenzarFrameCost());
+    const frames = after.frames - before.frames;
+    check(frames > 20, `frames of play on the phone: ${frames}`);
+    console.log(`phone test: ${frames} frames of play at ${((after.ms - before.ms) / frames).toFixed(3)} ms each ` +
+                "for the pass that shows one, 844 x 390 at 3 device pixels to the CSS pixel");
+    await context.close();
+}
+
 // A desktop with a keyboard: no controls until a finger touches the page,
 // none again after a key.
 async function desktop() {
@@ -231,6 +264,7 @@ try {
     await phone("portrait", { width: 390, height: 844 });
     await phone("landscape", { width: 844, height: 390 });
     await turned();
+    await frameCost();
     await desktop();
 } catch (e) {
     check(false, e.message);

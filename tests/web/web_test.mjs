@@ -7,6 +7,7 @@
 // error, and every file the page asks for must be there.
 //
 //   node web_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH
+import fs from "node:fs";
 import path from "node:path";
 import { checker, launch, serve, watch, driver, replayStops } from "./lib.mjs";
 
@@ -15,6 +16,14 @@ if (process.argv.length !== 5) {
     process.exit(2);
 }
 const [webBuild, nativeBuild, scratch] = process.argv.slice(2).map(p => path.resolve(p));
+const SOUNDS = ["tada", "blast", "kill", "win", "music", "pickup", "mdeat"];
+// A sound's samples, as 16-bit numbers, summed up: its length and a hash.
+function soundSum(samples) {
+    let hash = 2166136261;
+    for (let i = 0; i < samples.length; i++)
+        hash = Math.imul(hash ^ (Math.round(samples[i] * 32768) & 0xffff), 16777619) >>> 0;
+    return { length: samples.length, hash };
+}
 const SCALE = 2;  // the page's whole-number scale in a 1400 x 1100 view
 const { check, failures } = checker("web test");
 
@@ -28,6 +37,7 @@ if (!browser) {
 const { server, url } = await serve(webBuild);
 const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
 const page = await context.newPage();
+await page.addInitScript(`window.soundSum = ${soundSum.toString()};`);
 const problems = [];
 watch(page, problems);
 const stops = [];
@@ -99,6 +109,20 @@ try {
     await inState("STATE_PLAYING");
     const music = await audio();
     check(music.looping === 1, "the music loops in play: " + JSON.stringify(music));
+
+    // Every sound the page made is the desktop's, sample for sample, and
+    // the music playing is the whole tune.
+    await until("Module.quenzarAudio.buffers[4] && Module.quenzarAudio.buffers[4].length > 1", "the music to arrive", 10000);
+    const made = await page.evaluate(() => Module.quenzarAudio.buffers.map(b => b && soundSum(b.getChannelData(0))));
+    SOUNDS.forEach((name, i) => {
+        const wav = fs.readFileSync(path.join(nativeBuild, "data", name + ".wav"));
+        const pcm = new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
+        const want = soundSum(Float32Array.from(pcm, v => v / 32768));
+        check(made[i] && made[i].length === want.length && made[i].hash === want.hash,
+              `${name}: the page's samples are the desktop's: ${JSON.stringify(made[i])} against ${JSON.stringify(want)}`);
+    });
+    const playing = await page.evaluate(() => Module.quenzarAudio.sources.filter(s => s && s.loop).map(s => s.buffer.length));
+    check(playing.length === 1 && playing[0] === made[4].length, "the music playing is the whole tune: " + JSON.stringify(playing));
     const before = (await state()).players[0];
     await page.keyboard.down("ArrowRight");
     await page.waitForTimeout(400);

@@ -43,3 +43,5 @@ void paintStoneBlock(Layer& l, float x0, float y0, float x1, float y1, Rgb base,
 // The icon at size x size pixels (the window's is 64), RGBA, row 0 first.
 std::vector<uint8_t> drawIcon(int size);
 constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+// The page's, for a phone's home screen and its splash.
+constexpr int WEB_ICON_SIZES[] = {192, 512};

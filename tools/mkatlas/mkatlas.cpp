@@ -160,6 +160,8 @@ int main(int argc, char** argv)
     // The desktop's icons, painted at each size rather than scaled.
     for (int size : ICON_SIZES)
         ok = savePng(dir + "/icon-" + std::to_string(size) + ".png", drawIcon(size), size) && ok;
+    for (int size : WEB_ICON_SIZES)
+        ok = savePng(dir + "/icon-" + std::to_string(size) + ".png", drawIcon(size), size) && ok;
     if (fonts.serif != fonts.sans) closeTypeface(fonts.serif);
     if (fonts.mono != fonts.sans) closeTypeface(fonts.mono);
     closeTypeface(fonts.sans);

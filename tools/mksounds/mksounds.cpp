@@ -1,8 +1,16 @@
 // mksounds OUTDIR: writes the seven sounds of the game, the same bytes on every run.
 #include <cstdio>
 #include <string>
-#include "effects.h"
-#include "music.h"
+#include "sound/synth/sounds.h"
+
+static bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
 
 int main(int argc, char** argv)
 {
@@ -10,18 +18,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: mksounds OUTDIR\n");
         return 2;
     }
-    struct Sound {
-        const char* file;
-        Samples (*make)();
-    };
-    const Sound sounds[] = {
-        {"tada.wav", makeTada},   {"blast.wav", makeBlast},   {"kill.wav", makeKill},
-        {"win.wav", makeWin},     {"music.wav", makeMusic},   {"pickup.wav", makePickup},
-        {"mdeat.wav", makeMonsterDeath},
-    };
-    for (const Sound& s : sounds) {
+    for (const MadeSound& s : madeSounds) {
         std::string path = std::string(argv[1]) + "/" + s.file;
-        if (!writeWave(path, s.make())) {
+        if (!writeFile(path, waveBytes(s.make()))) {
             fprintf(stderr, "mksounds: cannot write %s\n", path.c_str());
             return 1;
         }

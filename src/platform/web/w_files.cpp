@@ -3,8 +3,11 @@
 // starts and written after each save. The storage takes a sync whole or
 // not at all, so a page closed during one keeps the old table or the new.
 #include <emscripten.h>
+#include <cstdio>
+#include <string>
 #include "platform/folders.h"
 #include "platform/web/w_local.h"
+#include "platform/web/web.h"
 
 static void (*whenReady)() = nullptr;
 
@@ -66,4 +69,36 @@ void webLoadSaved(void (*ready)())
 void webStoreSaved()
 {
     writeToStorage();
+}
+
+bool webKeepDataFile(const char* name, const std::vector<uint8_t>& bytes)
+{
+    std::string path = std::string(WEB_DATA_FOLDER) + "/" + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+// The page copies a late file into this buffer, then says it has arrived.
+static std::vector<uint8_t> lateFile;
+static void (*lateArrived)(const uint8_t*, uint32_t) = nullptr;
+
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* webLateFileBuffer(uint32_t size)
+{
+    lateFile.assign(size, 0);
+    return lateFile.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webLateFileArrived()
+{
+    if (lateArrived)
+        lateArrived(lateFile.data(), (uint32_t)lateFile.size());
+    lateFile = std::vector<uint8_t>();
+}
+
+void webOnLateFile(void (*arrived)(const uint8_t* bytes, uint32_t size))
+{
+    lateArrived = arrived;
 }

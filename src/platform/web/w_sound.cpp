@@ -64,7 +64,37 @@ EM_JS(void, audioPlay, (int index, int looping), {
             audio.sources[index] = null;
     };
     audio.sources[index] = source;
+    source.quenzarBegun = audio.context.currentTime;
     source.start();
+});
+
+// The new buffer takes the old one's place; a sound playing goes on in it
+// from where it would be had it played from its start.
+EM_JS(void, audioReplace, (int index, int from), {
+    var audio = Module.quenzarAudio;
+    var buffer = audio.buffers[from];
+    audio.buffers[index] = buffer;
+    audio.buffers[from] = null;
+    var old = audio.sources[index];
+    if (!old)
+        return;
+    var played = audio.context.currentTime - old.quenzarBegun;
+    old.onended = null;
+    old.stop();
+    audio.sources[index] = null;
+    if (!old.loop && played >= buffer.duration)
+        return;
+    var source = audio.context.createBufferSource();
+    source.buffer = buffer;
+    source.loop = old.loop;
+    source.connect(audio.gain);
+    source.onended = function() {
+        if (audio.sources[index] === source)
+            audio.sources[index] = null;
+    };
+    audio.sources[index] = source;
+    source.quenzarBegun = old.quenzarBegun;
+    source.start(0, played % buffer.duration);
 });
 
 EM_JS(void, audioStop, (int index), {
@@ -186,4 +216,18 @@ void platformReleaseVoice(PlatformVoice* voice)
             return;
         }
     }
+}
+
+void webReplaceVoice(PlatformVoice* voice, const PcmFormat* format, const uint8_t* samples, uint32_t bytes)
+{
+    if (!voice || !format || !samples || bytes == 0)
+        return;
+    int fresh = makeBuffer(*format, samples, bytes);
+    if (fresh < 0)
+        return;
+    if (voice->buffer < 0) {
+        voice->buffer = fresh;
+        return;
+    }
+    audioReplace(voice->buffer, fresh);
 }

@@ -347,6 +347,8 @@ static void runPasses()
 EM_JS(void, exposeState, (), {
     Module.quenzarRunning = true;
     window.quenzarState = function() { return JSON.parse(UTF8ToString(_webStateJson())); };
+    if (Module.quenzarStarted)
+        Module.quenzarStarted();
 });
 
 static void storageReady()

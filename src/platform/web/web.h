@@ -2,6 +2,7 @@
 // contract: the game run from the page's animation callback, and the
 // page's view of the game.
 #pragma once
+#include <vector>
 #include "platform/platform.h"
 
 // Runs the game: `start` once the saved files are back from the browser's
@@ -16,3 +17,19 @@ void webSetStateSource(const char* (*source)());
 // Whether the game waits for a name: the page then brings up a phone's
 // keyboard.
 void webWantsName(bool on);
+
+// A file of the game's data made by the page's program rather than
+// downloaded, kept where the game reads its data; false if it cannot be.
+bool webKeepDataFile(const char* name, const std::vector<uint8_t>& bytes);
+
+// A file the page brings after the game has started (the music, made in
+// a worker of the page): `arrived` is called with its bytes, in a pass's
+// place, never during one.
+void webOnLateFile(void (*arrived)(const uint8_t* bytes, uint32_t size));
+
+// A voice's samples replaced by others: a voice playing goes on from where
+// it would be in the new samples.
+void webReplaceVoice(PlatformVoice* voice, const PcmFormat* format, const uint8_t* samples, uint32_t bytes);
+
+// In a worker of the page: its result, posted to the page.
+void webHandOver(const std::vector<uint8_t>& bytes);

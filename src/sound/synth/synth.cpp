@@ -1,7 +1,6 @@
-#include "synth.h"
+#include "sound/synth/synth.h"
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 double LowPass::step(double x, double cutoff)
 {
@@ -101,40 +100,46 @@ void normalise(Samples& s)
         v *= g;
 }
 
-static void put16(FILE* f, uint32_t v)
+static void put16(std::vector<uint8_t>& out, uint32_t v)
 {
-    fputc(v & 255, f);
-    fputc((v >> 8) & 255, f);
+    out.push_back((uint8_t)(v & 255));
+    out.push_back((uint8_t)((v >> 8) & 255));
 }
 
-static void put32(FILE* f, uint32_t v)
+static void put32(std::vector<uint8_t>& out, uint32_t v)
 {
-    put16(f, v & 0xFFFF);
-    put16(f, v >> 16);
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
 }
 
-bool writeWave(const std::string& path, const Samples& s)
+static void putTag(std::vector<uint8_t>& out, const char* tag)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)tag[i]);
+}
+
+std::vector<uint8_t> waveBytes(const Samples& s)
+{
+    std::vector<uint8_t> out;
     uint32_t dataBytes = (uint32_t)s.size() * 2;
-    fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + dataBytes);
-    fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);
-    put16(f, 1);                 // PCM
-    put16(f, 1);                 // mono
-    put32(f, SAMPLE_RATE);
-    put32(f, SAMPLE_RATE * 2);   // bytes per second
-    put16(f, 2);                 // block alignment
-    put16(f, 16);                // bits per sample
-    fwrite("data", 1, 4, f);
-    put32(f, dataBytes);
+    out.reserve(44 + dataBytes);
+    putTag(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1);                 // PCM
+    put16(out, 1);                 // mono
+    put32(out, SAMPLE_RATE);
+    put32(out, SAMPLE_RATE * 2);   // bytes per second
+    put16(out, 2);                 // block alignment
+    put16(out, 16);                // bits per sample
+    putTag(out, "data");
+    put32(out, dataBytes);
     for (float v : s) {
         long q = std::lround(v * 32767.0);
         q = std::max(-32767L, std::min(32767L, q));
-        put16(f, (uint32_t)(int16_t)q);
+        put16(out, (uint32_t)(int16_t)q);
     }
-    return fclose(f) == 0;
+    return out;
 }

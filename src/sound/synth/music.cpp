@@ -1,8 +1,9 @@
-#include "music.h"
+#include "sound/synth/music.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,11 +61,16 @@ std::vector<int> chordTones(const std::string& name)
 
 std::vector<std::string> words(const std::string& s)
 {
-    std::istringstream in(s);
     std::vector<std::string> out;
-    std::string w;
-    while (in >> w)
-        out.push_back(w);
+    size_t at = 0;
+    while (at < s.size()) {
+        size_t end = s.find(' ', at);
+        if (end == std::string::npos)
+            end = s.size();
+        if (end > at)
+            out.push_back(s.substr(at, end - at));
+        at = end + 1;
+    }
     return out;
 }
 
@@ -194,6 +200,8 @@ int inRange(int pitchClass, int low)
     return m;
 }
 
+// The score is fixed: a fault in it stops the build, whose data tool plays
+// it first.
 void fail(const std::string& why)
 {
     fprintf(stderr, "mksounds: %s\n", why.c_str());

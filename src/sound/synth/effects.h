@@ -1,6 +1,6 @@
 // The six short effects. Each returns samples normalised to the common peak.
 #pragma once
-#include "synth.h"
+#include "sound/synth/synth.h"
 
 Samples makeTada();          // menu cursor: a short bright blip
 Samples makeBlast();         // bomb: noise burst over a low boom

@@ -1,5 +1,7 @@
 // The little synthesiser behind the game's sounds: float buffers, a few
-// waveforms and envelopes, a noise source of its own, and the WAV writer.
+// waveforms and envelopes, a noise source of its own, and the WAV encoder.
+// Pure arithmetic: the same samples wherever it runs, the data tools or
+// the page.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -54,5 +56,5 @@ double softSquare(double phase, double hardness);
 
 // Scales so the largest magnitude is PEAK_LEVEL of full scale.
 void normalise(Samples& s);
-// Mono 16-bit PCM at SAMPLE_RATE.
-bool writeWave(const std::string& path, const Samples& s);
+// A whole WAV file of mono 16-bit PCM at SAMPLE_RATE.
+std::vector<uint8_t> waveBytes(const Samples& s);

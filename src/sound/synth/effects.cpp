@@ -1,4 +1,4 @@
-#include "effects.h"
+#include "sound/synth/effects.h"
 #include <cmath>
 
 Samples makeTada()

@@ -1,0 +1,153 @@
+// The page's download: on a slow mobile link with an empty cache the title
+// shows within 3 s and the music comes after it and plays in full; how
+// long the title takes on loopback; offline after one visit, and
+// installable; a rebuilt page served whole after one reload. No error on
+// the console and no failed request in any of it.
+//
+//   node load_test.mjs SITE NATIVE_BUILD SCRATCH
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { checker, launch, launchProfile, serve, watch, driver } from "./lib.mjs";
+
+if (process.argv.length !== 5) {
+    console.error("usage: node load_test.mjs SITE NATIVE_BUILD SCRATCH");
+    process.exit(2);
+}
+const [site, , scratch] = process.argv.slice(2).map(p => path.resolve(p));
+const here = path.dirname(new URL(import.meta.url).pathname);
+const { check, failures } = checker("load test");
+const RUNS = 5;
+// 1.6 Mbit/s down, 750 kbit/s up, 150 ms there and back.
+const SLOW = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+const browser = await launch();
+if (!browser) {
+    console.log("load test: no chromium on the PATH, skipped");
+    process.exit(77);
+}
+// A copy of the site, so that it can be rebuilt under the server's feet.
+const served = path.join(scratch, "site");
+fs.cpSync(site, served, { recursive: true });
+const { server, url } = await serve(served);
+const problems = [];
+const median = v => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const titled = "window.quenzarState && window.quenzarState().gameState === 'STATE_TITLE'";
+
+// One first visit: the time from the start of the load to the title.
+async function firstVisit(conditions) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    watch(page, problems);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    if (conditions)
+        await cdp.send("Network.emulateNetworkConditions", conditions);
+    const start = Date.now();
+    await page.goto(url, { waitUntil: "commit" });
+    await page.waitForFunction(titled, null, { timeout: 20000, polling: 10 });
+    const ms = Date.now() - start;
+    return { context, page, ms };
+}
+
+// A first visit fetches every file of the site (the service worker keeps
+// them all): together at most 400 KB, each compressed as gzip -9 does it.
+const sizes = fs.readdirSync(site).sort().map(f => [f, zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length]);
+const total = sizes.reduce((sum, [, n]) => sum + n, 0);
+console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`).join(", ") + `; ${total} bytes in all`);
+check(total <= 400000, `the site is ${total} bytes compressed, over 400 KB`);
+
+try {
+    // The slow link: the title, then the music arriving after it; into a
+    // game, whose first frame plays the whole tune.
+    const slow = [];
+    for (let run = 0; run < RUNS; run++) {
+        const visit = await firstVisit(SLOW);
+        slow.push(visit.ms);
+        const d = driver(visit.page, []);
+        if (run === 0) {
+            check(await visit.page.evaluate(() => Module.quenzarAudio.buffers[4].length === 1),
+                  "the title shows before the music has arrived");
+            await d.until("Module.quenzarAudio.buffers[4].length > 1", "the music over the slow link", 20000);
+            await d.playByKeys();
+            const playing = await visit.page.evaluate(() =>
+                Module.quenzarAudio.sources.filter(s => s && s.loop).map(s => s.buffer === Module.quenzarAudio.buffers[4] && s.buffer.length));
+            check(playing.length === 1 && playing[0] > 1, "the first frame of play sounds the whole music: " + JSON.stringify(playing));
+        }
+        await visit.context.close();
+    }
+    check(slow.every(ms => ms <= 3000), `the title within 3 s on the slow link: ${slow.join(", ")} ms`);
+
+    const loopback = [];
+    for (let run = 0; run < RUNS; run++) {
+        const visit = await firstVisit(null);
+        loopback.push(visit.ms);
+        await visit.context.close();
+    }
+    console.log(`load test: the title after ${median(slow)} ms on the slow link (median of ${RUNS}: ${slow.join(", ")}), ` +
+                `${median(loopback)} ms on loopback (${loopback.join(", ")})`);
+
+    // Offline after one visit, and installable.
+    const context = await launchProfile(path.join(scratch, "profile"), { viewport: { width: 1024, height: 768 } });
+    const page = context.pages()[0] || await context.newPage();
+    watch(page, problems);
+    const d = driver(page, []);
+    const cdp = await context.newCDPSession(page);
+    const ready = () => page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        return { active: !!registration.active, caches: await caches.keys() };
+    });
+    await page.goto(url);
+    await d.inState("STATE_TITLE");
+    const worker = await ready();
+    check(worker.active && worker.caches.length === 1, "one cache of the site after a visit: " + JSON.stringify(worker));
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    check(installable.installabilityErrors.length === 0, "installable: " + JSON.stringify(installable.installabilityErrors));
+    await context.setOffline(true);
+    await page.reload();
+    await d.inState("STATE_TITLE");
+    await d.until("Module.quenzarAudio.buffers[4].length > 1", "the music offline");
+    await d.playByKeys();
+    await d.frames(5);
+    await context.setOffline(false);
+
+    // A rebuild with one file changed: one reload online gives the new
+    // page whole, and the old cache goes.
+    const before = await page.evaluate(() => VERSIONS);
+    fs.appendFileSync(path.join(served, "quenzar.js"), "\nwindow.quenzarRebuilt = true;\n");
+    execFileSync("cmake", ["-DSITE=" + served, "-DPAGE=" + path.join(here, "../../web"), "-P", path.join(here, "../../web/site.cmake")]);
+    await page.reload();
+    await d.inState("STATE_TITLE");
+    const after = await page.evaluate(() => ({
+        versions: VERSIONS, rebuilt: window.quenzarRebuilt === true,
+        loaded: performance.getEntriesByType("resource").map(e => e.name.replace(/^.*\//, "")),
+    }));
+    const changed = Object.keys(before).filter(f => before[f] !== after.versions[f]);
+    check(changed.join() === "quenzar.js", "one file changed in the rebuild: " + changed.join());
+    check(after.rebuilt, "the rebuilt program runs after one reload");
+    const stale = after.loaded.filter(name => {
+        const m = /^([^?]+)\?v=(.+)$/.exec(name);
+        return m && after.versions[m[1]] !== m[2];
+    });
+    check(stale.length === 0, "nothing of the old build loaded: " + stale.join(", "));
+    const build = fs.readFileSync(path.join(served, "sw.js"), "utf8").match(/quenzar-[0-9a-f]+/)[0];
+    let names = [];
+    for (let i = 0; i < 100 && !(names.length === 1 && names[0] === build); i++) {
+        await page.waitForTimeout(100);
+        names = await page.evaluate(() => caches.keys());
+    }
+    check(names.length === 1 && names[0] === build, `the new build's cache alone: ${names.join()} (want ${build})`);
+    await context.close();
+} catch (e) {
+    check(false, e.message);
+}
+await browser.close();
+server.kill();
+for (const p of problems)
+    check(false, p);
+if (failures()) {
+    console.error(`load test: ${failures()} failed`);
+    process.exit(1);
+}
+console.log("load test: passed");

@@ -649,3 +649,20 @@ TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
     EXPECT_EQ(itemList->kind, ITEM_EXIT_OPEN_1);
     EXPECT_EQ(itemList->next->kind, ITEM_EXIT) << "a hidden exit does not turn";
 }
+
+// A code alone on a field of floor steps as it does among others: the
+// frame that finds no cell to step must not miss one.
+TEST(Cells, EachCodeAloneIsSteppedAsAmongOthers)
+{
+    const int32_t codes[] = {INT32_MIN, -5, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                             110, 111, 112, 113, 114, 115, 500, INT32_MAX};
+    const struct { int32_t col, row; } places[] = {{0, 0}, {7, 5}, {14, 10}};
+    for (int32_t code : codes) {
+        for (const auto& at : places) {
+            resetWorld();
+            map[at.row][at.col] = code;
+            advanceAnimations(0);
+            EXPECT_EQ(map[at.row][at.col], cellAfterFrame(code)) << "code " << code << " at " << at.col << "," << at.row;
+        }
+    }
+}

@@ -67,6 +67,29 @@ int32_t itemKindAfterFrame(const Item& item)
     }
 }
 
+// Whether cellAfterFrame changes a code: not floor, the walls or 3 to 5.
+static uint32_t cellSteps(int32_t code)
+{
+    static_assert((TILE_SOLID_B | 1) == TILE_SOLID_C, "the second and third solid walls differ in the last bit");
+    return ((uint32_t)code > 5) & ((code | 1) != TILE_SOLID_C);
+}
+
+// Nearly every frame leaves every cell as it is. One pass without branches
+// tells, in a run of whole blocks the compiler takes several cells at a
+// time, and keeps a world step without drawing cheap.
+static bool anyCellSteps()
+{
+    constexpr int32_t CELLS = MAP_ROWS * MAP_COLUMNS;
+    constexpr int32_t IN_BLOCKS = CELLS / 8 * 8;
+    const int32_t* cells = &map[0][0];
+    uint32_t steps = 0;
+    for (int32_t i = 0; i < IN_BLOCKS; i++)
+        steps |= cellSteps(cells[i]);
+    for (int32_t i = IN_BLOCKS; i < CELLS; i++)
+        steps |= cellSteps(cells[i]);
+    return steps != 0;
+}
+
 void advanceAnimations(int32_t heartsShown)
 {
     // An item hidden this frame keeps its picture, so the items turn before
@@ -74,9 +97,10 @@ void advanceAnimations(int32_t heartsShown)
     for (Item* item = itemList; item; item = item->next)
         if (!itemHiddenAfterFrame(*item))
             item->kind = itemKindAfterFrame(*item);
-    for (int32_t row = 0; row < MAP_ROWS; row++)
-        for (int32_t col = 0; col < MAP_COLUMNS; col++)
-            map[row][col] = cellAfterFrame(map[row][col]);
+    if (anyCellSteps())
+        for (int32_t row = 0; row < MAP_ROWS; row++)
+            for (int32_t col = 0; col < MAP_COLUMNS; col++)
+                map[row][col] = cellAfterFrame(map[row][col]);
 
     // Flames live for one frame.
     flamesBurntOut.clear();

@@ -8,7 +8,7 @@ build=$(cd "${1:?usage: run.sh BUILD SECONDS JOBS}" && pwd)
 seconds=${2:-600}
 jobs=${3:-2}
 [ $# -ge 3 ] && shift 3 || shift $#
-targets=${*:-levels play wave hiscores script}
+targets=${*:-levels play wave hiscores script recording}
 
 # The largest input each target takes: past it the seeds would only slow it.
 max_len() {
@@ -18,6 +18,7 @@ max_len() {
         wave) echo 20000 ;;
         hiscores) echo 1024 ;;
         script) echo 10240 ;;
+        recording) echo 10240 ;;
     esac
 }
 

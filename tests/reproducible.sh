@@ -28,7 +28,7 @@ build() {
         "$@" sh tools/make_deb.sh . "$dir/deb" &&
         "$@" make --no-print-directory install BUILD=build JOBS="$jobs" DESTDIR="$dir/stage" &&
         if [ -n "$web" ]; then "$@" make --no-print-directory web-only BUILD=build WEB_BUILD=build-web JOBS="$jobs"; fi
-    ) >"$work/$name.log" 2>&1 || { tail -30 "$work/$name.log" >&2; echo "reproducible: build $name failed" >&2; return 1; }
+    ) >"$work/$name.log" 2>&1 || { grep -m5 -B2 -A3 -e "error:" -e "Error [0-9]" "$work/$name.log" >&2; tail -5 "$work/$name.log" >&2; echo "reproducible: build $name failed" >&2; return 1; }
 }
 other_locale=fr_CH.UTF-8
 locale -a 2>/dev/null | grep -qi '^fr_CH.utf8$' || echo "reproducible: no $other_locale locale installed: only LC_ALL changes"
@@ -36,8 +36,9 @@ build first "$work/a" Etc/GMT+12 C.UTF-8 022 4 &
 first=$!
 build second "$work/second/folder/b" Pacific/Kiritimati "$other_locale" 002 3 faketime -f '+397d' &
 second=$!
-wait $first || exit 1
-wait $second || exit 1
+wait $first
+ok=$?
+wait $second && [ $ok -eq 0 ] || exit 1
 
 failed=0
 differ() { # WHAT A B

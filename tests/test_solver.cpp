@@ -171,6 +171,16 @@ TEST(Solver, SealedLevelsAreUnwinnableNotTimedOut)
           "...............", "...............", "...........%%%%", "...........%+++", "...........%+..",
           "...........%+.E"},
          "the exit at column 15, row 11 is walled in by solid walls"},
+        {"the player boxed in by breakable walls",
+         {"+++............", "+P+............", "+++............", ".......M.......", "...............",
+          "...............", "...............", "...............", "...............", "...............",
+          "..............E"},
+         "the player can flee no bomb he lays: all the floor he can walk lies in its blast"},
+        {"the player in a pocket of two, the exit under a wall and no monster",
+         {"####...........", "#P.+...........", "####...........", "...............", "...............",
+          "...............", "...............", "...............", "...............", "...............",
+          "..............e"},
+         "the player can flee no bomb he lays: all the floor he can walk lies in its blast"},
     };
     for (const Case& c : cases) {
         drawLevel(c.rows);

@@ -24,6 +24,23 @@ static void flood(int32_t column, int32_t row, bool joined[MAP_ROWS][MAP_COLUMNS
     }
 }
 
+// Whether a bomb laid anywhere he can walk leaves him no floor out of its
+// blast. Then no wall ever breaks: the floor he stands on is all he will
+// ever walk, and no monster can die. A bigger blast only covers more.
+static bool everyBombKills(const Reach& walk)
+{
+    for (int b = 0; b < CELLS; b++) {
+        if (walk.dist[b] < 0)
+            continue;
+        bool covered[CELLS] = {};
+        markCross(b % MAP_COLUMNS, b / MAP_COLUMNS, covered);
+        for (int c = 0; c < CELLS; c++)
+            if (walk.dist[c] >= 0 && !covered[c])
+                return false;
+    }
+    return true;
+}
+
 std::string sealedAway()
 {
     if (!playerList)
@@ -46,8 +63,14 @@ std::string sealedAway()
         if (!isExit(it->kind))
             continue;
         int32_t c = columnUnder(it->x), r = rowUnder(it->y);
-        if (onGrid(c, r) && joined[r][c])
+        if (onGrid(c, r) && joined[r][c]) {
+            Reach walk;
+            walkFrom(playerCell(), &walk);
+            bool onFloor = walk.dist[cellIndex(c, r)] >= 0;
+            if ((monsterList || !onFloor) && everyBombKills(walk))
+                return "the player can flee no bomb he lays: all the floor he can walk lies in its blast";
             return "";
+        }
         exitFound = true;
         snprintf(why, sizeof why, "the exit at column %d, row %d is walled in by solid walls", c + 1, r + 1);
     }

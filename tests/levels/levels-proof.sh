@@ -9,7 +9,7 @@
 #
 #   tests/levels/levels-proof.sh BUILD [--record]
 #
-# FRAMES=N sets the budget (default 20000000 frames a level, 11 to 15
+# FRAMES=N sets the budget (default 20000000 frames a level, some 7
 # seconds on one core).
 set -u
 

@@ -14,7 +14,7 @@ enum SolveOutcome {
 };
 
 struct SolveBudget {
-    // World frames the search may step in all: 11 to 15 seconds on one core.
+    // World frames the search may step in all: some 7 seconds on one core.
     uint64_t frames = 20000000;
 };
 

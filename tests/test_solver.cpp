@@ -7,6 +7,7 @@
 #include "core/levels.h"
 #include "headless_fixture.h"
 #include "solver/solver.h"
+#include "solver/step.h"
 #include "sound/sound.h"
 #include "world/levelfile.h"
 #include "world/world.h"
@@ -77,7 +78,72 @@ std::vector<int> blastsWhenMonstersDied(const SolveResult& r)
     return counts;
 }
 
+// The dump without what only the runner's passes and drawing make: the
+// clock, the window taken active, the pointer, the hearts, the sounds.
+std::string worldDump()
+{
+    std::string d = runnerDumpJson();
+    for (const char* name : {"\"timeMs\":", "\"windowActive\":", "\"cursorCount\":", "\"heartPhase\":"}) {
+        size_t at = d.find(name);
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at == std::string::npos)
+            continue;
+        size_t end = at + strlen(name);
+        if (d[end] == '[')
+            end = d.find(']', end) + 1;
+        else
+            end = d.find_first_of(",}", end);
+        d.erase(at, end + 1 - at);
+    }
+    return d.substr(0, d.find("\"sounds\":"));
+}
+
 }  // namespace
+
+// The bot's frames are the frames the runner plays from the script made of
+// them: walks, turns with a step left over, bombs laid alone and on the move,
+// a blast, monsters on their way.
+TEST(Solver, StepsTheWorldAsTheRunnerPlaysIt)
+{
+    std::vector<uint8_t> inputs;
+    auto add = [&](uint8_t input, int n) { inputs.insert(inputs.end(), n, input); };
+    add(DIR_DOWN, 7);
+    add(BOMB_PRESSED, 1);
+    add(DIR_UP, 5);
+    add(DIR_RIGHT, 13);
+    add(DIR_NONE, 45);
+    add(DIR_RIGHT | BOMB_PRESSED, 1);
+    add(DIR_LEFT, 12);
+    add(DIR_DOWN, 4);
+    add(DIR_NONE, 60);
+
+    startFresh();
+    keysLetGo();
+    run("activate 1");
+    run("start 0");
+    std::vector<std::string> stepped;
+    for (uint8_t input : inputs) {
+        stepFrame(input);
+        stepped.push_back(worldDump());
+    }
+
+    startFresh();
+    std::vector<std::string> played;
+    for (const std::string& line : scriptOf(0, inputs)) {
+        if (line.rfind("frames ", 0) != 0) {
+            run(line);
+            continue;
+        }
+        for (int n = std::stoi(line.substr(7)); n > 0; n--) {
+            runFrames(1);
+            played.push_back(worldDump());
+        }
+    }
+    ASSERT_EQ(played.size(), stepped.size());
+    for (size_t i = 0; i < played.size(); i++)
+        ASSERT_EQ(stepped[i], played[i]) << "frame " << i + 1;
+    EXPECT_NE(stepped.front(), stepped.back());
+}
 
 TEST(Solver, OpenRoomIsFoundFast)
 {

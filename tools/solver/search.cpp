@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <vector>
 #include "app/snapshot.h"
-#include "core/keys.h"
 #include "app/states.h"
 #include "runner.h"
 #include "plans.h"
@@ -114,34 +113,6 @@ std::vector<uint8_t> inputsTo(const Search& s, int32_t node, const std::vector<u
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
         all.insert(all.end(), (*it)->begin(), (*it)->end());
     return all;
-}
-
-std::vector<std::string> scriptOf(int32_t level, const std::vector<uint8_t>& inputs)
-{
-    std::vector<std::string> lines = {"activate 1", "start " + std::to_string(level)};
-    Direction held = DIR_NONE;
-    long run = 0;
-    auto flush = [&]() {
-        if (run > 0)
-            lines.push_back("frames " + std::to_string(run));
-        run = 0;
-    };
-    for (uint8_t in : inputs) {
-        Direction d = heldDirection(in);
-        if (d != held || (in & BOMB_PRESSED)) {
-            flush();
-            if (d != held && held != DIR_NONE)
-                lines.push_back("release " + std::to_string(directionKey(held)));
-            if (d != held && d != DIR_NONE)
-                lines.push_back("hold " + std::to_string(directionKey(d)));
-            if (in & BOMB_PRESSED)
-                lines.push_back("key " + std::to_string(keyBindings[KEY_BOMB]));
-            held = d;
-        }
-        run++;
-    }
-    flush();
-    return lines;
 }
 
 // A fresh game in the runner, as a new process starts it, but with the

@@ -1,4 +1,6 @@
 #include "step.h"
+#include <string>
+#include <vector>
 #include "app/input.h"
 #include "app/play.h"
 #include "app/states.h"
@@ -49,4 +51,32 @@ StepOutcome stepFrame(uint8_t input)
     if (!playerList)
         return STEP_LIFE_LOST;
     return gameState == STATE_LEVEL_DONE ? STEP_LEVEL_DONE : STEP_GOES_ON;
+}
+
+std::vector<std::string> scriptOf(int32_t level, const std::vector<uint8_t>& inputs)
+{
+    std::vector<std::string> lines = {"activate 1", "start " + std::to_string(level)};
+    Direction held = DIR_NONE;
+    long run = 0;
+    auto flush = [&]() {
+        if (run > 0)
+            lines.push_back("frames " + std::to_string(run));
+        run = 0;
+    };
+    for (uint8_t in : inputs) {
+        Direction d = heldDirection(in);
+        if (d != held || (in & BOMB_PRESSED)) {
+            flush();
+            if (d != held && held != DIR_NONE)
+                lines.push_back("release " + std::to_string(directionKey(held)));
+            if (d != held && d != DIR_NONE)
+                lines.push_back("hold " + std::to_string(directionKey(d)));
+            if (in & BOMB_PRESSED)
+                lines.push_back("key " + std::to_string(keyBindings[KEY_BOMB]));
+            held = d;
+        }
+        run++;
+    }
+    flush();
+    return lines;
 }

@@ -2,6 +2,8 @@
 // the input a player gives before it: the keys held, and the bomb key.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum Direction : uint8_t { DIR_NONE, DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT };
 
@@ -17,3 +19,7 @@ StepOutcome stepFrame(uint8_t input);
 void keysLetGo();
 // The key code that holds `dir`, as the keys are bound now.
 int32_t directionKey(Direction dir);
+// The quenzar-headless script that gives the same frames from `start
+// level`: the keys held and let go as the way changes, the bomb key, and
+// runs of frames.
+std::vector<std::string> scriptOf(int32_t level, const std::vector<uint8_t>& inputs);

@@ -2,9 +2,12 @@
 // user's folder first, then the data folders in order; written to the
 // user's folder, made when first needed.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include "platform/folders.h"
 #include "platform/platform.h"
@@ -74,6 +77,124 @@ TEST_F(Folders, TheTableIsWrittenToTheUsersFolderAndReadFromThereFirst)
     EXPECT_EQ(std::string(buf, fread(buf, 1, sizeof buf - 1, old)), "old table beside the program")
         << "the data folder is never written";
     fclose(old);
+}
+
+
+// Runs `body` in a child process, as the user `uid` when run by root (so
+// that a folder's permissions hold), and gives back what it wrote to the
+// pipe; "(skipped)" when the child could not be that user.
+std::string inChild(uid_t uid, std::string (*body)())
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "(no pipe)";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string out = "(skipped)";
+        if (getuid() != 0 || (setgid(uid) == 0 && setuid(uid) == 0))
+            out = body();
+        (void)!write(fds[1], out.data(), out.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, (size_t)n);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+struct EnvCase {
+    const char* what;
+    const char* xdgData;  // null: unset
+    const char* xdgConfig;
+    const char* home;
+    const char* data;  // the folders then, "" for none; "PW" stands for the password database's home
+    const char* config;
+};
+
+TEST_F(Folders, TheUsersFoldersFollowTheBaseDirectories)
+{
+    const char* saved[3] = {getenv("XDG_DATA_HOME"), getenv("XDG_CONFIG_HOME"), getenv("HOME")};
+    std::string keep[3];
+    for (int i = 0; i < 3; i++)
+        keep[i] = saved[i] ? saved[i] : "";
+    struct passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    std::string pwHome = pw->pw_dir;
+    const EnvCase cases[] = {
+        {"both set", "/x/data", "/x/config", "/home/u", "/x/data/quenzar", "/x/config/quenzar"},
+        {"from HOME", nullptr, nullptr, "/home/u", "/home/u/.local/share/quenzar", "/home/u/.config/quenzar"},
+        {"relative XDG is ignored", "rel", "rel", "/home/u/", "/home/u/.local/share/quenzar", "/home/u/.config/quenzar"},
+        {"no HOME: the password database", nullptr, nullptr, nullptr, "PW/.local/share/quenzar", "PW/.config/quenzar"},
+        {"a relative HOME is no home", nullptr, nullptr, "here", "", ""},
+    };
+    auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    auto expand = [&](const char* want) {
+        std::string w = want;
+        if (w.rfind("PW", 0) == 0)
+            w = (pwHome == "/" ? "" : pwHome) + w.substr(2);
+        return w;
+    };
+    for (const EnvCase& c : cases) {
+        put("XDG_DATA_HOME", c.xdgData);
+        put("XDG_CONFIG_HOME", c.xdgConfig);
+        put("HOME", c.home);
+        EXPECT_EQ(userDataFolder(), expand(c.data)) << c.what;
+        EXPECT_EQ(userConfigFolder(), expand(c.config)) << c.what;
+    }
+    // A user the password database does not know, with no HOME, has no
+    // home: nothing is kept, and a stray table in the current folder is
+    // neither read nor written.
+    std::string said = inChild(54321, [] {
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        if (!userDataFolder().empty())
+            return "a folder: " + userDataFolder();
+        filesUseNoUserFolder({});
+        FILE* f = platformOpenRead("hiscores.dat");
+        if (f)
+            return std::string("read the stray table");
+        if (platformBeginReplace("hiscores.dat"))
+            return std::string("began a replace");
+        return std::string(platformFileError());
+    });
+    if (said != "(skipped)") {
+        EXPECT_EQ(said, "there is no home folder to keep it in");
+    }
+    for (int i = 0; i < 3; i++)
+        put(i == 0 ? "XDG_DATA_HOME" : i == 1 ? "XDG_CONFIG_HOME" : "HOME", saved[i] ? keep[i].c_str() : nullptr);
+}
+
+// A folder that cannot be made says why: the read-only folder above it,
+// not the missing file that follows.
+TEST_F(Folders, AFolderThatCannotBeMadeSaysWhy)
+{
+    static std::string readOnly;
+    readOnly = root + "/ro";
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    std::string said = inChild(65534, [] {
+        filesUseFolders(readOnly + "/quenzar", {});
+        if (platformBeginReplace("hiscores.dat"))
+            return std::string("began a replace");
+        return std::string(platformFileError());
+    });
+    if (said == "(skipped)")
+        GTEST_SKIP() << "cannot run as another user";
+    EXPECT_EQ(said, "cannot make the folder " + readOnly + "/quenzar: Permission denied");
+    filesUseFolders(root + "/file/quenzar", {});
+    write(root + "/file", "a file where a folder would be");
+    EXPECT_EQ(platformBeginReplace("hiscores.dat"), nullptr);
+    EXPECT_EQ(std::string(platformFileError()), "cannot make the folder " + root + "/file/quenzar: Not a directory");
 }
 
 }  // namespace

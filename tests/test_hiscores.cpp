@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 #include <string>
 #include <vector>
 #include "app/game.h"
@@ -86,12 +88,13 @@ static void setRow(int k, const char* name, uint32_t score)
 
 TEST_F(Hiscores, SavedFileIsTenRecordsOfNameAndLittleEndianScore)
 {
-    setRow(0, "ABCDEFGHIJKLMNOPQRST", 0x01020304);
-    setRow(1, "BOB", 4000000000u);
+    setRow(0, "BOB", 4000000000u);
+    setRow(1, "ABCDEFGHIJKLMNOPQRST", 0x01020304);
     setRow(2, "", 5);
+    hiscoreRow = 1;
     saveHiscores();
     Bytes want;
-    for (const Bytes& r : {record("ABCDEFGHIJKLMNOPQRST", 20, 0x01020304), record("BOB", 3, 4000000000u),
+    for (const Bytes& r : {record("BOB", 3, 4000000000u), record("ABCDEFGHIJKLMNOPQRST", 20, 0x01020304),
                            record("", 0, 5)})
         want.insert(want.end(), r.begin(), r.end());
     for (int k = 3; k < 10; k++) {
@@ -99,7 +102,8 @@ TEST_F(Hiscores, SavedFileIsTenRecordsOfNameAndLittleEndianScore)
         want.insert(want.end(), r.begin(), r.end());
     }
     EXPECT_EQ(readFile("hiscores.dat"), want);
-    EXPECT_FALSE(std::filesystem::exists("hiscores.dat.new")) << "nothing left beside it";
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().find("hiscores.dat.new"), std::string::npos) << "left beside it: " << e.path();
 }
 
 TEST_F(Hiscores, LoadPadsShortNamesToEightAndIgnoresBytesAfterTheEnd)
@@ -184,13 +188,8 @@ TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
     std::string dump = runnerDumpJson();
     EXPECT_NE(dump.find("\"hiscores\":[{\"name\":\"ABCDEFGHI\",\"score\":100},{\"name\":\"ABCDEFGH\",\"score\":99},"
                         "{\"name\":\"AL      \",\"score\":98}"), std::string::npos) << dump;
-    saveHiscores();
     Bytes want = fileOf(true);
-    Bytes got = readFile("hiscores.dat");
-    ASSERT_EQ(got.size(), want.size());
-    for (int k = 0; k < 10; k++)
-        EXPECT_EQ(Bytes(got.begin() + 24 * k, got.begin() + 24 * k + 24), Bytes(want.begin() + 24 * k, want.begin() + 24 * k + 24))
-            << "row " << k;
+    Bytes got;
 
     // A new best score pushes every row down whole: the rows it moved keep
     // their bytes, and the view shows only the names.
@@ -210,13 +209,13 @@ TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
 
 TEST_F(Hiscores, TwentyCharacterNameComesBackWhole)
 {
-    setRow(4, "ABCDEFGHIJ0123456789", 77);
+    setRow(0, "ABCDEFGHIJ0123456789", 77);
     saveHiscores();
     clearHiscores();
     loadHiscores();
-    EXPECT_STREQ(hiscoreTable[4].name, "ABCDEFGHIJ0123456789");
-    EXPECT_EQ(hiscoreTable[4].score, 77u);
-    EXPECT_STREQ(hiscoreTable[5].name, "        ") << "an empty name comes back as eight spaces";
+    EXPECT_STREQ(hiscoreTable[0].name, "ABCDEFGHIJ0123456789");
+    EXPECT_EQ(hiscoreTable[0].score, 77u);
+    EXPECT_STREQ(hiscoreTable[1].name, "        ") << "an empty name comes back as eight spaces";
 }
 
 // What the file does not reach keeps its earlier value, still padded.
@@ -412,7 +411,7 @@ TEST_F(Hiscores, F12DuringNameEntryQuitsWithoutSaving)
 TEST_F(Hiscores, SaveKeepsTheOldFilesBytesAfterTheTable)
 {
     Bytes old(300);
-    for (size_t i = 0; i < old.size(); i++)
+    for (size_t i = HISCORE_FILE_BYTES; i < old.size(); i++)
         old[i] = (uint8_t)(i * 7 + 1);
     writeFile("hiscores.dat", old);
     setRow(0, "NEW", 1);
@@ -434,7 +433,7 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     Bytes old = record("OLD", 3, 42);
     old.resize(250, 0x11);
     writeFile("hiscores.dat", old);
-    ASSERT_EQ(mkdir("hiscores.dat.new", 0755), 0);
+    ASSERT_EQ(mkdir("hiscores.dat.lock", 0755), 0);
     setRow(0, "NEW", 100);
     testing::internal::CaptureStderr();
     saveHiscores();
@@ -443,10 +442,10 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(readFile("hiscores.dat"), old);
     EXPECT_STREQ(hiscoreTable[0].name, "NEW");
-    EXPECT_TRUE(std::filesystem::is_directory("hiscores.dat.new"));
+    EXPECT_TRUE(std::filesystem::is_directory("hiscores.dat.lock"));
 
     // A table file that is really a directory cannot be replaced either.
-    ASSERT_EQ(rmdir("hiscores.dat.new"), 0);
+    ASSERT_EQ(rmdir("hiscores.dat.lock"), 0);
     ASSERT_EQ(remove("hiscores.dat"), 0);
     ASSERT_EQ(mkdir("hiscores.dat", 0755), 0);
     saveHiscores();
@@ -469,35 +468,58 @@ static Bytes tableOf(const char* name, uint32_t score)
     return b;
 }
 
-// Whatever lies under the new file's name beforehand is never written
-// through: a link to another file, a link to where a file could be made,
-// a second name of another file, or a leftover of a save cut short.
-TEST_F(Hiscores, SaveNeverWritesThroughAPlantedNewFile)
+// The table after NEW 2 went into tableOf("OLD", 1): OLD moved down, and
+// every row the save read back padded as a load pads it.
+static Bytes mergedNewOverOld()
+{
+    Bytes b = record("NEW", 3, 2);
+    Bytes old = record("OLD     ", 8, 1);
+    b.insert(b.end(), old.begin(), old.end());
+    while (b.size() < (size_t)HISCORE_FILE_BYTES) {
+        Bytes empty = record("        ", 8, 0);
+        b.insert(b.end(), empty.begin(), empty.end());
+    }
+    return b;
+}
+
+// Whatever lies beside the table under the names a save uses is never
+// written through: a link to another file or to where a file could be
+// made, a second name of another file, the leftovers of saves cut short.
+TEST_F(Hiscores, SaveNeverWritesThroughAPlantedFile)
 {
     const Bytes victim = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
     struct Case {
         const char* what;
-        void (*plant)();
+        const char* planted;
+        void (*plant)(const char* name);
+        bool saved;
     };
     const Case cases[] = {
-        {"a link to another file", [] { ASSERT_EQ(symlink("victim.txt", "hiscores.dat.new"), 0); }},
-        {"a link to a missing file", [] { ASSERT_EQ(symlink("made.txt", "hiscores.dat.new"), 0); }},
-        {"a hard link to another file", [] { ASSERT_EQ(link("victim.txt", "hiscores.dat.new"), 0); }},
-        {"a leftover file", [] { writeFile("hiscores.dat.new", Bytes(500, 0x77)); }},
+        {"the lock, a link to another file", "hiscores.dat.lock", [](const char* n) { ASSERT_EQ(symlink("victim.txt", n), 0); }, false},
+        {"the lock, a link to a missing file", "hiscores.dat.lock", [](const char* n) { ASSERT_EQ(symlink("made.txt", n), 0); }, false},
+        {"the lock, a hard link to another file", "hiscores.dat.lock", [](const char* n) { ASSERT_EQ(link("victim.txt", n), 0); }, true},
+        {"a leftover new file", "hiscores.dat.new-Ab3xZ9", [](const char* n) { writeFile(n, Bytes(500, 0x77)); }, true},
+        {"a leftover link", "hiscores.dat.new-q0Q0q0", [](const char* n) { ASSERT_EQ(symlink("victim.txt", n), 0); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile("victim.txt", victim);
         writeFile("hiscores.dat", tableOf("OLD", 1));
-        c.plant();
+        c.plant(c.planted);
         setRow(0, "NEW", 2);
+        hiscoreRow = 0;
+        testing::internal::CaptureStderr();
         saveHiscores();
+        std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(readFile("victim.txt"), victim);
         EXPECT_FALSE(std::filesystem::exists("made.txt"));
         EXPECT_FALSE(isLink("hiscores.dat"));
-        EXPECT_EQ(readFile("hiscores.dat"), tableOf("NEW", 2));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("hiscores.dat.new")));
-        std::filesystem::remove("hiscores.dat.new");
+        EXPECT_EQ(readFile("hiscores.dat"), c.saved ? mergedNewOverOld() : tableOf("OLD", 1));
+        EXPECT_EQ(said.empty(), c.saved) << said;
+        if (strstr(c.planted, ".new-")) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.planted))) << "a leftover is cleared away";
+        }
+        std::filesystem::remove(c.planted);
     }
 }
 
@@ -528,13 +550,14 @@ TEST_F(Hiscores, SaveThroughALinkReplacesItsTarget)
             writeFile(c.target, old);
         for (const auto& l : c.links)
             ASSERT_EQ(symlink(l.second.c_str(), l.first.c_str()), 0);
+        clearHiscores();
         setRow(0, "NEW", 2);
         saveHiscores();
         for (const auto& l : c.links) {
             EXPECT_TRUE(isLink(l.first.c_str())) << l.first;
             EXPECT_EQ(std::filesystem::read_symlink(l.first).string(), l.second);
         }
-        Bytes want = tableOf("NEW", 2);
+        Bytes want = c.exists ? mergedNewOverOld() : tableOf("NEW", 2);
         if (c.exists)
             want.insert(want.end(), old.begin() + HISCORE_FILE_BYTES, old.end());
         EXPECT_FALSE(isLink(c.target));
@@ -554,6 +577,158 @@ TEST_F(Hiscores, SaveThroughALinkReplacesItsTarget)
     saveHiscores();
     EXPECT_TRUE(isLink("hiscores.dat"));
     EXPECT_TRUE(isLink("loop.b"));
+}
+
+static Bytes tableOfScores(const std::vector<std::pair<std::string, uint32_t>>& rows)
+{
+    Bytes b;
+    for (const auto& r : rows) {
+        Bytes rec = record(r.first.c_str(), r.first.size(), r.second);
+        b.insert(b.end(), rec.begin(), rec.end());
+    }
+    return b;
+}
+
+// Another game saved while this one played: this game's save puts its
+// entry into the table as the other left it, by the same ranking, and
+// keeps the other's bytes (a name's stale bytes, the tail) as they are.
+TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
+{
+    Bytes start = tableOfScores({{"ROW0    ", 100}, {"ROW1    ", 90}, {"ROW2    ", 80}, {"ROW3    ", 70},
+                                 {"ROW4    ", 60}, {"ROW5    ", 50}, {"ROW6    ", 40}, {"ROW7    ", 30},
+                                 {"ROW8    ", 20}, {"ROW9    ", 10}});
+    writeFile("hiscores.dat", start);
+    loadHiscores();
+    score = 55;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_SPACE);
+    ASSERT_EQ(hiscoreRow, 5);
+    for (int32_t key : {'A', 'A', 'A'})
+        onEnterNameKey(key);
+
+    // Meanwhile the other game's BBB 65 went in at row 4.
+    Bytes other = tableOfScores({{"ROW0    ", 100}, {"ROW1    ", 90}, {"ROW2    ", 80}, {"ROW3    ", 70},
+                                 {"BBB     ", 65}, {"ROW4    ", 60}, {"ROW5    ", 50}, {"ROW6    ", 40},
+                                 {"ROW7    ", 30}, {"ROW8    ", 20}});
+    memcpy(&other[24 * 2 + 9], "\0STALE", 6);
+    Bytes tail = {'t', 'a', 'i', 'l', 0, 1, 2};
+    other.insert(other.end(), tail.begin(), tail.end());
+    writeFile("hiscores.dat", other);
+
+    onEnterNameKey(VK_RETURN);
+    Bytes want(other.begin(), other.begin() + 24 * 6);
+    Bytes mine = record("AAA", 3, 55);
+    want.insert(want.end(), mine.begin(), mine.end());
+    want.insert(want.end(), other.begin() + 24 * 6, other.begin() + 24 * 9);
+    want.insert(want.end(), tail.begin(), tail.end());
+    EXPECT_EQ(readFile("hiscores.dat"), want);
+    EXPECT_EQ(hiscoreRow, 6);
+    EXPECT_STREQ(hiscoreTable[4].name, "BBB     ") << "the table shown is the merged one";
+    EXPECT_STREQ(hiscoreTable[6].name, "AAA");
+    EXPECT_EQ(hiscoreTable[9].score, 30u);
+    EXPECT_EQ(gameState, STATE_HISCORES);
+}
+
+// When other games have since filled the table with better scores, the
+// entry no longer ranks: the file stays as they left it, the view shows
+// it, and the player is told in one line.
+TEST_F(Hiscores, AnEntryOutrankedMeanwhileIsNotSavedAndSaysSo)
+{
+    clearHiscores();
+    score = 5;
+    gameState = STATE_GAME_OVER;
+    onGameEndKey(VK_SPACE);
+    onEnterNameKey('A');
+    Bytes better;
+    for (int k = 0; k < 10; k++) {
+        Bytes r = record("BETTER  ", 8, (uint32_t)(100 - k));
+        better.insert(better.end(), r.begin(), r.end());
+    }
+    writeFile("hiscores.dat", better);
+    testing::internal::CaptureStderr();
+    onEnterNameKey(VK_RETURN);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile("hiscores.dat"), better);
+    EXPECT_EQ(said, "quenzar: the score 5 was not saved: other games have since filled the table with better ones\n");
+    EXPECT_EQ(hiscoreTable[9].score, 91u);
+    EXPECT_EQ(gameState, STATE_HISCORES);
+}
+
+// A save waits while another game holds the table's lock, and then reads
+// the table that game left, so neither save is lost and no file of the
+// save is made before its turn.
+TEST_F(Hiscores, ASaveWaitsForTheLockAndReadsTheTableAfterIt)
+{
+    writeFile("hiscores.dat", tableOf("OLD", 1));
+    int held = open("hiscores.dat.lock", O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    clearHiscores();
+    setRow(0, "NEW", 2);
+    std::thread save(saveHiscores);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(readFile("hiscores.dat"), tableOf("OLD", 1));
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << "made before its turn: " << e.path();
+    // The other game's save lands, then it lets go.
+    writeFile("hiscores.dat", tableOf("OTHER", 3));
+    ASSERT_EQ(flock(held, LOCK_UN), 0);
+    save.join();
+    close(held);
+    Bytes want = record("OTHER   ", 8, 3);
+    Bytes mine = record("NEW", 3, 2);
+    want.resize(24, 0);
+    want.insert(want.end(), mine.begin(), mine.end());
+    for (int k = 2; k < 10; k++) {
+        Bytes empty = record("        ", 8, 0);
+        want.insert(want.end(), empty.begin(), empty.end());
+    }
+    EXPECT_EQ(readFile("hiscores.dat"), want);
+}
+
+// Only a regular file is replaced, or a missing one made: a pipe, a folder
+// or a socket by the table's name, or behind a link of that name, stays
+// what it is, and the save says in one line that nothing was saved.
+TEST_F(Hiscores, SaveReplacesOnlyARegularFile)
+{
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    struct Case {
+        const char* what;
+        const char* link;  // where hiscores.dat leads, or null to take the pipe's place itself
+        const char* target;
+    };
+    const Case cases[] = {
+        {"a link to a pipe", "pipe", "pipe"},
+        {"a link to a folder", "folder", "folder"},
+        {"a link to a link to a pipe", "hop", "pipe"},
+        {"a pipe by the name", nullptr, "hiscores.dat"},
+    };
+    ASSERT_EQ(symlink("pipe", "hop"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.link)
+            ASSERT_EQ(symlink(c.link, "hiscores.dat"), 0);
+        else
+            ASSERT_EQ(mkfifo("hiscores.dat", 0644), 0);
+        struct stat before;
+        ASSERT_EQ(stat(c.target, &before), 0);
+        setRow(0, "NEW", 2);
+        testing::internal::CaptureStderr();
+        saveHiscores();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+        EXPECT_NE(said.find("is not a regular file"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        struct stat after;
+        ASSERT_EQ(stat(c.target, &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(c.link != nullptr, isLink("hiscores.dat"));
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << e.path();
+        std::filesystem::remove("hiscores.dat");
+    }
 }
 
 // A large sparse tail is kept byte for byte, and its holes stay holes: the
@@ -590,7 +765,7 @@ TEST_F(Hiscores, SaveKeepsASparseTailSparse)
         ASSERT_GE(fd, 0);
         Bytes head(HISCORE_FILE_BYTES);
         ASSERT_EQ(pread(fd, head.data(), head.size(), 0), (ssize_t)head.size());
-        EXPECT_EQ(head, tableOf("NEW", 2));
+        EXPECT_EQ(head, mergedNewOverOld());
         for (off_t at : c.marks) {
             char got[5] = {};
             ASSERT_EQ(pread(fd, got, 4, at), 4);

@@ -125,6 +125,44 @@ TEST(Runner, StartSaysWhatIsMissing)
     }
 }
 
+// A level file that is there but ends early, whether empty, cut or of
+// random bytes, is named in one line; the game starts all the same, and a
+// folder by the name is no level file at all.
+TEST(Runner, StartSaysALevelFileIsShort)
+{
+    std::string whole = readText(std::string(QUENZAR_DATA_DIR) + "/data.dat");
+    ASSERT_GT(whole.size(), 10000u);
+    std::string noise(7000, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = (char)(x >> 24);
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut inside the sprite table", whole.substr(0, 5000)},
+        {"cut inside the last level", whole.substr(0, whole.size() - 1)},
+        {"random", noise},
+    };
+    const std::string said = "quenzar: the level file data.dat is short or unreadable: the levels it lacks are empty\n";
+    for (const Case& c : cases) {
+        std::string dir = gameFolder("short");
+        ASSERT_EQ(remove((dir + "/data.dat").c_str()), 0);
+        std::ofstream(dir + "/data.dat", std::ios::binary) << c.bytes;
+        EXPECT_EQ(runScript(dir, "frames 2\nkey 32\nframes 2\n", "2> '" + dir + "/err.txt'"), 0) << c.what;
+        EXPECT_EQ(readText(dir + "/err.txt"), said) << c.what;
+    }
+    std::string dir = gameFolder("short");
+    std::ofstream(dir + "/more.dat", std::ios::binary) << whole << "after the last level";
+    ASSERT_EQ(rename((dir + "/more.dat").c_str(), (dir + "/data.dat").c_str()), 0);
+    EXPECT_EQ(runScript(dir, "frames 2\n", "2> '" + dir + "/err.txt'"), 0);
+    EXPECT_EQ(readText(dir + "/err.txt"), "") << "bytes after the 50th level are no fault";
+}
+
 TEST(Runner, DumpHoldsTheGameState)
 {
     std::string dir = gameFolder("dump");

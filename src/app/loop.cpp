@@ -7,6 +7,7 @@
 #include "core/pointer.h"
 #include "core/random.h"
 #include "display/display.h"
+#include "platform/folders.h"
 #include "platform/platform.h"
 #include "platform/video/video.h"
 #include "sound/sound.h"
@@ -95,6 +96,9 @@ bool startUp()
     }
     if (!loadLevelFile("data.dat"))
         fprintf(stderr, "quenzar: no levels: data.dat is missing or cannot be read\n");
+    else if (levelFileShort)
+        fprintf(stderr, "quenzar: the level file %s is short or unreadable: the levels it lacks are empty\n",
+                fileToRead("data.dat").c_str());
     installLevelPack();
     loadHiscores();
 

@@ -1,12 +1,19 @@
 // Files on a POSIX system, for every backend.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 #include "platform/folders.h"
 #include "platform/platform.h"
+
+// How long a save waits for another game's save to finish.
+constexpr int LOCK_WAIT_MS = 10000;
 
 FILE* platformOpenRead(const char* name)
 {
@@ -19,6 +26,7 @@ FILE* platformOpenRead(const char* name)
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        errno = EINVAL;
         return nullptr;
     }
     FILE* f = fdopen(fd, "rb");
@@ -27,9 +35,28 @@ FILE* platformOpenRead(const char* name)
     return f;
 }
 
-// The replace under way: the file written and the one it is to become.
+// The replace under way: the file written, the one it is to become, and
+// the lock held on the latter's behalf until the swap is done.
 static std::string replaceTemp;
 static std::string replaceTarget;
+static int replaceLock = -1;
+static std::string replaceWhy;
+
+const char* platformFileError()
+{
+    return replaceWhy.c_str();
+}
+
+static bool failed(const std::string& why)
+{
+    replaceWhy = why;
+    return false;
+}
+
+static bool failedErrno(const std::string& what)
+{
+    return failed(what + ": " + strerror(errno));
+}
 
 static std::string folderOf(const std::string& path)
 {
@@ -58,35 +85,127 @@ static std::string linkTarget(const char* path)
     return "";
 }
 
-static int createNew(const std::string& path)
+// Only a regular file is ever replaced, or a missing one made: a pipe, a
+// device or a folder by that name (such as a link to /dev/null, kept to
+// keep nothing) stays what it is.
+static bool replaceable(const std::string& path)
 {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || failedErrno(path);
+    return S_ISREG(st.st_mode) || failed(path + " is not a regular file");
+}
+
+static void unlock()
+{
+    if (replaceLock >= 0)
+        close(replaceLock);
+    replaceLock = -1;
+}
+
+// Every game that replaces the file takes the lock beside it first and
+// holds it to the swap, so two games take turns and neither writes back a
+// file the other has changed meanwhile. A game that holds it for ever (a
+// stopped one) costs a save, not a frozen game.
+static bool lock(const std::string& target)
+{
+    std::string path = target + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failedErrno("cannot open " + path);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return failed(path + " is not a regular file");
+    }
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if ((error != EWOULDBLOCK && error != EINTR) || waited >= LOCK_WAIT_MS) {
+            close(fd);
+            errno = error;
+            return error == EWOULDBLOCK ? failed(target + " stayed locked by another game")
+                                        : failedErrno("cannot lock " + path);
+        }
+        usleep(1000);
+    }
+    replaceLock = fd;
+    return true;
+}
+
+static const char NEW_SUFFIX[] = ".new-XXXXXX";
+
+// The new files of saves that were killed before their swap. Under the
+// lock no save is under way, so any file by such a name is a leftover;
+// only the name is removed, never what a link leads to.
+static void clearLeftovers(const std::string& target)
+{
+    std::string folder = folderOf(target);
+    size_t slash = target.rfind('/');
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".new-";
+    DIR* d = opendir(folder.c_str());
+    if (!d)
+        return;
+    while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string path = folder + "/" + n;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            unlink(path.c_str());
+    }
+    closedir(d);
 }
 
 FILE* platformBeginReplace(const char* name)
 {
-    std::string where = fileToWrite(name);
-    const char* path = where.c_str();
-    replaceTarget = linkTarget(path);
-    if (replaceTarget.empty())
+    replaceWhy.clear();
+    std::string why;
+    std::string where = fileToWrite(name, &why);
+    if (where.empty() || !why.empty()) {
+        failed(why);
         return nullptr;
-    replaceTemp = replaceTarget + ".new";
-    // The new file is always made afresh, so it can never be a file or a
-    // link planted under its name. One left there (by a save cut short, or
-    // by anyone) is only a name: it is unlinked, never written through.
-    int fd = createNew(replaceTemp);
+    }
+    replaceTarget = linkTarget(where.c_str());
+    if (replaceTarget.empty()) {
+        failed(where + " is a loop of links");
+        return nullptr;
+    }
+    if (!replaceable(replaceTarget) || !lock(replaceTarget))
+        return nullptr;
+    // Checked again under the lock: the file may have changed while we waited.
+    if (!replaceable(replaceTarget)) {
+        unlock();
+        return nullptr;
+    }
+    clearLeftovers(replaceTarget);
+    // A name of its own for every save, made afresh, so no other save can
+    // take it away and nothing planted under it is ever written through.
+    replaceTemp = replaceTarget + NEW_SUFFIX;
+    int fd = mkostemp(&replaceTemp[0], O_CLOEXEC);
+    if (fd < 0) {
+        failedErrno("cannot write beside " + replaceTarget);
+        unlock();
+        return nullptr;
+    }
     struct stat st;
-    if (fd < 0 && errno == EEXIST && lstat(replaceTemp.c_str(), &st) == 0 &&
-        (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && unlink(replaceTemp.c_str()) == 0)
-        fd = createNew(replaceTemp);
-    if (fd < 0)
-        return nullptr;
-    if (stat(replaceTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (stat(replaceTarget.c_str(), &st) == 0) {
         (void)fchmod(fd, st.st_mode & 07777);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        (void)fchmod(fd, 0666 & ~mask);
+    }
     FILE* f = fdopen(fd, "wb");
     if (!f) {
+        failedErrno("cannot write " + replaceTemp);
         close(fd);
         unlink(replaceTemp.c_str());
+        unlock();
     }
     return f;
 }
@@ -113,12 +232,19 @@ bool platformFinishReplace(FILE* file, const char* name, bool keep)
     (void)name;  // the names were settled when the replace began
     bool ok = keep && fflush(file) == 0;
     ok = ok && fsync(fileno(file)) == 0;
-    ok = fclose(file) == 0 && ok;
-    if (!ok || rename(replaceTemp.c_str(), replaceTarget.c_str()) != 0) {
+    if (keep && !ok)
+        failedErrno("cannot write " + replaceTemp);
+    if (fclose(file) != 0 && ok)
+        ok = failedErrno("cannot write " + replaceTemp);
+    if (ok && rename(replaceTemp.c_str(), replaceTarget.c_str()) != 0)
+        ok = failedErrno("cannot replace " + replaceTarget);
+    if (!ok) {
         unlink(replaceTemp.c_str());
+        unlock();
         return false;
     }
     syncFolderOf(replaceTarget);
+    unlock();
     if (onReplace)
         onReplace();
     return true;

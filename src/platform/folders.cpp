@@ -1,13 +1,64 @@
 #include "platform/folders.h"
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 static std::string userFolder;
+static bool userNowhere = false;
 static std::vector<std::string> dataFolders;
 
 void filesUseFolders(const std::string& user, const std::vector<std::string>& data)
 {
     userFolder = user;
+    userNowhere = false;
     dataFolders = data;
+}
+
+void filesUseNoUserFolder(const std::vector<std::string>& data)
+{
+    filesUseFolders("", data);
+    userNowhere = true;
+}
+
+// The home folder: HOME, else the password database's, else "".
+static std::string homeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    if (home && home[0])
+        return "";  // a home that is no absolute path is no home
+    struct passwd* pw = getpwuid(getuid());
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return "";
+}
+
+// $VARIABLE/quenzar, else ~/FALLBACK/quenzar, as the XDG base directories say.
+static std::string xdgFolder(const char* variable, const char* fallback)
+{
+    const char* base = getenv(variable);
+    if (base && base[0] == '/')
+        return std::string(base) + "/quenzar";
+    std::string home = homeFolder();
+    if (home.empty())
+        return "";
+    if (home.back() != '/')
+        home += '/';
+    return home + fallback + "/quenzar";
+}
+
+std::string userDataFolder()
+{
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string userConfigFolder()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 static std::string inFolder(const std::string& folder, const char* name)
@@ -26,29 +77,40 @@ static bool isFile(const std::string& path)
 std::string fileToRead(const char* name)
 {
     std::string mine = inFolder(userFolder, name);
-    if (isFile(mine))
+    if (!userNowhere && isFile(mine))
         return mine;
     for (const std::string& folder : dataFolders) {
         std::string path = inFolder(folder, name);
         if (isFile(path))
             return path;
     }
-    return mine;
+    return userNowhere ? "" : mine;
 }
 
-// Makes the folder and the ones above it, as `mkdir -p` does.
-static void makeFolders(const std::string& folder)
+// Makes the folder and the ones above it, as `mkdir -p` does; "" when it
+// is there, else why it is not.
+static std::string makeFolders(const std::string& folder)
 {
     for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), 0755);
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return "cannot make the folder " + part + ": " + strerror(errno);
         if (slash == std::string::npos)
-            return;
+            return "";
     }
 }
 
-std::string fileToWrite(const char* name)
+std::string fileToWrite(const char* name, std::string* why)
 {
-    if (!userFolder.empty())
-        makeFolders(userFolder);
+    if (userNowhere) {
+        if (why)
+            *why = "there is no home folder to keep it in";
+        return "";
+    }
+    if (!userFolder.empty()) {
+        std::string trouble = makeFolders(userFolder);
+        if (why)
+            *why = trouble;
+    }
     return inFolder(userFolder, name);
 }

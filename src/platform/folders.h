@@ -9,12 +9,21 @@
 // user's folder first; they are written to the user's folder, made when
 // first needed.
 void filesUseFolders(const std::string& userFolder, const std::vector<std::string>& dataFolders);
+// For a user with no home: files are read from the data folders only, and
+// nothing is written.
+void filesUseNoUserFolder(const std::vector<std::string>& dataFolders);
+// The user's folders as the XDG base directories say ($XDG_DATA_HOME or
+// ~/.local/share, $XDG_CONFIG_HOME or ~/.config, then quenzar), the home
+// taken from the password database when HOME is unset; "" when the user
+// has no home at all.
+std::string userDataFolder();
+std::string userConfigFolder();
 // The path to read a file of this name from: where it is found, else where
 // it would be written.
 std::string fileToRead(const char* name);
 // The path to write a file of this name to; its folder exists when it can
-// be made.
-std::string fileToWrite(const char* name);
+// be made, else *why (when given) says why not. "" when nothing is written.
+std::string fileToWrite(const char* name, std::string* why = nullptr);
 // Called after each replace that swapped its file in: for a backend whose
 // folders live in memory and must be stored elsewhere to last.
 void filesOnReplace(void (*replaced)());

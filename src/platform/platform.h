@@ -150,7 +150,10 @@ FILE* platformOpenRead(const char* path);
 // A new file that is to take the place of `path` whole, opened for writing
 // beside it; null when it cannot be made. When `path` is a symbolic link
 // the file it leads to is the one replaced, beside itself, and the link
-// stays. One replace at a time.
+// stays; only a regular file is replaced, or a missing one made. From the
+// begin to the finish the replace holds a lock that every game's replace
+// of the same file takes, so what is read of `path` in between is what the
+// new file takes the place of. One replace at a time.
 FILE* platformBeginReplace(const char* path);
 // Closes the file from platformBeginReplace and swaps it in for `path`, so
 // that after a crash at any moment either the old file or the new one is
@@ -162,3 +165,6 @@ bool platformFinishReplace(FILE* file, const char* path, bool keep);
 // holes. Nothing is added when there is no such file or it is no longer
 // than `offset`. False when the bytes could not be copied.
 bool platformAppendTail(FILE* file, const char* path, uint64_t offset);
+// Why the last replace failed, one short line for the player; "" when it
+// did not.
+const char* platformFileError();

@@ -27,10 +27,21 @@ const char* hiscoreFileName()
     return hiscoreFile.c_str();
 }
 
+// The table's bytes as they were on disk when this game last read or
+// wrote them, so a save can tell whether another game has saved since.
+struct TableBytes {
+    bool exists;
+    size_t length;
+    uint8_t bytes[HISCORE_FILE_BYTES];
+};
+static TableBytes lastSeen;
+
+
 void clearHiscores()
 {
     memset(hiscoreTable, 0, sizeof hiscoreTable);
     hiscoreRow = 0;
+    memset(&lastSeen, 0, sizeof lastSeen);
 }
 
 // The name is what comes before the first NUL of its 20 bytes. The bytes
@@ -46,35 +57,64 @@ static void tidyName(HiscoreEntry& e)
     e.name[len] = 0;
 }
 
+static TableBytes readTableBytes(FILE* f)
+{
+    TableBytes t = {};
+    t.exists = f != nullptr;
+    if (f)
+        t.length = fread(t.bytes, 1, sizeof t.bytes, f);
+    return t;
+}
+
+static bool sameBytes(const TableBytes& a, const TableBytes& b)
+{
+    return a.exists == b.exists && a.length == b.length && memcmp(a.bytes, b.bytes, a.length) == 0;
+}
+
+// The load's reading, into any table: what the file does not reach keeps
+// its earlier value.
+static void readRecords(const TableBytes& t, HiscoreEntry* table)
+{
+    for (size_t k = 0; k < (size_t)HISCORE_ROWS; k++) {
+        HiscoreEntry& e = table[k];
+        size_t at = k * HISCORE_RECORD_BYTES;
+        for (size_t i = 0; i < (size_t)HISCORE_NAME_BYTES && at + i < t.length; i++)
+            e.name[i] = (char)t.bytes[at + i];
+        at += HISCORE_NAME_BYTES;
+        for (size_t i = 0; i < 4 && at + i < t.length; i++)
+            e.score = (e.score & ~(0xFFu << (8 * i))) | ((uint32_t)t.bytes[at + i] << (8 * i));
+        tidyName(e);
+    }
+}
+
 void loadHiscores()
 {
     FILE* f = platformOpenRead(hiscoreFile.c_str());
     if (!f)
         return;
-    for (HiscoreEntry& e : hiscoreTable) {
-        // Whatever lies past the end of the file keeps its earlier value.
-        size_t got = fread(e.name, 1, HISCORE_NAME_BYTES, f);
-        (void)got;
-        uint8_t bytes[4];
-        size_t n = fread(bytes, 1, sizeof bytes, f);
-        for (size_t i = 0; i < n; i++)
-            e.score = (e.score & ~(0xFFu << (8 * i))) | ((uint32_t)bytes[i] << (8 * i));
-        tidyName(e);
-    }
+    lastSeen = readTableBytes(f);
     fclose(f);
+    readRecords(lastSeen, hiscoreTable);
 }
 
-static bool writeRecords(FILE* f)
+static TableBytes bytesOf(const HiscoreEntry* table)
 {
-    for (const HiscoreEntry& e : hiscoreTable) {
-        uint8_t bytes[4] = {(uint8_t)e.score, (uint8_t)(e.score >> 8), (uint8_t)(e.score >> 16),
-                            (uint8_t)(e.score >> 24)};
-        if (fwrite(e.name, 1, HISCORE_NAME_BYTES, f) != (size_t)HISCORE_NAME_BYTES)
-            return false;
-        if (fwrite(bytes, 1, sizeof bytes, f) != sizeof bytes)
-            return false;
+    TableBytes t = {};
+    t.exists = true;
+    t.length = HISCORE_FILE_BYTES;
+    for (int k = 0; k < HISCORE_ROWS; k++) {
+        uint8_t* r = t.bytes + k * HISCORE_RECORD_BYTES;
+        memcpy(r, table[k].name, HISCORE_NAME_BYTES);
+        for (int i = 0; i < 4; i++)
+            r[HISCORE_NAME_BYTES + i] = (uint8_t)(table[k].score >> (8 * i));
     }
-    return true;
+    return t;
+}
+
+static bool writeRecords(FILE* f, const HiscoreEntry* table)
+{
+    TableBytes t = bytesOf(table);
+    return fwrite(t.bytes, 1, t.length, f) == t.length;
 }
 
 // The old file is overwritten from its start and never shortened, so what
@@ -84,48 +124,110 @@ static bool copyOldTail(FILE* out)
     return platformAppendTail(out, hiscoreFile.c_str(), HISCORE_FILE_BYTES);
 }
 
-// The table is written beside the old file and swapped in whole, so a
-// crash halfway leaves the old table or the new one, never a torn one.
-// When the new file cannot be written nothing is saved, and the player is
-// told why.
+// The ranking: the new entry walks down the table, swapping with every
+// row it equals or beats; it stops in the first such row and pushes the
+// rest down, and whatever is carried past row 9 falls off. The row it
+// took, or -1 when it is below row 9.
+static int32_t placeEntry(HiscoreEntry* table, const HiscoreEntry& entry)
+{
+    if (entry.score < table[HISCORE_ROWS - 1].score)
+        return -1;
+    HiscoreEntry carried = entry;
+    int32_t first = -1;
+    for (int32_t k = 0; k < HISCORE_ROWS; k++) {
+        if (table[k].score <= carried.score) {
+            HiscoreEntry t = table[k];
+            table[k] = carried;
+            carried = t;
+            if (first < 0)
+                first = k;
+        }
+    }
+    return first;
+}
+
+// What the table held before this game's entry went in, for a save that
+// finds the file as this game last saw it: the rows below the entry move
+// back up.
+static void tableWithoutEntry(HiscoreEntry* table)
+{
+    memcpy(table, hiscoreTable, sizeof hiscoreTable);
+    for (int32_t k = hiscoreRow; k + 1 < HISCORE_ROWS; k++)
+        table[k] = table[k + 1];
+    memset(&table[HISCORE_ROWS - 1], 0, sizeof table[0]);
+}
+
+static void notSaved(const char* why)
+{
+    fprintf(stderr, "quenzar: the table of scores was not saved to %s: %s\n", hiscoreFile.c_str(), why);
+}
+
+// Another game may have saved since this one read the table, so the save
+// reads it again under the replace's lock and puts this game's entry (the
+// row of the name just typed) into the table as it is now; the merged
+// table is written beside the old file and swapped in whole, so a crash
+// halfway leaves the old table or the new one. Whatever is not saved is
+// said, with why.
 void saveHiscores()
 {
-    errno = 0;
-    FILE* f = platformBeginReplace(hiscoreFile.c_str());
-    bool saved = false;
-    if (f) {
-        bool ok = writeRecords(f) && copyOldTail(f);
-        saved = platformFinishReplace(f, hiscoreFile.c_str(), ok);
+    if (hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
+        return;
+    HiscoreEntry entry = hiscoreTable[hiscoreRow];
+    FILE* out = platformBeginReplace(hiscoreFile.c_str());
+    if (!out) {
+        notSaved(platformFileError());
+        return;
     }
-    if (!saved)
-        fprintf(stderr, "quenzar: the table of scores was not saved to %s: %s\n", hiscoreFile.c_str(),
-                errno ? strerror(errno) : "it could not be written whole");
+    HiscoreEntry merged[HISCORE_ROWS] = {};
+    errno = 0;
+    FILE* in = platformOpenRead(hiscoreFile.c_str());
+    if (!in && errno != ENOENT) {
+        // A table that is there but cannot be read is never written over.
+        std::string why = std::string("it cannot be read: ") + strerror(errno);
+        platformFinishReplace(out, hiscoreFile.c_str(), false);
+        notSaved(why.c_str());
+        return;
+    }
+    TableBytes now = readTableBytes(in);
+    if (in)
+        fclose(in);
+    if (sameBytes(now, lastSeen))
+        tableWithoutEntry(merged);
+    else
+        readRecords(now, merged);
+    lastSeen = now;
+    int32_t row = placeEntry(merged, entry);
+    if (row < 0) {
+        platformFinishReplace(out, hiscoreFile.c_str(), false);
+        memcpy(hiscoreTable, merged, sizeof hiscoreTable);
+        fprintf(stderr, "quenzar: the score %u was not saved: other games have since filled the table with better ones\n",
+                entry.score);
+        return;
+    }
+    memcpy(hiscoreTable, merged, sizeof hiscoreTable);
+    hiscoreRow = row;
+    errno = 0;
+    bool ok = writeRecords(out, merged) && copyOldTail(out);
+    int writeError = errno;
+    if (!platformFinishReplace(out, hiscoreFile.c_str(), ok)) {
+        notSaved(ok ? platformFileError() : writeError ? strerror(writeError) : "it could not be written whole");
+        return;
+    }
+    lastSeen = bytesOf(merged);
 }
 
 int32_t onGameEndKey(int32_t key)
 {
     if (key != VK_SPACE && key != VK_RETURN)
         return STATE_UNCHANGED;
-    if (score < hiscoreTable[HISCORE_ROWS - 1].score) {
+    HiscoreEntry entry = {};
+    entry.score = score;
+    int32_t row = placeEntry(hiscoreTable, entry);
+    if (row < 0) {
         showPointer();
         return STATE_MAIN_MENU;
     }
-    // The new score walks down the table, swapping with every row it
-    // equals or beats; it stops in the first such row and pushes the rest
-    // down, and whatever is carried past row 9 falls off.
-    HiscoreEntry carried = {};
-    carried.score = score;
-    int32_t first = -1;
-    for (int32_t k = 0; k < HISCORE_ROWS; k++) {
-        if (hiscoreTable[k].score <= carried.score) {
-            HiscoreEntry t = hiscoreTable[k];
-            hiscoreTable[k] = carried;
-            carried = t;
-            if (first < 0)
-                first = k;
-        }
-    }
-    hiscoreRow = first < 0 ? HISCORE_ROWS - 1 : first;
+    hiscoreRow = row;
     clearTextEntry();
     return STATE_ENTER_NAME;
 }

@@ -8,12 +8,14 @@
 SpriteRect spriteRectTable[SPRITE_COUNT];
 LevelRecord levelTable[LEVEL_COUNT];
 int32_t levelCount = LEVEL_COUNT;
+bool levelFileShort = false;
 
 void clearLevelTables()
 {
     memset(spriteRectTable, 0, sizeof spriteRectTable);
     memset(levelTable, 0, sizeof levelTable);
     levelCount = LEVEL_COUNT;
+    levelFileShort = false;
 }
 
 // One read of the file: how many bytes arrived, or -1 on a read error. A
@@ -103,6 +105,9 @@ int readLevelFile(FILE* f)
                 break;
         }
     }
+    // A whole file delivers its last record's last byte without reaching
+    // its end.
+    levelFileShort = feof(f) != 0;
     return 1;
 }
 

@@ -28,6 +28,9 @@ extern SpriteRect spriteRectTable[SPRITE_COUNT];
 extern LevelRecord levelTable[LEVEL_COUNT];
 // The levels a game goes through: LEVEL_COUNT, or as many as a pack holds.
 extern int32_t levelCount;
+// The last load ended before the 50th record did: the levels it lacks are
+// empty.
+extern bool levelFileShort;
 
 // 1 when the header and sprite table were read without an error, else 0.
 int loadLevelFile(const char* path);

@@ -80,19 +80,6 @@ static std::string typed(const char* arg)
     return eq ? std::string(arg, eq) : std::string(arg);
 }
 
-// The user's folder for the table of scores, as the XDG base directories
-// say: $XDG_DATA_HOME/quenzar, or ~/.local/share/quenzar.
-static std::string userFolder()
-{
-    const char* data = getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return std::string(data) + "/quenzar";
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/quenzar";
-    return "";
-}
-
 // The game's data beside the program first, then in the data/ folder
 // beside it (where a build makes it), so that a build runs from any folder,
 // then where it is installed.
@@ -211,10 +198,15 @@ int platformInit(int argc, char** argv)
     }
     if (optind < argc)
         return badCommandLine("unexpected argument '%s'", argv[optind]);
-    if (dir)
+    std::string user = userDataFolder();
+    if (dir) {
         filesUseFolders(dir, {dir});
-    else
-        filesUseFolders(userFolder(), dataFolders());
+    } else if (user.empty()) {
+        fputs("quenzar: no home folder (HOME is unset and the user has none): the table of scores is not kept\n", stderr);
+        filesUseNoUserFolder(dataFolders());
+    } else {
+        filesUseFolders(user, dataFolders());
+    }
     // Before any window: a recording that cannot be played is a command
     // line the game does not take.
     std::string why;

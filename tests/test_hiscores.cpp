@@ -601,10 +601,10 @@ TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
     loadHiscores();
     score = 55;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_SPACE);
+    routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 5);
     for (int32_t key : {'A', 'A', 'A'})
-        onEnterNameKey(key);
+        routeKey(key);
 
     // Meanwhile the other game's BBB 65 went in at row 4.
     Bytes other = tableOfScores({{"ROW0    ", 100}, {"ROW1    ", 90}, {"ROW2    ", 80}, {"ROW3    ", 70},
@@ -615,7 +615,7 @@ TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
     other.insert(other.end(), tail.begin(), tail.end());
     writeFile("hiscores.dat", other);
 
-    onEnterNameKey(VK_RETURN);
+    routeKey(VK_RETURN);
     Bytes want(other.begin(), other.begin() + 24 * 6);
     Bytes mine = record("AAA", 3, 55);
     want.insert(want.end(), mine.begin(), mine.end());
@@ -637,8 +637,8 @@ TEST_F(Hiscores, AnEntryOutrankedMeanwhileIsNotSavedAndSaysSo)
     clearHiscores();
     score = 5;
     gameState = STATE_GAME_OVER;
-    onGameEndKey(VK_SPACE);
-    onEnterNameKey('A');
+    routeKey(VK_SPACE);
+    routeKey('A');
     Bytes better;
     for (int k = 0; k < 10; k++) {
         Bytes r = record("BETTER  ", 8, (uint32_t)(100 - k));
@@ -646,7 +646,7 @@ TEST_F(Hiscores, AnEntryOutrankedMeanwhileIsNotSavedAndSaysSo)
     }
     writeFile("hiscores.dat", better);
     testing::internal::CaptureStderr();
-    onEnterNameKey(VK_RETURN);
+    routeKey(VK_RETURN);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(readFile("hiscores.dat"), better);
     EXPECT_EQ(said, "quenzar: the score 5 was not saved: other games have since filled the table with better ones\n");

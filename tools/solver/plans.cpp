@@ -225,8 +225,8 @@ void plansFrom(std::vector<Plan>* plans)
             markCross(columnAt(b->x), rowAt(b->y), covered);
         Reach away;
         walkFrom(site.cell, &away);
-        // The two nearest cells out of the blasts, and the one of them
-        // all farthest from the monsters.
+        // The two nearest cells out of the blasts, and of all within reach
+        // the one farthest from the monsters.
         std::vector<Cell> refuges;
         int farthest = -1, farDistance = -1;
         for (int d = 1; d <= FLEE_REACH; d++) {
@@ -250,10 +250,12 @@ void plansFrom(std::vector<Plan>* plans)
         }
         for (size_t k = 0; k < refuges.size(); k++) {
             plans->push_back({site.cell, 1, refuges[k], true, 0});
-            if (k == 0 && spare >= 2)
+            // With bombs to spare: all of them on the one cell, for a chain;
+            // or one, and the next plan lays another while it burns.
+            if (k == 0 && spare >= 2) {
                 plans->push_back({site.cell, spare, refuges[k], true, 0});
-            if (k == 0 && spare >= 2)
                 plans->push_back({site.cell, 1, refuges[k], false, 0});
+            }
         }
     }
     if (monsterList || bombList) {

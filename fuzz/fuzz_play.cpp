@@ -11,6 +11,7 @@
 #include "core/levels.h"
 #include "core/random.h"
 #include "harness.h"
+#include "platform/keycodes.h"
 #include "runner.h"
 #include "world/levelfile.h"
 
@@ -37,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loadLevelFile("data.dat");
     seedRandom(GAME_SEED);
     run("start " + std::to_string(data[0] % LEVEL_COUNT));
-    static const int keys[] = {37, 38, 39, 40};
+    static const int32_t keys[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
     for (int step = 0; step < 4; step++) {
         int key = keys[(data[1] >> (2 * step)) & 3];
         run("hold " + std::to_string(key));
         if (data[1] & (1 << step))
-            run("key 32");
+            run("key " + std::to_string(VK_SPACE));
         run("frames 12");
         run("release " + std::to_string(key));
     }

@@ -32,10 +32,10 @@ void busyGame(int level)
     run("activate 1");
     run("start " + std::to_string(level));
     runFrames(3);
-    run("hold 40");
+    run(keyLine("hold", VK_DOWN));
     runFrames(7);
-    run("release 40");
-    run("key 32");
+    run(keyLine("release", VK_DOWN));
+    run(keyLine("key", VK_SPACE));
     runFrames(30);
 }
 

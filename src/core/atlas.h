@@ -4,6 +4,8 @@
 // hold the two to each other; nothing else writes a coordinate of the atlas.
 #pragma once
 #include <cstdint>
+#include <string_view>
+#include "core/lookup.h"
 
 constexpr int ATLAS_WIDTH = 640;
 constexpr int ATLAS_HEIGHT = 1760;
@@ -190,10 +192,7 @@ constexpr GlyphBox GLYPHS[] = {
 // The box of a character of the font, or null when the font has none.
 constexpr const GlyphBox* findGlyph(char ch)
 {
-    for (const GlyphBox& g : GLYPHS)
-        if (g.ch == ch)
-            return &g;
-    return nullptr;
+    return findEntry(GLYPHS, [ch](const GlyphBox& g) { return g.ch == ch; });
 }
 
 // ---- Sprites -------------------------------------------------------------------
@@ -308,24 +307,11 @@ constexpr SpritePlace SPRITES[] = {
 // The place of sprite n, or null when the atlas has no picture for it.
 constexpr const SpritePlace* findSprite(int32_t n)
 {
-    for (const SpritePlace& s : SPRITES)
-        if (s.number == n)
-            return &s;
-    return nullptr;
+    return findEntry(SPRITES, [n](const SpritePlace& s) { return s.number == n; });
 }
 
 // A fixed picture by its name, or null.
 constexpr const NamedRect* findPicture(const char* name)
 {
-    for (const NamedRect& p : ATLAS_PICTURES) {
-        const char* a = p.name;
-        const char* b = name;
-        while (*a && *a == *b) {
-            a++;
-            b++;
-        }
-        if (*a == *b)
-            return &p;
-    }
-    return nullptr;
+    return findEntry(ATLAS_PICTURES, [name](const NamedRect& p) { return std::string_view(p.name) == name; });
 }

@@ -53,8 +53,5 @@ constexpr CellNotation LEVEL_NOTATION[] = {
 // The meaning of a character of the notation, or null when it has none.
 constexpr const CellNotation* findCellNotation(char ch)
 {
-    for (const CellNotation& n : LEVEL_NOTATION)
-        if (n.ch == ch)
-            return &n;
-    return nullptr;
+    return findEntry(LEVEL_NOTATION, [ch](const CellNotation& n) { return n.ch == ch; });
 }

@@ -178,9 +178,9 @@ Rgb shadeSphere(Rgb base, float x, float y, float cx, float cy, float r, float s
     float diff = std::max(0.0f, nx * lx + ny * ly + nz * lz);
     // reflection of the light about the normal, seen from straight ahead
     float rz = 2 * (nx * lx + ny * ly + nz * lz) * nz - lz;
-    float spec = std::pow(std::max(0.0f, rz), 24.0f) * shine;
+    float specular = std::pow(std::max(0.0f, rz), 24.0f) * shine;
     Rgb c = scale(base, 0.3f + 0.85f * diff);
-    return {std::min(1.0f, c.r + spec), std::min(1.0f, c.g + spec), std::min(1.0f, c.b + spec)};
+    return {std::min(1.0f, c.r + specular), std::min(1.0f, c.g + specular), std::min(1.0f, c.b + specular)};
 }
 
 Rgb shadeSoft(Rgb base, float x, float y, float cx, float cy, float r, float shine)
@@ -192,7 +192,7 @@ Rgb shadeSoft(Rgb base, float x, float y, float cx, float cy, float r, float shi
     float dot = nx * lx + ny * ly + nz * lz;
     float diff = std::max(0.0f, dot);
     float rz = 2 * dot * nz - lz;
-    float spec = std::pow(std::max(0.0f, rz), 16.0f) * shine;
+    float specular = std::pow(std::max(0.0f, rz), 16.0f) * shine;
     Rgb c = scale(base, 0.58f + 0.5f * diff);
-    return {std::min(1.0f, c.r + spec), std::min(1.0f, c.g + spec), std::min(1.0f, c.b + spec)};
+    return {std::min(1.0f, c.r + specular), std::min(1.0f, c.g + specular), std::min(1.0f, c.b + specular)};
 }

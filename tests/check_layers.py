@@ -24,7 +24,7 @@ import re
 import sys
 
 LAYER_NAMES = ["backend", "video", "core", "sound", "world", "drawing", "application"]
-DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed"]
+DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed", "tools/png"]
 # A backend's own header, and the only code besides the backend that may
 # include it: the programs built on that backend.
 BACKEND_USERS = {

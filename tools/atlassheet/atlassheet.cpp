@@ -3,7 +3,6 @@
 //   contacts.png  every sprite of the table, twice size, over a tint and over
 //                 the floor, with its number
 //   screens.png   six screens put together the way the game copies them
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "core/atlas.h"
+#include "png/png_file.h"
 
 namespace {
 
@@ -74,24 +74,7 @@ bool load(const char* dib, const char* table, Atlas& a)
 
 bool savePng(const std::string& path, const Picture& p)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, p.w, p.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < p.h; y++) png_write_row(png, const_cast<uint8_t*>(&p.rgb[size_t(y) * p.w * 3]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return true;
+    return writePng(path.c_str(), p.rgb.data(), p.w, p.h, 3);
 }
 
 // Copies an atlas rectangle like the game does: keyed copies leave out the

@@ -1,7 +1,6 @@
 // mkatlas OUTDIR FONT.ttf [TRUECOLOUR.ppm]: paints the game's one picture, the sprite atlas,
 // with its sprite table, the window icon and the desktop icons. The output depends only on the
 // font, so every run writes the same bytes.
-#include <png.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "mkatlas/art.h"
 #include "mkatlas/palette.h"
+#include "png/png_file.h"
 
 AtlasRect pictureBox(const char* name)
 {
@@ -59,28 +59,9 @@ static std::vector<uint8_t> spriteTable()
     return t;
 }
 
-// An RGBA picture, row 0 first, as a PNG file.
-static bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int size)
+static bool saveIcon(const std::string& dir, int size)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = 0; row < size; row++)
-        png_write_row(png, &rgba[size_t(row) * size * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return writePng((dir + "/icon-" + std::to_string(size) + ".png").c_str(), drawIcon(size).data(), size, size, 4);
 }
 
 static bool save(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -159,9 +140,9 @@ int main(int argc, char** argv)
     ok = save(dir + "/icon.rgba", drawIcon(64)) && ok;
     // The desktop's icons, painted at each size rather than scaled.
     for (int size : ICON_SIZES)
-        ok = savePng(dir + "/icon-" + std::to_string(size) + ".png", drawIcon(size), size) && ok;
+        ok = saveIcon(dir, size) && ok;
     for (int size : WEB_ICON_SIZES)
-        ok = savePng(dir + "/icon-" + std::to_string(size) + ".png", drawIcon(size), size) && ok;
+        ok = saveIcon(dir, size) && ok;
     if (fonts.serif != fonts.sans) closeTypeface(fonts.serif);
     if (fonts.mono != fonts.sans) closeTypeface(fonts.mono);
     closeTypeface(fonts.sans);

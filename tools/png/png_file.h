@@ -1,0 +1,8 @@
+// Pictures written as PNG files, for the tools and the runner's shots.
+#pragma once
+#include <cstdint>
+
+// `pixels` holds `height` rows of `width` pixels, row 0 first, each pixel
+// `channels` bytes: 3 for RGB, 4 for RGBA. False when the file cannot be
+// written whole.
+bool writePng(const char* path, const uint8_t* pixels, int width, int height, int channels);

@@ -1,0 +1,142 @@
+// quenzar-levels as a pack maker runs it: check's lines and statuses, and
+// show's level as the game sets it up.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "core/levelsource.h"
+#include "level_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string examplePack = QUENZAR_SOURCE_DIR "/levels/examples/pack.txt";
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun levelsTool(const std::string& args)
+{
+    std::string base = testing::TempDir() + "quenzar_levels_" + std::to_string(getpid());
+    std::string cmd = std::string(QUENZAR_LEVELS_PATH) + " " + args + " >'" + base + ".out' 2>'" + base + ".err'";
+    int status = system(cmd.c_str());
+    ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(base + ".out"), readText(base + ".err")};
+    fs::remove(base + ".out");
+    fs::remove(base + ".err");
+    return run;
+}
+
+std::string scratch(const std::string& name, const std::string& text)
+{
+    std::string path = testing::TempDir() + name + "_" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(QuenzarLevels, CheckProvesTheExamplePack)
+{
+    ToolRun run = levelsTool("check " + examplePack);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("level 1: winnable in [0-9]+ frames\n"
+                                                     "level 2: winnable in [0-9]+ frames\n"
+                                                     "level 3: winnable in [0-9]+ frames\n")))
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(QuenzarLevels, CheckSaysWhichLevelIsNotWinnableAndWhy)
+{
+    // A monster shut in by solid walls: no blast reaches it, so no input
+    // finishes the level.
+    std::string sealed = withGrid(withGrid(withGrid(goodLevel, 8, "............###"), 9, ".#.#.#.#.#.##M."),
+                                  10, "M............##");
+    sealed = withGrid(sealed, 6, "...........B..e");
+    sealed = "code: SEALED\n" + sealed.substr(sealed.find('\n') + 1);
+    std::string pack = scratch("sealed", std::string(goodLevel) + sealed);
+    ToolRun run = levelsTool("check " + pack);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("^level 1: winnable in [0-9]+ frames\n"))) << run.out;
+    EXPECT_NE(run.out.find("level 2: not winnable: it has a monster cut off from the player by solid walls (" + pack
+                           + ":27:14)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find(pack + ":27:14: level 2 has a monster cut off from the player by solid walls\n"),
+              std::string::npos)
+        << run.err;
+
+    // What the bot cannot finish within its budget is not proven either.
+    ToolRun starved = levelsTool("check --budget 10 " + examplePack);
+    EXPECT_EQ(starved.status, 1);
+    EXPECT_TRUE(std::regex_search(starved.out, std::regex("^level 1: not winnable: .+\n"))) << starved.out;
+    fs::remove(pack);
+}
+
+TEST(QuenzarLevels, APackItCannotReadIsStatusTwo)
+{
+    ToolRun missing = levelsTool("check /nonexistent/pack.txt");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("/nonexistent/pack.txt"), std::string::npos);
+    std::string pack = scratch("notation", withGrid(goodLevel, 3, ".#.#.#.#.#.#.#?"));
+    ToolRun notation = levelsTool("check " + pack);
+    EXPECT_EQ(notation.status, 2);
+    EXPECT_EQ(notation.out, "");
+    EXPECT_EQ(notation.err, pack + ":7:15: level 1 has an unknown grid character '?'\n");
+    EXPECT_EQ(levelsTool("show " + pack + " 1").status, 2);
+    EXPECT_EQ(levelsTool("show " + examplePack + " 4").status, 2) << "the pack has three levels";
+    EXPECT_EQ(levelsTool("check").status, 2);
+    fs::remove(pack);
+}
+
+TEST(QuenzarLevels, ShowPrintsTheLevelAsTheGameSetsItUp)
+{
+    // An extra life lies on the field only while lives are below the
+    // start's: a new game leaves it out, its wall kept.
+    std::string withLife = withGrid(goodLevel, 4, "......l........");
+    std::string pack = scratch("show", withLife);
+    std::string png = testing::TempDir() + "show_" + std::to_string(getpid()) + ".png";
+    ToolRun run = levelsTool("show --png " + png + " " + pack + " 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<SourceLevel> shown, written;
+    std::vector<LevelFault> faults;
+    parseLevels(run.out, 1, 1, &shown, &faults);
+    ASSERT_TRUE(faults.empty()) << "show prints the notation: " << run.out;
+    parseLevels(withLife, 1, 1, &written, &faults);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].code, "TEST");
+    EXPECT_EQ(shown[0].text, "fixture");
+    EXPECT_EQ(memcmp(shown[0].grid, written[0].grid, sizeof written[0].grid), 0) << run.out;
+    EXPECT_NE(run.out.find("\n......+........\n"), std::string::npos) << run.out;
+    EXPECT_EQ(shown[0].objects.size() + 1, written[0].objects.size()) << run.out;
+    EXPECT_NE(run.out.find("; 3 lives, 1 bomb(s), blast power 1\n"), std::string::npos) << run.out;
+
+    // The PNG of the first frame: a picture of the whole 640 x 480 screen.
+    std::string bytes = readText(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    const unsigned char* ihdr = (const unsigned char*)bytes.data() + 16;
+    EXPECT_EQ(ihdr[2] * 256 + ihdr[3], 640);
+    EXPECT_EQ(ihdr[6] * 256 + ihdr[7], 480);
+    fs::remove(png);
+    fs::remove(pack);
+}
+
+}  // namespace

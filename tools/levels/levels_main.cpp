@@ -1,0 +1,192 @@
+// quenzar-levels: the pack maker's tool. `check` holds each level of a pack
+// to the game's rules and has the player bot finish it through the real
+// game; `show` prints a level as the game sets it up, and draws it.
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "app/levelpack.h"
+#include "core/levelrules.h"
+#include "core/levels.h"
+#include "runner.h"
+#include "show.h"
+#include "solver.h"
+
+namespace fs = std::filesystem;
+
+static const char USAGE[] =
+    "Usage: quenzar-levels check [--dir DIR] [--budget FRAMES] FILE\n"
+    "       quenzar-levels show [--dir DIR] [--png OUT] FILE N\n"
+    "check: each level of the pack FILE held to the game's rules and played by\n"
+    "the player bot: 'level N: winnable in F frames' or 'level N: not winnable:\n"
+    "REASON'; status 0 when every level is winnable, 1 when one is not, 2 for a\n"
+    "pack that cannot be read.\n"
+    "show: level N (from 1) as the game sets it up, in the notation; --png draws\n"
+    "it with the game's own art.\n"
+    "--dir: the game's data (default: data/ beside this program, else here).\n";
+
+static int usage()
+{
+    fputs(USAGE, stderr);
+    return 2;
+}
+
+// The game's data beside the program, as a build makes it; else the
+// current folder.
+static std::string dataFolder()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::exists(exe.parent_path() / "data" / "data.dat"))
+        return (exe.parent_path() / "data").string();
+    return ".";
+}
+
+// The pack read without a fault of its notation; its rule faults in *rules.
+static bool readPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<LevelFault>* rules)
+{
+    std::string text;
+    if (!readTextFile(path, &text)) {
+        fprintf(stderr, "quenzar-levels: cannot read %s: %s\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    std::vector<LevelFault> faults;
+    parseLevels(text, 1, LEVEL_COUNT, levels, &faults);
+    for (const LevelFault& f : faults)
+        fprintf(stderr, "%s\n", faultLine(path, f).c_str());
+    if (!faults.empty())
+        return false;
+    checkLevels(*levels, rules);
+    for (const LevelFault& f : *rules)
+        fprintf(stderr, "%s\n", faultLine(path, f).c_str());
+    return true;
+}
+
+static bool enter(const std::string& dir)
+{
+    if (chdir(dir.c_str()) == 0)
+        return true;
+    fprintf(stderr, "quenzar-levels: cannot enter the data folder %s: %s\n", dir.c_str(), strerror(errno));
+    return false;
+}
+
+// A fresh game holding the pack, in the data folder: 0, or the status to end with.
+static int startPack(const std::vector<SourceLevel>& levels, const std::string& dir)
+{
+    useLevelPack(levels);
+    if (!enter(dir))
+        return 2;
+    return runnerStart("") ? 0 : 1;
+}
+
+static int check(const std::string& path, const std::string& dir, uint64_t budgetFrames)
+{
+    std::vector<SourceLevel> levels;
+    std::vector<LevelFault> rules;
+    if (!readPack(path, &levels, &rules))
+        return 2;
+    // The levels that keep the rules are played as a pack with the others;
+    // the bot plays the levels the game holds when it is called.
+    if (int failed = startPack(levels, dir))
+        return failed;
+    SolveBudget budget;
+    if (budgetFrames)
+        budget.frames = budgetFrames;
+    int status = 0;
+    for (const SourceLevel& level : levels) {
+        const LevelFault* broken = nullptr;
+        for (const LevelFault& f : rules)
+            if (f.level == level.number && !broken)
+                broken = &f;
+        if (broken) {
+            printf("level %d: not winnable: it %s (%s:%d:%d)\n", level.number, broken->text.c_str(), path.c_str(),
+                   broken->line, broken->column);
+            status = 1;
+            continue;
+        }
+        SolveResult r = solveLevel(level.number - 1, budget);
+        if (r.outcome == SOLVE_FOUND) {
+            printf("level %d: winnable in %u frames\n", level.number, r.frames);
+        } else if (r.outcome == SOLVE_UNWINNABLE) {
+            printf("level %d: not winnable: %s\n", level.number, r.reason.c_str());
+            status = 1;
+        } else {
+            // Nothing proven either way: said as such.
+            printf("level %d: not winnable: no way found within %llu world frames (%s)\n", level.number,
+                   (unsigned long long)budget.frames, r.reason.empty() ? solveOutcomeName(r.outcome) : r.reason.c_str());
+            status = 1;
+        }
+        fflush(stdout);
+    }
+    runnerStop();
+    return status;
+}
+
+static int show(const std::string& path, const std::string& dir, const char* number, const std::string& png)
+{
+    std::vector<SourceLevel> levels;
+    std::vector<LevelFault> rules;
+    if (!readPack(path, &levels, &rules))
+        return 2;
+    char* end = nullptr;
+    long n = strtol(number, &end, 10);
+    if (end == number || *end || n < 1 || n > (long)levels.size()) {
+        fprintf(stderr, "quenzar-levels: %s holds levels 1 to %zu, not %s\n", path.c_str(), levels.size(), number);
+        return 2;
+    }
+    if (int failed = startPack(levels, dir))
+        return failed;
+    std::string error;
+    if (!runnerCommand("activate 1", &error) || !runnerCommand("start " + std::to_string(n - 1), &error)) {
+        fprintf(stderr, "quenzar-levels: the game did not start level %ld: %s\n", n, error.c_str());
+        return 1;
+    }
+    fputs(levelAsSetUp(levels[n - 1], path).c_str(), stdout);
+    int status = 0;
+    if (!png.empty()) {
+        // The first frame of play shows the level as set up.
+        if (!runnerCommand("frames 1", &error) || !runnerWriteShot(png.c_str())) {
+            fprintf(stderr, "quenzar-levels: cannot write %s\n", png.c_str());
+            status = 1;
+        }
+    }
+    runnerStop();
+    return status;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    std::string command = argv[1];
+    std::string dir, png;
+    uint64_t budget = 0;
+    std::vector<const char*> args;
+    for (int i = 2; i < argc; i++) {
+        if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (strcmp(argv[i], "--png") == 0 && i + 1 < argc && command == "show") {
+            png = fs::absolute(argv[++i]).string();
+        } else if (strcmp(argv[i], "--budget") == 0 && i + 1 < argc && command == "check") {
+            char* end = nullptr;
+            budget = strtoull(argv[++i], &end, 10);
+            if (*end || budget == 0)
+                return usage();
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            return usage();
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    if (dir.empty())
+        dir = dataFolder();
+    if (command == "check" && args.size() == 1)
+        return check(args[0], dir, budget);
+    if (command == "show" && args.size() == 2)
+        return show(args[0], dir, args[1], png);
+    return usage();
+}

@@ -23,7 +23,6 @@ import tempfile
 import threading
 import time
 
-DATA = ["data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"]
 ROWS, RECORD = 10, 24
 TAIL = b"a tail kept behind the table"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,8 +92,9 @@ def run(args, build, rng, scratch):
     dumps = os.path.join(scratch, "dumps")
     os.makedirs(game_dir)
     os.makedirs(dumps)
-    for f in DATA:
-        os.symlink(os.path.join(build, f), os.path.join(game_dir, f))
+    game_data = sorted(os.listdir(os.path.join(build, "data")))
+    for f in game_data:
+        os.symlink(os.path.join(build, "data", f), os.path.join(game_dir, f))
     table = os.path.join(game_dir, "hiscores.dat")
     initial = ["START%d" % k for k in range(ROWS)]
     with open(table, "wb") as f:
@@ -201,7 +201,7 @@ def run(args, build, rng, scratch):
         fail("the table is not the last ten saves: %s" % final)
     if set(refused) & set(sum(saved.values(), []) + final):
         fail("a save that said it failed is in a table")
-    left = sorted(set(os.listdir(game_dir)) - set(DATA) - {"hiscores.dat", "hiscores.dat.lock"})
+    left = sorted(set(os.listdir(game_dir)) - set(game_data) - {"hiscores.dat", "hiscores.dat.lock"})
     if left:
         fail("left beside the table: %s" % left)
     print("stress: %d rounds of %d games (%s): %d saves landed in one chain, %d refused and said so, "

@@ -14,7 +14,8 @@ Layers, bottom to top:
   5 drawing      src/display/, src/ui/
   6 application  src/app/
 A file may include headers of its own layer or of layers below it.
-quenzar-headless (tools/headless/) stands above them all.
+quenzar-headless (tools/headless/) and the programs over it, the player bot
+(tools/solver/) and quenzar-levels (tools/levels/), stand above them all.
 
 Usage: check_layers.py [SOURCE_DIR]   (default: the checkout holding this file)
        check_layers.py --self-test     (the check run on small trees of its own)
@@ -25,12 +26,13 @@ import sys
 
 LAYER_NAMES = ["backend", "video", "core", "sound", "world", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed", "tools/png"]
+RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/")
 # A backend's own header, and the only code besides the backend that may
 # include it: the programs built on that backend.
 BACKEND_USERS = {
     "src/platform/sdl/": (),
     "src/platform/web/": ("src/app/web_main.cpp", "src/app/web_music_main.cpp"),
-    "src/platform/headless/": ("tools/headless/",),
+    "src/platform/headless/": RUNNER_PROGRAMS,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -83,7 +85,7 @@ def upward_includes(root):
     faults = []
     for rel in sources(root, "web"):
         faults.append("%s: program code in the page's folder: it belongs in src/" % rel)
-    for folder in ["src", "tools/headless"] + DATA_TOOLS:
+    for folder in ["src"] + [p.rstrip("/") for p in RUNNER_PROGRAMS] + DATA_TOOLS:
         for rel in sources(root, folder):
             with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
                 lines = f.readlines()
@@ -104,7 +106,7 @@ def upward_includes(root):
                 if folder == "src" and target.startswith("tools/"):
                     faults.append("%s:%d: the game includes %s: tools are built apart from it" % (
                         rel, number, target))
-                elif folder == "tools/headless":
+                elif folder + "/" in RUNNER_PROGRAMS:
                     continue
                 elif folder == "src":
                     here = layer_of(rel)

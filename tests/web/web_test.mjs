@@ -139,7 +139,13 @@ try {
     await page.keyboard.down("ArrowDown");
     await frames(2);
     await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+    const pausedLine = () => page.evaluate(() => {
+        const p = document.getElementById("paused");
+        return p.hidden ? "" : p.textContent;
+    });
+    check(await pausedLine() === "Paused: click or press a key to go on", "the page says it is paused when it loses focus");
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    check(await pausedLine() === "", "the paused line goes when the page has focus again");
     await frames(3);
     const a = (await state()).players[0];
     await frames(4);

@@ -160,6 +160,8 @@ static void setActive(bool now)
         return;
     active = now;
     queue.push_back({PMSG_ACTIVATE, now ? 1 : 0, 0});
+    // The game waits, its picture still: the page says why.
+    EM_ASM({ if (Module.quenzarPaused) Module.quenzarPaused($0); }, !now);
 }
 
 static EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*)

@@ -63,9 +63,11 @@ listing() { (cd "$1" && find . -printf '%M %p %l\n' | LC_ALL=C sort); }
 for f in $(cd "$a/stage" && find . -type f); do
     cmp -s "$a/stage/$f" "$b/stage/$f" || differ "the installed $f" "$a/stage/$f" "$b/stage/$f"
 done
-# What the browser build serves: its folder but CMake's own files.
+# What the browser build made: its folder but CMake's own files and the
+# libraries that went into the programs.
 if [ -n "$web" ]; then
-    for f in $(cd "$a/src/build-web" && find . -maxdepth 1 -type f ! -name 'CMakeCache.txt' ! -name Makefile ! -name '*.cmake'); do
+    for f in $(cd "$a/src/build-web" && find . -path ./CMakeFiles -prune -o -type f ! -name CMakeCache.txt \
+                   ! -name Makefile ! -name '*.cmake' ! -name '*.a' -print); do
         cmp -s "$a/src/build-web/$f" "$b/src/build-web/$f" || differ "the browser build's $f" "$a/src/build-web/$f" "$b/src/build-web/$f"
     done
 else

@@ -247,6 +247,12 @@ TEST(Playback, MemoryStaysWithinTheRecordingsSize)
     std::string error;
     ASSERT_TRUE(playbackFrom(path.c_str(), &error)) << error;
     long grew = statusKiB("VmHWM:") - before;
-    EXPECT_LT(grew, fileKiB) << "the recording of " << fileKiB << " KiB took " << grew << " KiB";
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps freed memory, and its shadow, besides.
+    const long most = 3 * fileKiB;
+#else
+    const long most = fileKiB;
+#endif
+    EXPECT_LT(grew, most) << "the recording of " << fileKiB << " KiB took " << grew << " KiB";
     unlink(path.c_str());
 }

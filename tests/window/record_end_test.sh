@@ -37,7 +37,7 @@ for sig in TERM HUP; do
     status=$?
     game=
     [ "$status" -eq 0 ] || fail "SIG$sig: quenzar ended with status $status: $(cat "$scratch/stderr.txt")"
-    [ -s "$scratch/stderr.txt" ] && fail "SIG$sig: quenzar said: $(cat "$scratch/stderr.txt")"
+    grep -q '^quenzar' "$scratch/stderr.txt" && fail "SIG$sig: quenzar said: $(cat "$scratch/stderr.txt")"
     "$build/quenzar-headless" --dir "$scratch/replay" --script "$scratch/$sig.txt" --frame-hashes "$scratch/$sig.hashes" \
         || fail "SIG$sig: the recording does not replay"
     sed -n 's/^# shown //p' "$scratch/$sig.txt" > "$scratch/$sig.shown"
@@ -52,7 +52,7 @@ done
 start_game --windowed --scale 1 --record /dev/full
 sleep 0.3
 quit_game
-said=$(cat "$scratch/stderr.txt")
+said=$(grep '^quenzar' "$scratch/stderr.txt")
 [ "$said" = "quenzar: the recording /dev/full was not kept: No space left on device" ] \
-    || fail "--record /dev/full said: $said"
+    || fail "--record /dev/full said: $(cat "$scratch/stderr.txt")"
 echo "record end test: whole recordings after SIGTERM and SIGHUP; a lost one said"

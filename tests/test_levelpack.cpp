@@ -1,6 +1,7 @@
 // Packs of the player's own levels: refused with the place of each fault,
 // played in place of the game's levels, with a table of scores of their own.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -120,6 +121,8 @@ TEST(LevelPack, EachBrokenRuleIsRefusedWithItsPlace)
          false},
         {"unknown tile", withGrid(good, 3, ".#.#.#.#.#.#.#?"), "21:15: level 2 has an unknown grid character '?'",
          false},
+        {"a control character", withGrid(good, 3, ".#.#.#.\x1b#.#.#.#"),
+         "21:8: level 2 has an unknown grid character of code 27", false},
         {"grid cut short", good.substr(0, good.rfind("M...")), "27:1: level 2 has 10 grid rows, not 11", false},
         {"no code", noCode, "15:1: level 2 has no 'code:' line", false},
         {"code too long", "code: ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\n" + noCode,
@@ -148,6 +151,18 @@ TEST(LevelPack, EachBrokenRuleIsRefusedWithItsPlace)
     PackRun missing = runPack(dir, dir + "/no-such-pack.txt", "frames 1\n");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, dir + "/no-such-pack.txt: cannot be read: No such file or directory\n");
+    PackRun endless = runPack(dir, "/dev/zero", "frames 1\n");
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_EQ(endless.err, "/dev/zero: cannot be read: File too large\n");
+    // A file that is no pack: a line a fault, up to a hundred, then their count.
+    std::string junk;
+    for (int k = 0; k < 150; k++)
+        junk += "junk\n";
+    std::ofstream(pack) << junk;
+    PackRun noPack = runPack(dir, pack, "frames 1\n");
+    EXPECT_EQ(noPack.status, 2);
+    EXPECT_EQ(std::count(noPack.err.begin(), noPack.err.end(), '\n'), 101);
+    EXPECT_NE(noPack.err.find("\n" + pack + ": 53 more faults\n"), std::string::npos) << noPack.err;
     fs::remove_all(dir);
 }
 

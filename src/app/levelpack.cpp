@@ -43,8 +43,12 @@ bool chooseLevelPack(const char* path)
     std::vector<SourceLevel> levels;
     std::vector<std::string> faults;
     bool ok = readLevelPack(path, &levels, &faults);
-    for (const std::string& f : faults)
-        fprintf(stderr, "%s\n", f.c_str());
+    // A file that is no pack at all would fault on every line.
+    const size_t shown = 100;
+    for (size_t i = 0; i < faults.size() && i < shown; i++)
+        fprintf(stderr, "%s\n", faults[i].c_str());
+    if (faults.size() > shown)
+        fprintf(stderr, "%s: %zu more faults\n", path, faults.size() - shown);
     if (ok)
         useLevelPack(levels);
     return ok;

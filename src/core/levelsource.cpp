@@ -25,6 +25,17 @@ bool printable(const std::string& s)
     return true;
 }
 
+// A character as a fault shows it: itself when printable, else its code.
+std::string quoted(char c)
+{
+    unsigned char u = (unsigned char)c;
+    if (u >= 32 && u <= 126)
+        return std::string("'") + c + "'";
+    char code[16];
+    snprintf(code, sizeof code, "of code %u", u);
+    return code;
+}
+
 // The column, from 1, of the first character after `from` that is not a space.
 int valueColumn(const std::string& line, size_t from)
 {
@@ -56,7 +67,7 @@ struct LevelReader {
         for (int col = 0; col < MAP_COLUMNS && col < length; col++) {
             const CellNotation* g = findCellNotation(line[col]);
             if (!g) {
-                fault(lineNo, col + 1, std::string("has an unknown grid character '") + line[col] + "'");
+                fault(lineNo, col + 1, "has an unknown grid character " + quoted(line[col]));
                 continue;
             }
             level.grid[gridRows][col] = g->tile;
@@ -178,10 +189,10 @@ bool readTextFile(const std::string& path, std::string* text)
     text->clear();
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+    while (text->size() <= MAX_PACK_BYTES && (n = fread(buf, 1, sizeof buf, f)) > 0)
         text->append(buf, n);
-    bool ok = !ferror(f);
-    int saved = errno;
+    bool ok = !ferror(f) && text->size() <= MAX_PACK_BYTES;
+    int saved = text->size() > MAX_PACK_BYTES ? EFBIG : errno;
     fclose(f);
     errno = saved;
     return ok;

@@ -39,5 +39,9 @@ void parseLevels(const std::string& text, int firstNumber, int maxLevels, std::v
 // "FILE:LINE:COLUMN: level N TEXT", the form compilers use.
 std::string faultLine(const std::string& file, const LevelFault& fault);
 
-// The whole of a file, or false with errno set.
+// Fifty levels with room for comments; anything larger is no pack.
+constexpr size_t MAX_PACK_BYTES = 1 << 20;
+
+// The whole of a file, or false with errno set: EFBIG for one larger than
+// MAX_PACK_BYTES (a pack may be any file, /dev/zero included).
 bool readTextFile(const std::string& path, std::string* text);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Two builds of the same source, made as differently as two builders'
 # machines may be (the folder, the time, the time zone, the locale, the
-# umask, the number of jobs), give the same bytes: the Debian packages, the
-# tree make install makes and the browser build.
+# umask, the number of jobs, the home folder, the host name), give the same
+# bytes: the Debian packages, the tree make install makes and the browser
+# build.
 #   tests/reproducible.sh SOURCE
 set -u
 source=$(cd "${1:?usage: reproducible.sh SOURCE}" && pwd)
@@ -13,8 +14,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-repro.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 web=$(command -v emcc >/dev/null 2>&1 && echo yes)
 
-# build NAME FOLDER TZ LOCALE UMASK JOBS [faketime TIME]: the packages into
-# FOLDER/deb, make install into FOLDER/stage, the browser build into FOLDER/src/build-web.
+# build NAME FOLDER TZ LOCALE UMASK JOBS [COMMAND...]: the packages into
+# FOLDER/deb, make install into FOLDER/stage, the browser build into
+# FOLDER/src/build-web, each step run under COMMAND where given.
 build() {
     name=$1 dir=$2 tz=$3 locale=$4 mask=$5 jobs=$6
     shift 6
@@ -34,11 +36,31 @@ other_locale=fr_CH.UTF-8
 locale -a 2>/dev/null | grep -qi '^fr_CH.utf8$' || echo "reproducible: no $other_locale locale installed: only LC_ALL changes"
 build first "$work/a" Etc/GMT+12 C.UTF-8 022 4 &
 first=$!
-build second "$work/second/folder/b" Pacific/Kiritimati "$other_locale" 002 3 faketime -f '+397d' &
+# The second on a clock 397 days ahead, under another host name where a
+# namespace of its own can be had.
+namespace=$(unshare --uts true 2>/dev/null && echo yes)
+[ -n "$namespace" ] || echo "reproducible: no namespace of its own: the same host name in both builds"
+second_machine() {
+    if [ -n "$namespace" ]; then
+        unshare --uts sh -c 'hostname quenzar-second-builder && exec "$@"' sh faketime -f +397d "$@"
+    else
+        faketime -f +397d "$@"
+    fi
+}
+build second "$work/second/folder/b" Pacific/Kiritimati "$other_locale" 002 3 second_machine &
 second=$!
 wait $first
 ok=$?
 wait $second && [ $ok -eq 0 ] || exit 1
+
+# The builds were as different as they were meant to be: the packages say
+# when and with which locale they were built.
+stamp() { date -d "$(sed -n 's/^Build-Date: //p' "$1"/deb/quenzar_*_*.buildinfo | head -1)" +%s; }
+info() { cat "$1"/deb/*.buildinfo; }
+[ $(($(stamp "$work/second/folder/b") - $(stamp "$work/a"))) -gt $((300 * 86400)) ] ||
+    { echo "reproducible: the second build's clock was not a year ahead" >&2; exit 1; }
+info "$work/second/folder/b" | grep -q "LANG=\"$other_locale\"" && info "$work/a" | grep -q 'LANG="C.UTF-8"' ||
+    { echo "reproducible: the builds' locales were not the ones given" >&2; exit 1; }
 
 failed=0
 differ() { # WHAT A B

@@ -2,6 +2,7 @@
 // and a save that never leaves a torn file.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -453,6 +454,28 @@ TEST_F(Hiscores, FailedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE(std::filesystem::exists("hiscores.dat.new")) << "the half-made file is cleared away";
     loadHiscores();
     EXPECT_STREQ(hiscoreTable[0].name, "NEW") << "an unreadable table file changes nothing";
+}
+
+// A new table takes the mask's bits, but never so many that its owner
+// could not read it back.
+TEST_F(Hiscores, ANewTableIsAlwaysItsOwnersToReadAndWrite)
+{
+    struct Case { mode_t mask, want; };
+    const Case cases[] = {
+        {022, 0644},
+        {077, 0600},
+        {0777, 0600},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(remove("hiscores.dat") == 0 || errno == ENOENT);
+        mode_t old = umask(c.mask);
+        setRow(0, "NEW", 100);
+        saveHiscores();
+        umask(old);
+        struct stat st;
+        ASSERT_EQ(stat("hiscores.dat", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.want) << "mask " << std::oct << c.mask;
+    }
 }
 
 static bool isLink(const char* path)

@@ -198,7 +198,9 @@ FILE* platformBeginReplace(const char* name)
     } else {
         mode_t mask = umask(0);
         umask(mask);
-        (void)fchmod(fd, 0666 & ~mask);
+        // The player can always read back his own table, whatever the mask
+        // (the browser's emulated mask hides every bit).
+        (void)fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
     }
     FILE* f = fdopen(fd, "wb");
     if (!f) {

@@ -51,15 +51,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webTap(int x, int y)
     webPointer(PMSG_CLICK, x, y);
 }
 
-// A key the phone's keyboard typed: letters, digits, space, Backspace, Enter.
-extern "C" EMSCRIPTEN_KEEPALIVE void webTypeKey(int vk)
+// A key the phone's keyboard typed: a letter, a digit or a space by its
+// character; Backspace and Enter have calls of their own, so that the page
+// needs none of the game's key codes.
+static void typeKey(int32_t vk)
 {
-    bool known = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_BACK ||
-                 vk == VK_RETURN;
-    if (!known)
-        return;
     webKeyDown(vk);
     webKeyUp(vk);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webTypeKey(int c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')
+        typeKey(c);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webTypeBackspace()
+{
+    typeKey(VK_BACK);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webTypeEnter()
+{
+    typeKey(VK_RETURN);
 }
 
 void webWantsName(bool on)

@@ -153,12 +153,11 @@ TEST(Playback, RefusesWhatIsNoRecordingOfThisGame)
 TEST(Playback, RunsOfEmptyPassesPlayOneByOne)
 {
     std::string error;
-    ASSERT_TRUE(playbackFrom(writeRecording("# quenzar recording 1\n"
-                                            "pass\npass\n\n# between\npass\n"
-                                            "frame\n# shown 1\nframe\nkey 5\nframe\nframe\nframe\n"
-                                            "hold 40\npass\npass\n")
-                                 .c_str(),
-                             &error))
+    std::string recording = "# quenzar recording 1\n"
+                            "pass\npass\n\n# between\npass\n"
+                            "frame\n# shown 1\nframe\nkey 5\nframe\nframe\nframe\n" +
+                            keyLine("hold", VK_DOWN) + "\npass\npass\n";
+    ASSERT_TRUE(playbackFrom(writeRecording(recording).c_str(), &error))
         << error;
     const bool frames[] = {false, false, false, true, true, true, true, true, false, false};
     for (size_t i = 0; i < sizeof frames; i++) {
@@ -169,7 +168,7 @@ TEST(Playback, RunsOfEmptyPassesPlayOneByOne)
         EXPECT_EQ(moved == 0, !frames[i]) << "pass " << i;
         std::vector<PlatformMessage> got = messagesOfPass();
         EXPECT_EQ(got.size(), i == 5 ? 1u : 0u) << "pass " << i;
-        EXPECT_EQ(playbackKeyHeld(40), i >= 8) << "pass " << i;
+        EXPECT_EQ(playbackKeyHeld(VK_DOWN), i >= 8) << "pass " << i;
     }
     EXPECT_FALSE(playbackPass());
     std::vector<PlatformMessage> last = messagesOfPass();
@@ -228,9 +227,11 @@ TEST(Playback, MemoryStaysWithinTheRecordingsSize)
 {
     std::string path = writeRecording("# quenzar recording 1\n");
     {
+        const std::string passes = "pass\npass\npass\n" + keyLine("key", VK_RETURN) + "\n";
+        const std::string frame = "frame\n# shown 0123456789abcdef\n" + keyLine("hold", VK_UP) + "\n";
         std::string block;
         for (int i = 0; i < 1000; i++)
-            block += i % 7 ? "pass\npass\npass\nkey 13\n" : "frame\n# shown 0123456789abcdef\nhold 38\n";
+            block += i % 7 ? passes : frame;
         FILE* f = fopen(path.c_str(), "ab");
         for (int i = 0; i < 800; i++)
             fwrite(block.data(), 1, block.size(), f);

@@ -153,7 +153,7 @@ TEST(Runner, StartSaysALevelFileIsShort)
         std::string dir = gameFolder("short");
         ASSERT_EQ(remove((dir + "/data.dat").c_str()), 0);
         std::ofstream(dir + "/data.dat", std::ios::binary) << c.bytes;
-        EXPECT_EQ(runScript(dir, "frames 2\nkey 32\nframes 2\n", "2> '" + dir + "/err.txt'"), 0) << c.what;
+        EXPECT_EQ(runScript(dir, "frames 2\n" + SPACE + "frames 2\n", "2> '" + dir + "/err.txt'"), 0) << c.what;
         EXPECT_EQ(readText(dir + "/err.txt"), said) << c.what;
     }
     std::string dir = gameFolder("short");

@@ -44,11 +44,16 @@ async function firstVisit(conditions) {
     await cdp.send("Network.enable");
     if (conditions)
         await cdp.send("Network.emulateNetworkConditions", conditions);
+    const encodings = {};
+    page.on("response", async r => {
+        const name = new URL(r.url()).pathname.replace(/^.*\//, "") || "index.html";
+        encodings[name] = (await r.allHeaders())["content-encoding"] || "none";
+    });
     const start = Date.now();
     await page.goto(url, { waitUntil: "commit" });
     await page.waitForFunction(titled, null, { timeout: 20000, polling: 10 });
     const ms = Date.now() - start;
-    return { context, page, ms };
+    return { context, page, ms, encodings };
 }
 
 // A first visit fetches every file of the site (the service worker keeps
@@ -67,6 +72,8 @@ try {
         slow.push(visit.ms);
         const d = driver(visit.page, []);
         if (run === 0) {
+            for (const f of ["index.html", "quenzar.js", "quenzar.wasm"])
+                check(visit.encodings[f] === "gzip", `${f} comes compressed: ${visit.encodings[f]}`);
             check(await visit.page.evaluate(() => Module.quenzarAudio.buffers[4].length === 1),
                   "the title shows before the music has arrived");
             await d.until("Module.quenzarAudio.buffers[4].length > 1", "the music over the slow link", 20000);

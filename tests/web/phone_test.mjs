@@ -141,6 +141,12 @@ async function phone(name, viewport) {
     if (shots)
         await page.screenshot({ path: path.join(shots, "phone-" + name + ".png") });
 
+    // Full screen from a tap, and back.
+    await tap("Full screen");
+    await d.until("document.fullscreenElement === document.documentElement", "full screen");
+    await tap("Full screen");
+    await d.until("document.fullscreenElement === null", "the end of full screen");
+
     await tap("Pause");
     await d.inState("STATE_PAUSED");
     await tap("Pause");
@@ -237,7 +243,7 @@ async function frameCost() {
 }
 
 // A desktop with a keyboard: no controls until a finger touches the page,
-// none again after a key.
+// none again after a key or a gamepad.
 async function desktop() {
     const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, hasTouch: true });
     const page = await context.newPage();
@@ -255,6 +261,18 @@ async function desktop() {
     await page.keyboard.press("Space");
     await d.inState("STATE_MAIN_MENU");
     await checkLayout(page, d, "desktop after a key", false);
+    // A gamepad's stick hides them too.
+    await touch.press(1, { x: 5, y: 5 });
+    await touch.lift(1);
+    await page.waitForTimeout(50);
+    await checkLayout(page, d, "desktop after another touch", true);
+    await page.evaluate(() => {
+        const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0.9, 0, 0, 0],
+                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+        navigator.getGamepads = () => [pad, null, null, null];
+    });
+    await d.frames(2);
+    await checkLayout(page, d, "desktop after the stick leaned", false);
     await context.close();
 }
 

@@ -31,6 +31,12 @@ static int32_t keyOfButton(int button)
     }
 }
 
+// The page hides its touch controls once a pad is used.
+static void padUsed()
+{
+    EM_ASM({ if (Module.quenzarPadUsed) Module.quenzarPadUsed(); });
+}
+
 static bool button(const EmscriptenGamepadEvent& g, int b)
 {
     return b < g.numButtons && g.digitalButton[b];
@@ -55,14 +61,17 @@ void webPollPads(const PadKeys& keys)
             int32_t key = keyOfButton(b);
             if (down && !wasDown[i][b] && key >= 0) {
                 webPostMessage(PMSG_KEYDOWN, key, 0);
-                EM_ASM({ if (Module.quenzarPadUsed) Module.quenzarPadUsed(); });
+                padUsed();
             }
             wasDown[i][b] = down;
         }
+        bool leaned = holds[i][0] || holds[i][1] || holds[i][2] || holds[i][3];
         holds[i][0] = present && (button(g, PAD_UP) || axis(g, 1) < -STICK_DEAD_ZONE);
         holds[i][1] = present && (button(g, PAD_DOWN) || axis(g, 1) > STICK_DEAD_ZONE);
         holds[i][2] = present && (button(g, PAD_LEFT) || axis(g, 0) < -STICK_DEAD_ZONE);
         holds[i][3] = present && (button(g, PAD_RIGHT) || axis(g, 0) > STICK_DEAD_ZONE);
+        if (!leaned && (holds[i][0] || holds[i][1] || holds[i][2] || holds[i][3]))
+            padUsed();
     }
 }
 

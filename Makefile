@@ -19,7 +19,7 @@ GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
 # two builds give the same bytes.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
                  xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
-                 dpkg-dev debhelper lintian faketime locales-all diffoscope-minimal
+                 dpkg-dev debhelper lintian faketime locales-all diffoscope-minimal strace
 
 # make deb: Debian's packaging tools.
 DEB_PACKAGES := $(GAME_PACKAGES) debhelper dpkg-dev lintian

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "app/input.h"
 #include "app/levelpack.h"
+#include "app/kept.h"
 #include "app/states.h"
 #include "core/messages.h"
 #include "core/pointer.h"
@@ -44,6 +45,7 @@ void resetProgram()
     resetInput();
     resetMessages();
     resetPointer();
+    resetKept();
 }
 
 uint32_t currentFramePeriod()
@@ -62,6 +64,7 @@ static bool startFailed(const char* what)
 
 bool startUp()
 {
+    loadKept();
     if (!createMainWindow())
         return startFailed("no window");
 
@@ -101,6 +104,7 @@ bool startUp()
                 fileToRead("data.dat").c_str());
     installLevelPack();
     loadHiscores();
+    startKeeping();
 
     enterState(STATE_TITLE);
     lastFrameTime = platformTimeMs();
@@ -110,6 +114,7 @@ bool startUp()
 
 static int shutDown()
 {
+    keepChanges();
     releaseSound();
     showPointer();
     return 0;
@@ -135,6 +140,7 @@ static void doFrame()
 int runLoopPass()
 {
     beginPass();
+    keepChanges();
     pollMovementKeys();
 
     // Subtracting keeps the timer right when the millisecond count wraps.

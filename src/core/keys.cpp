@@ -1,7 +1,5 @@
 #include "core/keys.h"
 
-static constexpr int32_t DEFAULT_BINDINGS[KEY_SLOTS] = {VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
-
 int32_t keyBindings[KEY_SLOTS] = {DEFAULT_BINDINGS[0], DEFAULT_BINDINGS[1], DEFAULT_BINDINGS[2],
                                   DEFAULT_BINDINGS[3], DEFAULT_BINDINGS[4]};
 

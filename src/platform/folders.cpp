@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 static std::string userFolder;
+static std::map<std::string, std::string> placed;
 static bool userNowhere = false;
 static std::vector<std::string> dataFolders;
 
@@ -15,6 +17,12 @@ void filesUseFolders(const std::string& user, const std::vector<std::string>& da
     userFolder = user;
     userNowhere = false;
     dataFolders = data;
+    placed.clear();
+}
+
+void filesPlace(const char* name, const std::string& path)
+{
+    placed[name] = path;
 }
 
 void filesUseNoUserFolder(const std::vector<std::string>& data)
@@ -76,6 +84,9 @@ static bool isFile(const std::string& path)
 
 std::string fileToRead(const char* name)
 {
+    auto at = placed.find(name);
+    if (at != placed.end())
+        return at->second;
     std::string mine = inFolder(userFolder, name);
     if (!userNowhere && isFile(mine))
         return mine;
@@ -102,6 +113,14 @@ static std::string makeFolders(const std::string& folder)
 
 std::string fileToWrite(const char* name, std::string* why)
 {
+    auto at = placed.find(name);
+    if (at != placed.end()) {
+        size_t slash = at->second.rfind('/');
+        std::string trouble = slash == std::string::npos || slash == 0 ? "" : makeFolders(at->second.substr(0, slash));
+        if (why)
+            *why = trouble;
+        return at->second;
+    }
     if (userNowhere) {
         if (why)
             *why = "there is no home folder to keep it in";

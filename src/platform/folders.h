@@ -9,6 +9,9 @@
 // user's folder first; they are written to the user's folder, made when
 // first needed.
 void filesUseFolders(const std::string& userFolder, const std::vector<std::string>& dataFolders);
+// A file of this name is read from and written to this path alone (the
+// player's settings kept apart from the table). Cleared by filesUseFolders.
+void filesPlace(const char* name, const std::string& path);
 // For a user with no home: files are read from the data folders only, and
 // nothing is written.
 void filesUseNoUserFolder(const std::vector<std::string>& dataFolders);

@@ -168,3 +168,25 @@ bool platformAppendTail(FILE* file, const char* path, uint64_t offset);
 // Why the last replace failed, one short line for the player; "" when it
 // did not.
 const char* platformFileError();
+
+// ---- Kept between runs --------------------------------------------------------------
+
+// Whether this run keeps the player's settings and progress (the files
+// "settings" and "progress") from one run to the next: false for a run that
+// starts from every default and writes nothing. Asked by start-up.
+bool platformKeepsSettings();
+
+struct PlatformWindowKeep {
+    bool fullscreen;
+    int32_t width, height;  // the window's size out of full screen; 0 when none is kept
+};
+
+// The window as an earlier run left it, for platformOpenWindow to open it
+// so unless this run's command line chose otherwise. Called by start-up
+// before the window is made, only with kept values; a backend without a
+// window of its own ignores it.
+void platformUseKeptWindow(const PlatformWindowKeep* window);
+// The window as it is now, to be kept; false when this run keeps nothing of
+// it (no window of its own, or the command line chose it for this run).
+// Polled by the main loop.
+bool platformWindowToKeep(PlatformWindowKeep* window);

@@ -1,15 +1,18 @@
 // quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT] [--frame-hashes FILE] [--levels FILE]
+//                  [--settings FILE]
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "app/levelpack.h"
+#include <string>
+#include "platform/headless/headless.h"
 #include "runner.h"
 
 static int usage()
 {
     fprintf(stderr, "usage: quenzar-headless [--dir DIR] [--script FILE] [--fail window|display|atlas|sound]\n"
-                    "                        [--frame-hashes FILE] [--levels FILE]\n");
+                    "                        [--frame-hashes FILE] [--levels FILE] [--settings FILE]\n");
     return 2;
 }
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv)
     const char* fail = "";
     const char* hashesPath = nullptr;
     const char* levelsPath = nullptr;
+    const char* settingsPath = nullptr;
     for (int i = 1; i < argc; i++) {
         if (i + 1 < argc && strcmp(argv[i], "--dir") == 0)
             dir = argv[++i];
@@ -43,6 +47,8 @@ int main(int argc, char** argv)
             hashesPath = argv[++i];
         else if (i + 1 < argc && strcmp(argv[i], "--levels") == 0)
             levelsPath = argv[++i];
+        else if (i + 1 < argc && strcmp(argv[i], "--settings") == 0)
+            settingsPath = argv[++i];
         else
             return usage();
     }
@@ -57,6 +63,11 @@ int main(int argc, char** argv)
     // Named from where the runner was started, as the script is.
     if (levelsPath && !chooseLevelPack(levelsPath))
         return 2;
+    std::string settingsFile;
+    if (settingsPath) {
+        char cwd[4096];
+        settingsFile = settingsPath[0] == '/' || !getcwd(cwd, sizeof cwd) ? settingsPath : std::string(cwd) + "/" + settingsPath;
+    }
     if (dir && chdir(dir) != 0) {
         fprintf(stderr, "quenzar-headless: cannot change to %s\n", dir);
         return 2;
@@ -64,6 +75,7 @@ int main(int argc, char** argv)
     if (*fail && strcmp(fail, "window") != 0 && strcmp(fail, "display") != 0 &&
         strcmp(fail, "atlas") != 0 && strcmp(fail, "sound") != 0)
         return usage();
+    headlessKeepSettings(settingsPath ? settingsFile.c_str() : nullptr);
     runnerHashFrames(hashesPath != nullptr);
     int status = runnerStart(fail) ? runnerRunScript(script) : runnerStatus();
     if (script != stdin)

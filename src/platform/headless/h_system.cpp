@@ -3,6 +3,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include "platform/folders.h"
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
 
@@ -89,6 +90,31 @@ int platformInit(int, char**)
 const char* platformLevelPack()
 {
     return nullptr;
+}
+
+// A run keeps nothing unless told where, so recorded games and checks
+// always start from the defaults.
+static bool keepSettings = false;
+
+void headlessKeepSettings(const char* path)
+{
+    keepSettings = path != nullptr;
+    if (path) {
+        filesPlace("settings", path);
+        filesPlace("progress", "progress");
+    }
+}
+
+bool platformKeepsSettings()
+{
+    return keepSettings;
+}
+
+void platformUseKeptWindow(const PlatformWindowKeep*) {}
+
+bool platformWindowToKeep(PlatformWindowKeep*)
+{
+    return false;
 }
 
 const char* platformError()

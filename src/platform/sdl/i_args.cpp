@@ -14,6 +14,8 @@
 
 bool sdlWindowed = false;
 int sdlScale = 0;
+bool sdlWindowChosen = false;
+bool sdlFresh = false;
 const char* sdlTimingPath = nullptr;
 bool sdlSpin = false;
 
@@ -23,6 +25,8 @@ static const char USAGE[] =
     "\n"
     "      --windowed             play in a window, the largest whole-number scale that fits\n"
     "      --scale=N              play in a window N times 640 x 480 (1 to 64)\n"
+    "      --fullscreen           play in full screen\n"
+    "      --fresh                start from every default and keep no setting or level\n"
     "      --dir=DIR              keep everything in DIR: the game's data and its table\n"
     "      --levels=FILE          play the levels of FILE, a pack of 1 to 50 written as\n"
     "                             the game's own are, with a table of scores of its own\n"
@@ -47,7 +51,11 @@ static const char USAGE[] =
     "\n"
     "The data is looked for beside the program, in data/ beside it, then in\n"
     QUENZAR_DATA_FOLDER ";\n"
-    "the table of scores is kept in $XDG_DATA_HOME/quenzar (~/.local/share/quenzar).\n"
+    "the table of scores and the level to go on from are kept in $XDG_DATA_HOME/quenzar\n"
+    "(~/.local/share/quenzar), the settings in $XDG_CONFIG_HOME/quenzar/settings\n"
+    "(~/.config/quenzar/settings); --windowed, --scale and --fullscreen hold for the\n"
+    "run they are given for and are not kept. A recording made or played starts\n"
+    "from the defaults, as quenzar-headless does.\n"
     "\n"
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
     "line it does not take or a pack of levels that breaks a rule.\n";
@@ -96,11 +104,14 @@ static std::vector<std::string> dataFolders()
 }
 
 // Above any letter, so that getopt's optopt tells a long option from a short one.
-enum { OPT_HELP = 256, OPT_VERSION, OPT_WINDOWED, OPT_SCALE, OPT_RENDERER, OPT_TIMING, OPT_SPIN, OPT_RECORD, OPT_PLAYBACK, OPT_DIR, OPT_LEVELS };
+enum { OPT_HELP = 256, OPT_VERSION, OPT_WINDOWED, OPT_SCALE, OPT_RENDERER, OPT_TIMING, OPT_SPIN, OPT_RECORD, OPT_PLAYBACK, OPT_DIR, OPT_LEVELS,
+       OPT_FULLSCREEN, OPT_FRESH };
 
 static const option OPTIONS[] = {
     {"windowed", no_argument, nullptr, OPT_WINDOWED},
     {"scale", required_argument, nullptr, OPT_SCALE},
+    {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
+    {"fresh", no_argument, nullptr, OPT_FRESH},
     {"dir", required_argument, nullptr, OPT_DIR},
     {"levels", required_argument, nullptr, OPT_LEVELS},
     {"help", no_argument, nullptr, OPT_HELP},
@@ -152,11 +163,21 @@ int platformInit(int argc, char** argv)
             return 0;
         case OPT_WINDOWED:
             sdlWindowed = true;
+            sdlWindowChosen = true;
             break;
         case OPT_SCALE:
             if (!parseScale(optarg, &sdlScale))
                 return badCommandLine("invalid value '%s' for '--scale' (a whole number from 1 to 64)", optarg);
             sdlWindowed = true;
+            sdlWindowChosen = true;
+            break;
+        case OPT_FULLSCREEN:
+            sdlWindowed = false;
+            sdlScale = 0;
+            sdlWindowChosen = true;
+            break;
+        case OPT_FRESH:
+            sdlFresh = true;
             break;
         case OPT_RENDERER:
             if (strcmp(optarg, "software") != 0 && strcmp(optarg, "gpu") != 0)
@@ -199,14 +220,24 @@ int platformInit(int argc, char** argv)
     if (optind < argc)
         return badCommandLine("unexpected argument '%s'", argv[optind]);
     std::string user = userDataFolder();
+    std::string config = userConfigFolder();
     if (dir) {
         filesUseFolders(dir, {dir});
     } else if (user.empty()) {
-        fputs("quenzar: no home folder (HOME is unset and the user has none): the table of scores is not kept\n", stderr);
+        fputs("quenzar: no home folder (HOME is unset and the user has none): the table of scores and the settings are not kept\n",
+              stderr);
         filesUseNoUserFolder(dataFolders());
+        sdlFresh = true;
     } else {
         filesUseFolders(user, dataFolders());
+        if (config.empty())
+            sdlFresh = true;
+        else
+            filesPlace("settings", config + "/settings");
     }
+    // A recording is input from the defaults on, as quenzar-headless plays it.
+    if (recordPath || playbackPath)
+        sdlFresh = true;
     // Before any window: a recording that cannot be played is a command
     // line the game does not take.
     std::string why;

@@ -6,6 +6,8 @@
 extern SDL_Window* sdlWindow;
 extern bool sdlWindowed;
 extern int sdlScale;  // 0: the largest whole number that fits
+extern bool sdlWindowChosen;  // the command line chose the window for this run
+extern bool sdlFresh;         // --fresh: nothing kept is read or written
 extern bool sdlUseRenderer;  // SDL's renderer rather than the window's surface
 extern bool sdlRedrawAll;    // the window's pixels need the whole frame again
 

@@ -132,6 +132,33 @@ static void showPaused(bool paused)
     SDL_SetWindowTitle(sdlWindow, (windowTitle + (paused ? " (paused)" : "")).c_str());
 }
 
+// Full screen, as a run starts with nothing kept.
+static PlatformWindowKeep keptWindow = {true, 0, 0};
+static int windowedWidth = 0, windowedHeight = 0;
+
+bool platformKeepsSettings()
+{
+    return !sdlFresh;
+}
+
+void platformUseKeptWindow(const PlatformWindowKeep* window)
+{
+    keptWindow = *window;
+}
+
+bool platformWindowToKeep(PlatformWindowKeep* window)
+{
+    if (sdlWindowChosen || !sdlWindow)
+        return false;
+    bool full = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full)
+        SDL_GetWindowSize(sdlWindow, &windowedWidth, &windowedHeight);
+    window->fullscreen = full;
+    window->width = windowedWidth ? windowedWidth : keptWindow.width;
+    window->height = windowedHeight ? windowedHeight : keptWindow.height;
+    return true;
+}
+
 bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes)
 {
     if (!startVideo())
@@ -143,11 +170,25 @@ bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes
         fprintf(stderr, "quenzar: a window at --scale %d does not fit the screen; it is made at %d\n", scale, fits);
         scale = fits;
     }
+    int width = 640 * scale, height = 480 * scale;
+    bool windowed = sdlWindowed;
+    // The window as the last run left it, unless the command line chose.
+    if (!sdlWindowChosen && keptWindow.width > 0) {
+        windowed = !keptWindow.fullscreen;
+        width = keptWindow.width;
+        height = keptWindow.height;
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && (width > bounds.w || height > bounds.h)) {
+            width = 640 * fits;
+            height = 480 * fits;
+        }
+    } else if (!sdlWindowChosen) {
+        windowed = !keptWindow.fullscreen;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-    if (!sdlWindowed)
+    if (!windowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 640 * scale, 480 * scale, flags);
+    sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sdlWindow) {
         sdlFailed("the window could not be made");
         return false;

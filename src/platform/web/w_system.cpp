@@ -61,6 +61,20 @@ void webFailed(const char* why)
     snprintf(errorText, sizeof errorText, "%s", why);
 }
 
+// The page keeps the settings and the progress in its storage, beside the
+// table; its picture always fits the page, so nothing of a window is kept.
+bool platformKeepsSettings()
+{
+    return true;
+}
+
+void platformUseKeptWindow(const PlatformWindowKeep*) {}
+
+bool platformWindowToKeep(PlatformWindowKeep*)
+{
+    return false;
+}
+
 const char* platformError()
 {
     return errorText;

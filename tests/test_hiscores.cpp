@@ -754,6 +754,20 @@ TEST_F(Hiscores, SaveReplacesOnlyARegularFile)
     }
 }
 
+// A replaced table keeps its mode, whatever the mask.
+TEST_F(Hiscores, AReplacedTableKeepsItsMode)
+{
+    mode_t old = umask(077);
+    setRow(0, "NEW", 2);
+    saveHiscores();
+    ASSERT_EQ(chmod("hiscores.dat", 0604), 0);
+    saveHiscores();
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat("hiscores.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
 // A large sparse tail is kept byte for byte, and its holes stay holes: the
 // save costs what the tail's data does, not its length.
 TEST_F(Hiscores, SaveKeepsASparseTailSparse)

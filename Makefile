@@ -48,8 +48,10 @@ endef
 .PHONY: run test test-sanitize build build-tests deps deps-tests deps-web clean bench sheet install deb fuzz \
         web web-only web-run
 
+# From here, so that files named in ARGS are named from the checkout; the
+# game finds its data beside itself.
 run: build
-	cd $(BUILD) && ./quenzar $(ARGS)
+	$(BUILD)/quenzar $(ARGS)
 
 # The browser build is made too, for its tests.
 test: build-tests deps-web

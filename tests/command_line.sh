@@ -108,4 +108,19 @@ for row in 1 2 3 4 5 6 7 8 9; do printf '...............\n' >> "$play/pack.txt";
 printf '..............M\n' >> "$play/pack.txt"
 check_line "$play/pack.txt:4:1: level 1 has no exit" --levels "$play/pack.txt"
 check_line "$play/none.txt: cannot be read: No such file or directory" --levels="$play/none.txt"
+# Started from another folder, as make run starts it, the game finds its data
+# in data/ beside it and plays on (here under SDL's dummy drivers, stopped
+# after a second), a good pack of levels too.
+whole=$(cd "$(dirname "$game")" && pwd)/quenzar
+for args in "" "--levels $play/good.txt"; do
+    [ -n "$args" ] && cat "$(dirname "$0")/../levels/examples/pack.txt" > "$play/good.txt"
+    # shellcheck disable=SC2086
+    (cd "$play" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$play/user" \
+        XDG_CONFIG_HOME="$play/user" timeout 1 "$whole" $args) 2>"$err" </dev/null >/dev/null
+    status=$?
+    if [ "$status" -ne 124 ] || [ -s "$err" ]; then
+        echo "command_line: quenzar $args from another folder: status $status, said: $(cat "$err")" >&2
+        failed=1
+    fi
+done
 exit $failed

@@ -136,29 +136,8 @@ static bool lock(const std::string& target)
     return true;
 }
 
-static const char NEW_SUFFIX[] = ".new-";
-constexpr size_t NEW_RANDOM = 6;
-
-// As mkstemp does, but with the mode a plain create gives (0666 less the
-// umask), so the file is as readable as the one it replaces would be.
-static int createUnique(const std::string& target)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static uint64_t counter = 0;
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t x = ((uint64_t)now.tv_nsec << 20) ^ (uint64_t)now.tv_sec ^ ((uint64_t)getpid() << 40);
-    for (int tries = 0; tries < 100; tries++) {
-        x = x * 6364136223846793005ULL + 1442695040888963407ULL + ++counter;
-        replaceTemp = target + NEW_SUFFIX;
-        for (size_t i = 0; i < NEW_RANDOM; i++)
-            replaceTemp += letters[(x >> (10 + 6 * i)) % (sizeof letters - 1)];
-        int fd = open(replaceTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
+static const char NEW_SUFFIX[] = ".new-XXXXXX";
+constexpr size_t NEW_RANDOM = 6;  // the X's that mkstemp fills in
 
 // The new files of saves that were killed before their swap. Under the
 // lock no save is under way, so any file by such a name is a leftover;
@@ -207,19 +186,24 @@ FILE* platformBeginReplace(const char* name)
     clearLeftovers(replaceTarget);
     // A name of its own for every save, made afresh, so no other save can
     // take it away and nothing planted under it is ever written through.
-    int fd = createUnique(replaceTarget);
+    replaceTemp = replaceTarget + NEW_SUFFIX;
+    int fd = mkostemp(&replaceTemp[0], O_CLOEXEC);
     if (fd < 0) {
         failedErrno("cannot write beside " + replaceTarget);
         unlock();
         return nullptr;
     }
     // A replaced file keeps its mode; a new one takes the mask's, but never
-    // so many of its bits that its owner could not read it back.
+    // so many of its bits that its owner could not read it back (the
+    // browser's emulated mask hides every bit).
     struct stat st;
-    if (stat(replaceTarget.c_str(), &st) == 0)
+    if (stat(replaceTarget.c_str(), &st) == 0) {
         (void)fchmod(fd, st.st_mode & 07777);
-    else if (fstat(fd, &st) == 0 && (st.st_mode & 0600) != 0600)
-        (void)fchmod(fd, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        (void)fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
+    }
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         failedErrno("cannot write " + replaceTemp);

@@ -8,7 +8,6 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
 import { checker, launch, launchProfile, serve, watch, driver } from "./lib.mjs";
 
 if (process.argv.length !== 5) {
@@ -58,7 +57,7 @@ async function firstVisit(conditions) {
 
 // A first visit fetches every file of the site (the service worker keeps
 // them all): together at most 400 KB, each compressed as gzip -9 does it.
-const sizes = fs.readdirSync(site).sort().map(f => [f, zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length]);
+const sizes = fs.readdirSync(site).sort().map(f => [f, execFileSync("gzip", ["-9c", path.join(site, f)]).length]);
 const total = sizes.reduce((sum, [, n]) => sum + n, 0);
 console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`).join(", ") + `; ${total} bytes in all`);
 check(total <= 400000, `the site is ${total} bytes compressed, over 400 KB`);

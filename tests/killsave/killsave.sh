@@ -115,6 +115,22 @@ leftovers "a save killed while it waited"
 echo > "$dir/release"
 wait "$holder"
 rm -f "$dir/release"
+# A lock held for ever (a game stopped in its save) costs this save, said
+# in one line, and not a frozen game.
+mkfifo "$dir/release"
+( exec 9>>"$dir/hiscores.dat.lock"; flock 9; echo > "$dir/ready"; read -r x < "$dir/release" ) &
+holder=$!
+cat "$dir/ready" > /dev/null
+"$build/quenzar-headless" --dir "$dir" --script "$scratch/save.txt" > /dev/null 2> "$scratch/said.txt" \
+    || fail "a save that found the table locked ended the game with status $?"
+echo > "$dir/release"
+wait "$holder"
+rm -f "$dir/release"
+grep -q 'not saved.*stayed locked by another game' "$scratch/said.txt" || fail "the locked save said: $(cat "$scratch/said.txt")"
+[ "$(wc -l < "$scratch/said.txt")" -eq 1 ] || fail "the locked save said more than one line: $(cat "$scratch/said.txt")"
+cmp -s "$dir/hiscores.dat" "$scratch/old.dat" || fail "a save that found the table locked changed it"
+leftovers "a save that found the table locked"
+echo "killsave: a save that found the table locked for good said so in one line, the table as it was"
 run 0 || fail "after the kill, the next save failed"
 cmp -s "$dir/hiscores.dat" "$scratch/new.dat" || fail "after the kill, the next save did not save the new table"
 echo "killsave: a save killed while it waited for the lock left the table as it was"

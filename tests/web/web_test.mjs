@@ -79,13 +79,13 @@ try {
     await frames(2);
     await stop("main-menu");
 
-    // Options by keys: down to Options, in, Music, back out by Return.
+    // Options by keys: down to Options, in, Speed to Medium, back out by Return.
     await press("ArrowDown", "ArrowDown", "ArrowDown", "Enter");
     await inState("STATE_OPTIONS");
-    await press("ArrowDown");
+    await press("ArrowDown", "ArrowDown", "Enter");
     await frames(1);
     await stop("options");
-    await press("ArrowDown", "ArrowDown", "Enter");
+    await press("ArrowDown", "Enter");
     await inState("STATE_MAIN_MENU");
 
     // The table by the mouse: onto "Hi scores", a click, then the focus ring.
@@ -178,6 +178,15 @@ try {
     await inState("STATE_TITLE");
     const table = (await state()).hiscores.map(e => e.name.trim());
     check(table.includes("WEB"), "the name is in the table after a reload: " + JSON.stringify(table));
+    // So is the speed chosen before it; put back to Low for what follows.
+    check((await state()).settings.speed === 1, "the speed chosen is kept over a reload");
+    await press("Space");
+    await inState("STATE_MAIN_MENU");
+    await press("ArrowDown", "ArrowDown", "ArrowDown", "Enter");
+    await inState("STATE_OPTIONS");
+    await press("ArrowDown", "ArrowDown", "Enter", "Enter", "ArrowDown", "Enter");
+    await inState("STATE_MAIN_MENU");
+    check((await state()).settings.speed === 0, "the speed back to Low");
 
     // A gamepad in the standard layout, on a page without the recording
     // (whose frame hashes would count in a frame's cost).

@@ -201,7 +201,7 @@ TEST_F(Kept, AFolderOrALinkToAPipeIsNoSettingsFile)
         std::future<std::string> said = std::async(std::launch::async, [this] { return start(); });
         ASSERT_EQ(said.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "stuck";
         std::string line = said.get();
-        EXPECT_EQ(line.rfind("quenzar: " + file + " is no file the game can read", 0), 0u) << line;
+        EXPECT_EQ(line, "quenzar: " + file + " is not a regular file; the defaults stand for all it would hold\n");
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
         EXPECT_EQ(memcmp(keyBindings, DEFAULT_BINDINGS, sizeof keyBindings), 0);
         // A change is then not kept, and said so; the pipe stays a pipe.

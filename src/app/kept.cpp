@@ -52,9 +52,12 @@ static void readFile(KeptFile kind)
     errno = 0;
     FILE* f = platformOpenRead(name);
     if (!f) {
-        if (errno != ENOENT)
-            fprintf(stderr, "quenzar: %s is no file the game can read (%s); its defaults stand\n",
-                    fileToRead(name).c_str(), strerror(errno == EINVAL ? ENODEV : errno));
+        if (errno == EINVAL)
+            fprintf(stderr, "quenzar: %s is not a regular file; the defaults stand for all it would hold\n",
+                    fileToRead(name).c_str());
+        else if (errno != ENOENT)
+            fprintf(stderr, "quenzar: %s cannot be read: %s; the defaults stand for all it would hold\n",
+                    fileToRead(name).c_str(), strerror(errno));
         return;
     }
     KeptReport r;

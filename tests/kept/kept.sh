@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "kept: $*" >&2; exit 1; }
 dir="$scratch/game"
 mkdir -p "$dir"
-for f in data.dat tada.wav blast.wav kill.wav win.wav music.wav pickup.wav mdeat.wav; do ln -s "$build/$f" "$dir/$f"; done
+ln -s "$build"/data/* "$dir/"
 # Title, the main menu's Options, its Speed once: Medium.
 toMedium='frames 2\nkey 32\nframes 1\nkey 40\nkey 40\nkey 40\nframes 1\nkey 32\nframes 1\nkey 40\nkey 40\nkey 32\nframes 3\ndump ready\n'
 
@@ -36,6 +36,8 @@ cp "$home/config/quenzar/settings" "$scratch/before"
 player() { # OUT COMMAND...
     out=$1
     shift
+    # The leak checker of a sanitized build cannot run under a tracer.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         strace -f -qq -e trace=open,openat,creat,mkdir,rename -o "$out" "$@" > /dev/null 2>&1
 }

@@ -8,7 +8,7 @@ build=$(cd "${1:?usage: run.sh BUILD SECONDS JOBS}" && pwd)
 seconds=${2:-600}
 jobs=${3:-2}
 [ $# -ge 3 ] && shift 3 || shift $#
-targets=${*:-levels play wave hiscores script recording pack}
+targets=${*:-levels play wave hiscores script recording pack settings}
 
 # The largest input each target takes: past it the seeds would only slow it.
 max_len() {
@@ -20,6 +20,7 @@ max_len() {
         script) echo 10240 ;;
         recording) echo 10240 ;;
         pack) echo 16384 ;;
+        settings) echo 8192 ;;
     esac
 }
 

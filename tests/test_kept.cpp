@@ -154,6 +154,13 @@ TEST_F(Kept, ABadLineCostsThatLineAlone)
              EXPECT_EQ(keyBindings[KEY_UP], VK_UP);
              EXPECT_EQ(keyBindings[KEY_DOWN], VK_DOWN);
          }},
+        {"a refused line freeing a key another line took", "left = UP\nup = DOWN\n",
+         ": line 2: \"up\" would share its key with \"down\" (and 1 more line not taken)",
+         [] {
+             EXPECT_EQ(keyBindings[KEY_UP], VK_UP);
+             EXPECT_EQ(keyBindings[KEY_DOWN], VK_DOWN);
+             EXPECT_EQ(keyBindings[KEY_LEFT], VK_LEFT);
+         }},
         {"no key the game can bind", "bomb = ENTER\nright = 5\n", ": line 1: \"ENTER\" is no key the game can bind",
          [] {
              EXPECT_EQ(keyBindings[KEY_BOMB], VK_SPACE);

@@ -155,9 +155,8 @@ static void note(KeptReport* r, int64_t line, const std::string& why)
 // Two actions on one key cannot stand: the binding line that takes a key
 // another action holds is refused, and its action keeps its own key. A
 // refused line may leave its action on a key that a line after it took,
-// so the check runs until nothing changes.
-static void refuseSharedKeys(const KeptValues& before, KeptValues* v, const std::vector<int64_t>& lineOf,
-                             KeptReport* r)
+// so the check runs again; each round refuses a line, so it ends.
+static void refuseSharedKeys(const KeptValues& before, KeptValues* v, std::vector<int64_t> lineOf, KeptReport* r)
 {
     for (bool changed = true; changed;) {
         changed = false;
@@ -170,6 +169,7 @@ static void refuseSharedKeys(const KeptValues& before, KeptValues* v, const std:
                     continue;
                 note(r, lineOf[a], "\"" + std::string(SLOT_KEYS[a]) + "\" would share its key with \"" + SLOT_KEYS[b] + "\"");
                 v->keys[a] = before.keys[a];
+                lineOf[a] = -1;
                 changed = true;
             }
         }

@@ -1,8 +1,8 @@
 #!/bin/sh
 # make install into a scratch DESTDIR: every file where it belongs, the
-# game stripped, the manual page naming the prefix, the desktop entry and the AppStream file clean by their
-# validators, the installed game answering; then make uninstall leaves
-# nothing behind.
+# game and quenzar-levels stripped, the manual pages naming the prefix, the
+# desktop entry and the AppStream file clean by their validators, the
+# installed programs answering; then make uninstall leaves nothing behind.
 #   tests/install.sh BUILD
 set -u
 build=$(cd "${1:?usage: install.sh BUILD}" && pwd)
@@ -16,9 +16,9 @@ root="$dest$prefix"
 for f in "$build"/data/*; do
     [ -f "$root/share/quenzar/${f##*/}" ] || fail "no $prefix/share/quenzar/${f##*/}"
 done
-for f in games/quenzar share/applications/org.quenzar.Quenzar.desktop \
-         share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6.gz share/doc/quenzar/copyright \
-         share/doc/quenzar/LICENSE; do
+for f in games/quenzar games/quenzar-levels share/applications/org.quenzar.Quenzar.desktop \
+         share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6.gz \
+         share/man/man6/quenzar-levels.6.gz share/doc/quenzar/copyright share/doc/quenzar/LICENSE; do
     [ -f "$root/$f" ] || fail "no $prefix/$f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -28,10 +28,25 @@ for size in 16 24 32 48 64 128 256; do
     wh=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
     [ "$wh" = "${size}x$size" ] || fail "the $size icon is $wh"
 done
-[ -x "$root/games/quenzar" ] || fail "the game is not executable"
-readelf -SW "$root/games/quenzar" | grep -q -e '\.symtab' -e '\.debug_' && fail "the game is not stripped"
-zcat "$root/share/man/man6/quenzar.6.gz" | grep -q "^\.I $prefix/share/quenzar/\$" || fail "the manual page does not name $prefix/share/quenzar/"
+for program in quenzar quenzar-levels; do
+    [ -x "$root/games/$program" ] || fail "$program is not executable"
+    readelf -SW "$root/games/$program" | grep -q -e '\.symtab' -e '\.debug_' && fail "$program is not stripped"
+    zcat "$root/share/man/man6/$program.6.gz" | grep -q "^\.I $prefix/share/quenzar/\$" ||
+        fail "the manual page of $program does not name $prefix/share/quenzar/"
+done
 "$root/games/quenzar" --version | grep -q '^quenzar ' || fail "the installed game does not answer --version"
+# The pack maker's tool, started from a folder holding no data, proves the
+# installed example pack with the data installed with it: data it did not
+# find is said on standard error, and what it wrote into the data folder
+# would be left behind by make uninstall below.
+away=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-away.XXXXXX")
+out=$(cd "$away" && "$root/games/quenzar-levels" check "$root/share/doc/quenzar/example-pack.txt" 2>"$dest/levels.err")
+status=$?
+rm -rf "$away"
+err=$(cat "$dest/levels.err")
+rm -f "$dest/levels.err"
+[ $status -eq 0 ] && [ -z "$err" ] || fail "the installed quenzar-levels check gave status $status: $out $(echo "$err" | head -3)"
+echo "$out" | grep -q '^level 3: winnable in [0-9]* frames$' || fail "the installed quenzar-levels check said: $out"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$root/share/applications/org.quenzar.Quenzar.desktop" || fail "the desktop entry"
 fi

@@ -27,7 +27,8 @@ static const char USAGE[] =
     "pack that cannot be read.\n"
     "show: level N (from 1) as the game sets it up, in the notation; --png draws\n"
     "it with the game's own art.\n"
-    "--dir: the game's data (default: data/ beside this program, else here).\n";
+    "--dir: the game's data (default: beside this program, data/ beside it, then\n"
+    "where the game is installed, else here).\n";
 
 static int usage()
 {
@@ -35,14 +36,23 @@ static int usage()
     return 2;
 }
 
-// The game's data beside the program, as a build makes it; else the
+// The game's data where the game looks for it: beside the program, in
+// data/ beside it (a build), then where it is installed, found first from
+// the program's folder so that a staged install takes its own; else the
 // current folder.
 static std::string dataFolder()
 {
+    std::vector<fs::path> folders;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::exists(exe.parent_path() / "data" / "data.dat"))
-        return (exe.parent_path() / "data").string();
+    if (!ec) {
+        fs::path here = exe.parent_path();
+        folders = {here, here / "data", here / QUENZAR_DATA_FROM_PROGRAM};
+    }
+    folders.push_back(QUENZAR_DATA_FOLDER);
+    for (const fs::path& folder : folders)
+        if (fs::is_regular_file(folder / "data.dat", ec))
+            return folder.lexically_normal().string();
     return ".";
 }
 

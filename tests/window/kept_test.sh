@@ -9,22 +9,10 @@
 set -u
 build=$(cd "${1:?usage: kept_test.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "kept window test: no $tool, skipped"; exit 77; }
-done
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-keptwin.XXXXXX")
-xvfb= wm= game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "kept window test: $*" >&2; exit 1; }
+. "$here/xserver.sh"
+begin_window_test "kept window test" Xvfb openbox xdotool xwininfo
 cp "$build"/data/* "$scratch/"
 
-. "$here/xserver.sh"
 start_x 1920x1080x24
 openbox >/dev/null 2>&1 &
 wm=$!

@@ -7,19 +7,8 @@
 set -u
 build=$(cd "${1:?usage: record_end_test.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "record end test: no $tool, skipped"; exit 77; }
-done
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-record-end.XXXXXX")
-xvfb= game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "record end test: $*" >&2; exit 1; }
 . "$here/xserver.sh"
+begin_window_test "record end test" Xvfb xdotool
 start_x 1024x768x24
 cd "$scratch"
 mkdir "$scratch/replay"

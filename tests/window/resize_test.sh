@@ -12,24 +12,12 @@
 set -u
 build=$(cd "${1:?usage: resize_test.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwd xwininfo python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "resize test: no $tool, skipped"; exit 77; }
-done
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-resize.XXXXXX")
-xvfb= wm= game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "resize test: $*" >&2; exit 1; }
+. "$here/xserver.sh"
+begin_window_test "resize test" Xvfb openbox xdotool xwd xwininfo python3
 cp "$build"/data/* "$scratch/"
 printf 'frames 3\nshot %s/title.ppm\n' "$scratch" > "$scratch/title.txt"
 "$build/quenzar-headless" --dir "$scratch" --script "$scratch/title.txt" || fail "the headless game failed"
 
-. "$here/xserver.sh"
 start_x 1920x1080x24
 openbox >/dev/null 2>&1 &
 wm=$!

@@ -12,19 +12,8 @@
 set -u
 build=$(cd "${1:?usage: window_test.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xwd python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "window test: no $tool, skipped"; exit 77; }
-done
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-window.XXXXXX")
-xvfb=
-game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    if [ -n "${QUENZAR_KEEP:-}" ]; then echo "window test: kept $scratch"; else rm -rf "$scratch"; fi
-}
-trap cleanup EXIT
-fail() { echo "window test: $*" >&2; exit 1; }
+. "$here/xserver.sh"
+begin_window_test "window test" Xvfb xdotool xwd python3
 cp "$build"/data/* "$scratch/"
 
 # What the headless game draws for the same input: the menus once, every
@@ -45,7 +34,6 @@ for k in $(seq 30); do
     "$build/quenzar-headless" --dir "$scratch" --script "$scratch/dead.txt" || fail "the headless game failed"
 done
 
-. "$here/xserver.sh"
 start_x 1600x1200x24
 
 # From a folder without the game's data: it is found beside the program.

@@ -1,5 +1,28 @@
 # Sourced by the tests in a real window: an X server of the test's own and
-# the game's window on it. Needs $scratch, $here and fail() from the test.
+# the game's window on it. Needs $build and $here from the test.
+
+# Skips the test (status 77) unless every tool is there, then makes its
+# scratch folder, fail() and the clean-up that stops what it started
+# (QUENZAR_KEEP=1 keeps the folder).
+begin_window_test() { # LABEL TOOL...
+    label=$1
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "$label: no $tool, skipped"; exit 77; }
+    done
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-window.XXXXXX")
+    xvfb= wm= game=
+    trap end_window_test EXIT
+}
+
+end_window_test() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    if [ -n "${QUENZAR_KEEP:-}" ]; then echo "$label: kept $scratch"; else rm -rf "$scratch"; fi
+}
+
+fail() { echo "$label: $*" >&2; exit 1; }
 
 # Starts Xvfb at SIZE on a free display (Xvfb picks it itself, so that runs
 # side by side never meet) and points the game at it: its table goes to a

@@ -84,8 +84,10 @@ static void worldFrame()
     stepFrame(DIR_NONE);
 }
 
-// The same frames drawn and presented, as the headless game does them.
-static void BM_BusyDrawnFrame(benchmark::State& state)
+// The busy game's frames, one after another, started again where they run
+// out; a template, so that the frame's call costs what it costs in the game.
+template <void (*frame)()>
+static void runBusy(benchmark::State& state)
 {
     startBusy();
     int n = 0;
@@ -94,22 +96,20 @@ static void BM_BusyDrawnFrame(benchmark::State& state)
             restoreGame(busyStart);
             n = 0;
         }
-        playFrame();
+        frame();
     }
+}
+
+// The same frames drawn and presented, as the headless game does them.
+static void BM_BusyDrawnFrame(benchmark::State& state)
+{
+    runBusy<playFrame>(state);
 }
 BENCHMARK(BM_BusyDrawnFrame);
 
 static void BM_BusyWorldStep(benchmark::State& state)
 {
-    startBusy();
-    int n = 0;
-    for (auto _ : state) {
-        if (++n == BUSY_FRAMES) {
-            restoreGame(busyStart);
-            n = 0;
-        }
-        worldFrame();
-    }
+    runBusy<worldFrame>(state);
 }
 BENCHMARK(BM_BusyWorldStep);
 

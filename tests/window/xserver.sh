@@ -30,11 +30,14 @@ fail() { echo "$label: $*" >&2; exit 1; }
 start_x() { # SIZE
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
     xvfb=$!
-    for i in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+    # A loaded machine can take seconds to bring a server up.
+    for i in $(seq 400); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+    [ -s "$scratch/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$scratch/display")" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/xdg" XDG_CONFIG_HOME="$scratch/xdg-config"
     # In a sanitized build, what the system's libraries leak is theirs.
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
-    for i in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+    for i in $(seq 400); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 }
 
 # Starts the game with these options and waits for its window: $game, $win.

@@ -35,6 +35,9 @@ export function chromiumPath() {
 export function serve(folder) {
     return new Promise((resolve, reject) => {
         const server = spawn("python3", [path.join(here, "../../web/serve.py"), folder, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+        // However the test ends: a server left behind holds the test's
+        // output open, and the test then waits out its whole time limit.
+        process.on("exit", () => server.kill());
         server.stdout.setEncoding("utf8");
         server.stdout.on("data", text => {
             const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);

@@ -44,9 +44,11 @@ async function firstVisit(conditions) {
     if (conditions)
         await cdp.send("Network.emulateNetworkConditions", conditions);
     const encodings = {};
-    page.on("response", async r => {
+    // A response may still be arriving when its page is closed: its headers
+    // are then not to be had, and are not needed.
+    page.on("response", r => {
         const name = new URL(r.url()).pathname.replace(/^.*\//, "") || "index.html";
-        encodings[name] = (await r.allHeaders())["content-encoding"] || "none";
+        r.allHeaders().then(h => { encodings[name] = h["content-encoding"] || "none"; }, () => {});
     });
     const start = Date.now();
     await page.goto(url, { waitUntil: "commit" });

@@ -33,10 +33,11 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun levelsTool(const std::string& args)
+// `program`: a shell command that runs the tool, the build's own unless told.
+ToolRun levelsTool(const std::string& args, const std::string& program = QUENZAR_LEVELS_PATH)
 {
     std::string base = testing::TempDir() + "quenzar_levels_" + std::to_string(getpid());
-    std::string cmd = std::string(QUENZAR_LEVELS_PATH) + " " + args + " >'" + base + ".out' 2>'" + base + ".err'";
+    std::string cmd = program + " " + args + " >'" + base + ".out' 2>'" + base + ".err'";
     int status = system(cmd.c_str());
     ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(base + ".out"), readText(base + ".err")};
     fs::remove(base + ".out");
@@ -104,6 +105,36 @@ TEST(QuenzarLevels, APackItCannotReadIsStatusTwo)
     EXPECT_EQ(levelsTool("show " + examplePack + " 4").status, 2) << "the pack has three levels";
     EXPECT_EQ(levelsTool("check").status, 2);
     fs::remove(pack);
+}
+
+TEST(QuenzarLevels, WithoutTheGamesDataItSaysSoInOneLineAndEndsTwo)
+{
+    // Without the sprite table a level is played and drawn as nothing, so
+    // no check passes and no picture is written.
+    fs::path empty = testing::TempDir() + "no_data_" + std::to_string(getpid());
+    fs::create_directories(empty);
+    for (const std::string& command : {"check --dir " + empty.string() + " " + examplePack,
+                                       "show --dir " + empty.string() + " --png " + (empty / "x.png").string() + " "
+                                           + examplePack + " 1"}) {
+        ToolRun run = levelsTool(command);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_EQ(run.err, "quenzar-levels: no game data in " + empty.string() + ": data.dat is missing\n") << command;
+    }
+    EXPECT_FALSE(fs::exists(empty / "x.png"));
+
+    // The program alone in a folder, run from there, finds the data nowhere.
+    fs::copy_file(QUENZAR_LEVELS_PATH, empty / "quenzar-levels");
+    if (fs::exists(fs::path(QUENZAR_INSTALLED_DATA) / "data.dat")) {
+        fs::remove_all(empty);
+        GTEST_SKIP() << "the game is installed in " << QUENZAR_INSTALLED_DATA << ", where the program finds its data";
+    }
+    ToolRun alone = levelsTool("check " + examplePack, "cd '" + empty.string() + "' && ./quenzar-levels");
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(alone.err, std::string("quenzar-levels: no game data (data.dat) beside this program, in data/ beside it, in ")
+                             + QUENZAR_INSTALLED_DATA + " or here: name its folder with --dir DIR\n");
+    fs::remove_all(empty);
 }
 
 TEST(QuenzarLevels, ShowPrintsTheLevelAsTheGameSetsItUp)

@@ -28,7 +28,7 @@ static const char USAGE[] =
     "show: level N (from 1) as the game sets it up, in the notation; --png draws\n"
     "it with the game's own art.\n"
     "--dir: the game's data (default: beside this program, data/ beside it, then\n"
-    "where the game is installed, else here).\n";
+    "where the game is installed, else here); status 2 where it is not found.\n";
 
 static int usage()
 {
@@ -36,10 +36,16 @@ static int usage()
     return 2;
 }
 
+static bool holdsData(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_regular_file(folder / "data.dat", ec);
+}
+
 // The game's data where the game looks for it: beside the program, in
 // data/ beside it (a build), then where it is installed, found first from
 // the program's folder so that a staged install takes its own; else the
-// current folder.
+// current folder; else none.
 static std::string dataFolder()
 {
     std::vector<fs::path> folders;
@@ -50,10 +56,11 @@ static std::string dataFolder()
         folders = {here, here / "data", here / QUENZAR_DATA_FROM_PROGRAM};
     }
     folders.push_back(QUENZAR_DATA_FOLDER);
+    folders.push_back(".");
     for (const fs::path& folder : folders)
-        if (fs::is_regular_file(folder / "data.dat", ec))
+        if (holdsData(folder))
             return folder.lexically_normal().string();
-    return ".";
+    return "";
 }
 
 // The pack read without a fault of its notation; its rule faults in *rules.
@@ -192,8 +199,19 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
         }
     }
+    // Without the game's sprite table a level would be played and drawn as
+    // nothing: a check passed or a picture written would be no answer.
     if (dir.empty())
         dir = dataFolder();
+    if (dir.empty()) {
+        fprintf(stderr, "quenzar-levels: no game data (data.dat) beside this program, in data/ beside it, in %s "
+                "or here: name its folder with --dir DIR\n", QUENZAR_DATA_FOLDER);
+        return 2;
+    }
+    if (!holdsData(dir)) {
+        fprintf(stderr, "quenzar-levels: no game data in %s: data.dat is missing\n", dir.c_str());
+        return 2;
+    }
     if (command == "check" && args.size() == 1)
         return check(args[0], dir, budget);
     if (command == "show" && args.size() == 2)

@@ -61,7 +61,8 @@ static std::vector<uint8_t> spriteTable()
 
 static bool saveIcon(const std::string& dir, int size)
 {
-    return writePng((dir + "/icon-" + std::to_string(size) + ".png").c_str(), drawIcon(size).data(), size, size, 4);
+    return writePng((dir + "/icon-" + std::to_string(size) + ".png").c_str(), drawIcon(size).data(), size, size, 4,
+                    true);
 }
 
 static bool save(const std::string& path, const std::vector<uint8_t>& bytes)

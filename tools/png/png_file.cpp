@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-bool writePng(const char* path, const uint8_t* pixels, int width, int height, int channels)
+bool writePng(const char* path, const uint8_t* pixels, int width, int height, int channels, bool smallest)
 {
     if (channels != 3 && channels != 4)
         return false;
@@ -21,6 +21,8 @@ bool writePng(const char* path, const uint8_t* pixels, int width, int height, in
     png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (smallest)
+        png_set_compression_level(png, 9);
     png_write_info(png, info);
     size_t stride = (size_t)width * (size_t)channels;
     for (int row = 0; row < height; row++)

@@ -26,9 +26,11 @@ fail() { echo "$label: $*" >&2; exit 1; }
 
 # Starts Xvfb at SIZE on a free display (Xvfb picks it itself, so that runs
 # side by side never meet) and points the game at it: its table goes to a
-# folder of the test's own, never the user's.
+# folder of the test's own, never the user's. Without -noreset the server
+# resets whenever its last client leaves, as each short xdotool call does,
+# and a game that connects meanwhile finds no screen.
 start_x() { # SIZE
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
     xvfb=$!
     # A loaded machine can take seconds to bring a server up.
     for i in $(seq 400); do [ -s "$scratch/display" ] && break; sleep 0.05; done
@@ -48,6 +50,7 @@ start_game() { # OPTIONS...
     for i in $(seq 200); do
         win=$(xdotool search --onlyvisible --name '^Quenzar$' 2>/dev/null | head -1)
         [ -n "$win" ] && break
+        kill -0 "$game" 2>/dev/null || break
         sleep 0.05
     done
     [ -n "$win" ] || fail "no window: $(cat "$scratch/stderr.txt")"

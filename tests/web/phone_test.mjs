@@ -75,14 +75,22 @@ async function checkLayout(page, d, where, controlsShown) {
     return canvas;
 }
 
-async function phone(name, viewport) {
-    const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+// A page in a context of its own, watched, with the game's driver, fingers
+// on the screen and the controls found by name.
+const PHONE = { hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+async function openPage(options, pageStops = []) {
+    const context = await browser.newContext({ hasTouch: true, ...options });
     const page = await context.newPage();
     watch(page, problems);
     const cdp = await context.newCDPSession(page);
     const touch = fingers(cdp);
-    const d = driver(page, stops);
+    const d = driver(page, pageStops);
     const control = async n => centre(await page.getByRole("button", { name: n, exact: true }).boundingBox());
+    return { context, page, cdp, touch, d, control };
+}
+
+async function phone(name, viewport) {
+    const { context, page, cdp, touch, d, control } = await openPage({ viewport, ...PHONE }, stops);
     const tapAt = async p => { await touch.press(1, p); await page.waitForTimeout(30); await touch.lift(1); await page.waitForTimeout(30); };
     const tap = async n => tapAt(await control(n));
     const tapGame = async (x, y) => tapAt(await d.gamePoint(x, y));
@@ -191,11 +199,7 @@ async function phone(name, viewport) {
 
 // Turned from portrait to landscape and back: the layout follows at once.
 async function turned() {
-    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-    const page = await context.newPage();
-    watch(page, problems);
-    const d = driver(page, []);
-    const touch = fingers(await context.newCDPSession(page));
+    const { context, page, touch, d } = await openPage({ viewport: { width: 390, height: 844 }, ...PHONE });
     await page.goto(url);
     await d.inState("STATE_TITLE");
     await touch.press(1, await d.gamePoint(320, 240));
@@ -213,12 +217,7 @@ async function turned() {
 // walked by the pad, on a page without the recording (whose frame hashes
 // would count in it).
 async function frameCost() {
-    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-    const page = await context.newPage();
-    watch(page, problems);
-    const d = driver(page, []);
-    const touch = fingers(await context.newCDPSession(page));
-    const control = async n => centre(await page.getByRole("button", { name: n, exact: true }).boundingBox());
+    const { context, page, touch, d, control } = await openPage({ viewport: { width: 844, height: 390 }, ...PHONE });
     await page.goto(url);
     await d.inState("STATE_TITLE");
     await touch.press(1, await d.gamePoint(320, 240));
@@ -245,11 +244,7 @@ async function frameCost() {
 // A desktop with a keyboard: no controls until a finger touches the page,
 // none again after a key or a gamepad.
 async function desktop() {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, hasTouch: true });
-    const page = await context.newPage();
-    watch(page, problems);
-    const d = driver(page, []);
-    const touch = fingers(await context.newCDPSession(page));
+    const { context, page, touch, d } = await openPage({ viewport: { width: 1400, height: 1100 } });
     await page.goto(url);
     await d.inState("STATE_TITLE");
     const canvas = await checkLayout(page, d, "desktop", false);

@@ -188,6 +188,10 @@ async function phone(name, viewport) {
     await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
     await d.inState("STATE_HISCORES");
     check(await page.evaluate(() => document.activeElement.id !== "name-entry"), `${name}: the keyboard closes after the name`);
+    // The keyboard's closing takes the focus from the name field, not from
+    // the page: the table is drawn and the game goes on.
+    check(await d.frames(3).then(() => true, () => false), `${name}: frames go on after the name`);
+    check(await page.evaluate(() => document.getElementById("paused").hidden), `${name}: no paused line after the name`);
     await d.stop(name + "-saved");
     await page.waitForTimeout(1000);
     await page.reload();

@@ -132,11 +132,22 @@ static bool browserKey(const EmscriptenKeyboardEvent* e, int32_t vk)
     return vk == VK_F11 || vk == VK_F10 || vk == VK_ALT || (e->altKey && !e->ctrlKey);
 }
 
+static void setActive(bool now);
+
+// A key, a click or a tap on a page that has the focus ends a wait, as the
+// paused line promises, whatever focus events the page did or did not see.
+static void wake()
+{
+    if (EM_ASM_INT({ return document.hasFocus() && !document.hidden ? 1 : 0; }))
+        setActive(true);
+}
+
 void webKeyDown(int32_t vk)
 {
     if (vk < 0 || vk > VK_LAST)
         return;
     webGesture();
+    wake();
     held[vk] = true;
     queue.push_back({PMSG_KEYDOWN, vk, 0});
 }
@@ -194,6 +205,8 @@ void webPointer(int kind, int x, int y)
 {
     x = x < 0 ? 0 : x >= PLATFORM_FRAME_WIDTH ? PLATFORM_FRAME_WIDTH - 1 : x;
     y = y < 0 ? 0 : y >= PLATFORM_FRAME_HEIGHT ? PLATFORM_FRAME_HEIGHT - 1 : y;
+    if (kind == PMSG_CLICK)
+        wake();
     queue.push_back({kind, x, y});
 }
 
@@ -228,8 +241,10 @@ bool platformOpenWindow(const char* title, const uint8_t*, size_t)
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKeyDown);
     emscripten_set_keyup_callback(window, nullptr, EM_TRUE, onKeyUp);
-    emscripten_set_focus_callback(window, nullptr, EM_TRUE, onFocus);
-    emscripten_set_blur_callback(window, nullptr, EM_TRUE, onFocus);
+    // Not captured: an element's focus and blur (the name field's, a
+    // button's) are no news of the window's.
+    emscripten_set_focus_callback(window, nullptr, EM_FALSE, onFocus);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, onFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
     emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, onMouseMove);
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouseDown);

@@ -6,13 +6,12 @@ not built on that backend, and on program code kept in web/ (the page's
 folder: its program is built from src/).
 
 Layers, bottom to top:
-  0 backend      src/platform/ (its own files, sdl/, headless/)
-  1 video        src/platform/video/
-  2 core         src/core/
-  3 sound        src/sound/
-  4 world        src/world/
-  5 drawing      src/display/, src/ui/
-  6 application  src/app/
+  0 backend      src/platform/ (its own files, sdl/, headless/, web/)
+  1 core         src/core/
+  2 sound        src/sound/
+  3 world        src/world/
+  4 drawing      src/display/ (the renderer in display/surface/ with it), src/ui/
+  5 application  src/app/
 A file may include headers of its own layer or of layers below it.
 quenzar-headless (tools/headless/) and the programs over it, the player bot
 (tools/solver/) and quenzar-levels (tools/levels/), stand above them all.
@@ -24,7 +23,7 @@ import os
 import re
 import sys
 
-LAYER_NAMES = ["backend", "video", "core", "sound", "world", "drawing", "application"]
+LAYER_NAMES = ["backend", "core", "sound", "world", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed", "tools/png"]
 RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/")
 # A backend's own header, and the only code besides the backend that may
@@ -48,11 +47,7 @@ def layer_of(rel):
     if parts[0] != "src" or len(parts) < 3:
         return None
     top = parts[1]
-    if top == "platform":
-        if parts[2] == "video":
-            return 1
-        return 0
-    return {"core": 2, "sound": 3, "world": 4, "display": 5, "ui": 5, "app": 6}.get(top)
+    return {"platform": 0, "core": 1, "sound": 2, "world": 3, "display": 4, "ui": 4, "app": 5}.get(top)
 
 
 def resolve(root, rel, name):
@@ -115,7 +110,7 @@ def upward_includes(root):
                     if here is not None and to is not None and to > here:
                         faults.append("%s:%d: %s includes %s: %s above %s" % (
                             rel, number, LAYER_NAMES[here], target, LAYER_NAMES[to], LAYER_NAMES[here]))
-                elif to is not None and to != 2 and not target.startswith(SYNTH):
+                elif to is not None and to != LAYER_NAMES.index("core") and not target.startswith(SYNTH):
                     faults.append("%s:%d: data tool includes %s: %s, not core" % (
                         rel, number, target, LAYER_NAMES[to]))
     return faults
@@ -145,9 +140,9 @@ def self_test():
           "src/sound/synth/synth.h": "", "src/sound/sound.h": "", "src/core/keys.h": ""},
          ["src/sound/synth/sounds.h:2: the synthesiser includes src/core/keys.h: it takes nothing of the game",
           "tools/mksounds/m.cpp:2: data tool includes src/sound/sound.h: sound, not core"]),
-        ("the backend reaches the common display",
-         {"src/platform/sdl/v.cpp": '#include "platform/video/video.h"\n', "src/platform/video/video.h": ""},
-         ["src/platform/sdl/v.cpp:1: backend includes src/platform/video/video.h: video above backend"]),
+        ("the backend reaches the game's renderer",
+         {"src/platform/sdl/v.cpp": '#include "display/surface/surface.h"\n', "src/display/surface/surface.h": ""},
+         ["src/platform/sdl/v.cpp:1: backend includes src/display/surface/surface.h: drawing above backend"]),
         ("the game takes the runner's header",
          {"src/app/a.cpp": '#include "headless/runner.h"\n', "tools/headless/runner.h": ""},
          ["src/app/a.cpp:1: the game includes tools/headless/runner.h: tools are built apart from it"]),

@@ -6,39 +6,39 @@
 #include "display/display.h"
 #include "headless_fixture.h"
 #include "world/levelfile.h"
-#include "platform/video/resources.h"
-#include "platform/video/video.h"
+#include "display/surface/resources.h"
+#include "display/surface/surface.h"
 
-static uint8_t pixel(VideoSurface* s, int x, int y)
+static uint8_t pixel(Surface* s, int x, int y)
 {
     return s->pixels[(size_t)y * s->width + x];
 }
 
 // A 4 x 2 source: keyed copies leave out its 0s.
-static VideoSurface* patternSurface()
+static Surface* patternSurface()
 {
-    VideoSurface* src = videoCreateSurface(4, 2);
+    Surface* src = createSurface(4, 2);
     const uint8_t pattern[8] = {0, 7, 0, 9, 5, 0, 3, 0};
     memcpy(src->pixels.data(), pattern, 8);
-    videoSetColorKey(src, 0);
+    setColourKey(src, 0);
     return src;
 }
 
 TEST(Blit, KeyedLeavesOutTheKeyOpaqueCopiesEverything)
 {
     startFresh();
-    VideoSurface* src = patternSurface();
-    VideoRect r = {0, 0, 4, 2};
+    Surface* src = patternSurface();
+    SurfaceRect r = {0, 0, 4, 2};
     for (bool keyed : {true, false}) {
-        videoFill(backBuffer, 44);
-        ASSERT_EQ(videoBltFast(backBuffer, 10, 20, src, &r, keyed), 0);
+        fillSurface(backBuffer, 44);
+        ASSERT_EQ(copyRect(backBuffer, 10, 20, src, &r, keyed), 0);
         const uint8_t keyedWant[8] = {44, 7, 44, 9, 5, 44, 3, 44};
         const uint8_t opaqueWant[8] = {0, 7, 0, 9, 5, 0, 3, 0};
         for (int i = 0; i < 8; i++)
             EXPECT_EQ(pixel(backBuffer, 10 + i % 4, 20 + i / 4), keyed ? keyedWant[i] : opaqueWant[i]) << i;
         EXPECT_EQ(pixel(backBuffer, 14, 20), 44) << "nothing beyond the rectangle";
     }
-    videoReleaseSurface(src);
+    releaseSurface(src);
 }
 
 TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
@@ -50,20 +50,20 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
     // of the machine and the plain ones are tried.
     const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 42};
     for (bool wide : {true, false}) {
-        videoUseWideCopies(wide);
+        useWideCopies(wide);
         for (uint8_t key : {0, 1, 0x7F, 0x80, 0xFF}) {
-            VideoSurface* src = videoCreateSurface(70, 3);
+            Surface* src = createSurface(70, 3);
             uint32_t state = key + 7u;
             for (size_t i = 0; i < src->pixels.size(); i++) {
                 state = state * 214013u + 2531011u;
                 uint8_t v = values[(state >> 16) % 8];
                 src->pixels[i] = i / 70 == 1 && v == key ? (uint8_t)(key + 1) : v;
             }
-            videoSetColorKey(src, key);
+            setColourKey(src, key);
             for (int w = 1; w <= 70; w++) {
-                videoFill(backBuffer, 99);
-                VideoRect r = {70 - w, 0, 70, 3};
-                ASSERT_EQ(videoBltFast(backBuffer, 5, 7, src, &r, true), 0);
+                fillSurface(backBuffer, 99);
+                SurfaceRect r = {70 - w, 0, 70, 3};
+                ASSERT_EQ(copyRect(backBuffer, 5, 7, src, &r, true), 0);
                 for (int y = 0; y < 3; y++)
                     for (int x = 0; x < w; x++) {
                         uint8_t sp = pixel(src, 70 - w + x, y);
@@ -73,19 +73,19 @@ TEST(Blit, KeyedRowsOfEveryLengthMatchPixelByPixel)
                     }
                 ASSERT_EQ(pixel(backBuffer, 5 + w, 7), 99) << "nothing beyond the row";
             }
-            videoReleaseSurface(src);
+            releaseSurface(src);
         }
     }
-    videoUseWideCopies(true);
+    useWideCopies(true);
 }
 
 TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
 {
     startFresh();
-    VideoSurface* src = patternSurface();
+    Surface* src = patternSurface();
     struct Case {
         int32_t x, y;
-        VideoRect r;
+        SurfaceRect r;
         bool ok;
     };
     const Case cases[] = {
@@ -100,8 +100,8 @@ TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
         {0, 0, {1, 1, 3, 2}, true},
     };
     for (const Case& c : cases) {
-        videoFill(backBuffer, 44);
-        int32_t result = videoBltFast(backBuffer, c.x, c.y, src, &c.r, false);
+        fillSurface(backBuffer, 44);
+        int32_t result = copyRect(backBuffer, c.x, c.y, src, &c.r, false);
         EXPECT_EQ(result == 0, c.ok) << c.x << "," << c.y;
         if (!c.ok) {
             bool untouched = true;
@@ -110,19 +110,19 @@ TEST(Blit, FailsAndDrawsNothingUnlessWhollyInside)
             EXPECT_TRUE(untouched) << c.x << "," << c.y;
         }
     }
-    videoReleaseSurface(src);
+    releaseSurface(src);
 }
 
 TEST(Blit, LostSurfacesFailUntilRestored)
 {
     startFresh();
-    VideoRect r = {0, 0, 10, 10};
+    SurfaceRect r = {0, 0, 10, 10};
     run("lose");
-    EXPECT_EQ(videoBltFast(backBuffer, 0, 0, atlasSurface, &r, true), VIDEO_ERR_SURFACELOST);
+    EXPECT_EQ(copyRect(backBuffer, 0, 0, atlasSurface, &r, true), SURFACE_LOST);
     EXPECT_NE(clearBackBuffer(), 0);
     EXPECT_NE(flipScreen(), 0);
     restoreSurfaces();
-    EXPECT_EQ(videoBltFast(backBuffer, 0, 0, atlasSurface, &r, true), 0);
+    EXPECT_EQ(copyRect(backBuffer, 0, 0, atlasSurface, &r, true), 0);
     EXPECT_EQ(flipScreen(), 0);
 }
 
@@ -138,7 +138,7 @@ TEST(Display, RestoreReloadsTheAtlasPicture)
 TEST(Display, ClearMakesTheScreenBlack)
 {
     startFresh();
-    videoFill(backBuffer, 77);
+    fillSurface(backBuffer, 77);
     EXPECT_EQ(clearBackBuffer(), 0);
     for (uint8_t p : backBuffer->pixels)
         ASSERT_EQ(p, TRANSPARENT_INDEX);
@@ -148,7 +148,7 @@ TEST(Display, ReleasingTwiceDoesNothingTheSecondTime)
 {
     startFresh();
     releaseDisplay();
-    EXPECT_EQ(primarySurface, nullptr);
+    EXPECT_EQ(screenSurface, nullptr);
     EXPECT_EQ(atlasSurface, nullptr);
     releaseDisplay();
     EXPECT_EQ(backBuffer, nullptr);
@@ -167,13 +167,13 @@ TEST(Palette, DisplayKeepsBlackAndWhiteAtTheEnds)
 TEST(Palette, MissingResourceGivesTheColourCube)
 {
     startFresh();
-    VideoPalette* cube = loadPalette(9999);
+    Palette* cube = loadPalette(9999);
     ASSERT_NE(cube, nullptr);
     // Entry 0x6E = red 3, green 3, blue 2 of the 3-3-2 cube.
     EXPECT_EQ(cube->entries[0x6E].red, 3 * 255 / 7);
     EXPECT_EQ(cube->entries[0x6E].green, 3 * 255 / 7);
     EXPECT_EQ(cube->entries[0x6E].blue, 2 * 255 / 3);
-    videoReleasePalette(cube);
+    releasePalette(cube);
 }
 
 TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
@@ -185,22 +185,22 @@ TEST(AtlasCopy, ColoursAreMatchedAgainstTheDisplayPalette)
         table[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7), 0};
     table[0] = {255, 255, 255, 0};
     table[255] = {0, 0, 0, 0};
-    VideoPalette* pal = videoCreatePalette(table);
-    videoSetPalette(primarySurface, pal);
+    Palette* pal = createPalette(table);
+    setScreenPalette(screenSurface, pal);
 
-    VideoBitmap bitmap;
+    Bitmap bitmap;
     bitmap.width = 3;
     bitmap.height = 1;
     bitmap.pixels = {0, 255, 7};
     memcpy(bitmap.colours, table, sizeof table);
-    VideoSurface* s = videoCreateSurface(3, 1);
+    Surface* s = createSurface(3, 1);
     ASSERT_EQ(copyBitmapToSurface(s, &bitmap, 3, 1), 0);
     EXPECT_EQ(s->pixels[0], 255) << "white lands on the display's white";
     EXPECT_EQ(s->pixels[1], 0) << "black lands on index 0, the colour key";
     EXPECT_EQ(s->pixels[2], 7);
-    videoReleaseSurface(s);
-    videoSetPalette(primarySurface, displayPalette);
-    videoReleasePalette(pal);
+    releaseSurface(s);
+    setScreenPalette(screenSurface, displayPalette);
+    releasePalette(pal);
 }
 
 // Whatever number of colours the display palette moves, and whatever the
@@ -212,16 +212,16 @@ TEST(AtlasCopy, EveryPixelLandsOnItsColourWhateverMoves)
     PaletteEntry table[256];
     for (int i = 0; i < 256; i++)
         table[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7), 0};
-    VideoPalette* pal = videoCreatePalette(table);
-    videoSetPalette(primarySurface, pal);
+    Palette* pal = createPalette(table);
+    setScreenPalette(screenSurface, pal);
 
-    VideoBitmap bitmap;
+    Bitmap bitmap;
     bitmap.width = 37;  // two runs of sixteen and a tail
     bitmap.height = 3;
     memcpy(bitmap.colours, table, sizeof table);
     for (int i = 0; i < bitmap.width * bitmap.height; i++)
         bitmap.pixels.push_back((uint8_t)(i % 2 ? i * 37 : i % 12));
-    VideoSurface* s = videoCreateSurface(41, 3);
+    Surface* s = createSurface(41, 3);
     // Display entries swapped in pairs: 0 (none), 2 and 4 colours (the
     // sixteen-at-a-time way), 6 and 40 (one pixel at a time), none again.
     for (int swapped : {0, 2, 4, 6, 40, 0}) {
@@ -236,9 +236,9 @@ TEST(AtlasCopy, EveryPixelLandsOnItsColourWhateverMoves)
                 ASSERT_EQ(pixel(s, x, y), want) << swapped << " swapped, at " << x << "," << y;
             }
     }
-    videoReleaseSurface(s);
-    videoSetPalette(primarySurface, displayPalette);
-    videoReleasePalette(pal);
+    releaseSurface(s);
+    setScreenPalette(screenSurface, displayPalette);
+    releasePalette(pal);
 }
 
 TEST(AtlasCopy, AtlasBlackIsTheColourKey)
@@ -247,7 +247,7 @@ TEST(AtlasCopy, AtlasBlackIsTheColourKey)
     ASSERT_NE(atlasSurface, nullptr);
     EXPECT_EQ(atlasSurface->width, ATLAS_WIDTH);
     EXPECT_EQ(atlasSurface->height, ATLAS_HEIGHT);
-    EXPECT_EQ(atlasSurface->colorKey, TRANSPARENT_INDEX);
+    EXPECT_EQ(atlasSurface->colourKey, TRANSPARENT_INDEX);
     // The default glyph's patch is background: index 0 after the copy.
     for (int y = DEFAULT_GLYPH_BOX.top; y < DEFAULT_GLYPH_BOX.bottom; y++)
         for (int x = DEFAULT_GLYPH_BOX.left; x < DEFAULT_GLYPH_BOX.right; x++)
@@ -289,7 +289,7 @@ TEST(Blit, SpriteRectanglesFromTheFileThatFitNowhereDrawNothing)
     SpriteRect saved = spriteRectTable[1];
     for (const SpriteRect& c : cases) {
         spriteRectTable[1] = c;
-        videoFill(backBuffer, 44);
+        fillSurface(backBuffer, 44);
         EXPECT_NE(blitRect(0, 0, atlasSurface, spriteRect(1), OPAQUE_BLIT), 0) << c.left << "," << c.top;
         bool untouched = true;
         for (uint8_t p : backBuffer->pixels)
@@ -325,10 +325,10 @@ TEST(Font, GlyphTable)
 
 // A source where each glyph box is filled with its own colour, so the
 // drawn text shows where each glyph landed.
-static VideoSurface* markedFont(const char* chars)
+static Surface* markedFont(const char* chars)
 {
-    VideoSurface* src = videoCreateSurface(640, 1760);
-    videoSetColorKey(src, 0);
+    Surface* src = createSurface(640, 1760);
+    setColourKey(src, 0);
     for (int i = 0; chars[i]; i++) {
         Glyph g = glyphFor(chars[i]);
         for (int y = g.rect.top; y < g.rect.bottom; y++)
@@ -341,7 +341,7 @@ static VideoSurface* markedFont(const char* chars)
 TEST(Font, DrawTextSetsGlyphsEdgeToEdge)
 {
     startFresh();
-    VideoSurface* src = markedFont("Ab1");
+    Surface* src = markedFont("Ab1");
     clearBackBuffer();
     drawText(100, 50, "Ab 1", src);
     // A at 100..117, b at 118..132, 20 blank, 1 at 153..163.
@@ -358,13 +358,13 @@ TEST(Font, DrawTextSetsGlyphsEdgeToEdge)
     EXPECT_EQ(pixel(backBuffer, 153, 67), 12);
     EXPECT_EQ(pixel(backBuffer, 153, 68), 0);
     EXPECT_EQ(pixel(backBuffer, 100, 70), 10);
-    videoReleaseSurface(src);
+    releaseSurface(src);
 }
 
 TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
 {
     startFresh();
-    VideoSurface* src = markedFont("AB");
+    Surface* src = markedFont("AB");
     clearBackBuffer();
     // A at 600..617, B at 618..634, the second A at 635 crosses 640.
     drawText(600, 10, "ABA", src);
@@ -372,17 +372,17 @@ TEST(Font, TextPastTheEdgeLosesOnlyTheGlyphsThatCrossIt)
     EXPECT_EQ(pixel(backBuffer, 634, 10), 11);
     EXPECT_EQ(pixel(backBuffer, 635, 10), 0);
     EXPECT_EQ(pixel(backBuffer, 639, 10), 0);
-    videoReleaseSurface(src);
+    releaseSurface(src);
 }
 
 TEST(Font, BlackInsideAGlyphIsTransparent)
 {
     startFresh();
-    VideoSurface* src = markedFont("A");
+    Surface* src = markedFont("A");
     src->pixels[(size_t)620 * 640 + 10] = 0;
-    videoFill(backBuffer, 99);
+    fillSurface(backBuffer, 99);
     drawText(0, 0, "A", src);
     EXPECT_EQ(pixel(backBuffer, 6, 6), 99);
     EXPECT_EQ(pixel(backBuffer, 5, 6), 10);
-    videoReleaseSurface(src);
+    releaseSurface(src);
 }

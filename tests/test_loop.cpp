@@ -7,7 +7,7 @@
 #include "core/pointer.h"
 #include "display/display.h"
 #include "headless_fixture.h"
-#include "platform/video/video.h"
+#include "display/surface/surface.h"
 #include "ui/menus.h"
 #include "world/world.h"
 
@@ -272,7 +272,7 @@ TEST(LostSurfaces, EveryStateRecoversWithinOneFrame)
         run("lose");
         runFrames(1);
         EXPECT_EQ(headlessFlipCount(), flips + 1) << gameStateName(state) << ": the frame is restored before the flip";
-        EXPECT_FALSE(videoIsLost(primarySurface) || videoIsLost(backBuffer) || videoIsLost(atlasSurface))
+        EXPECT_FALSE(surfaceLost(screenSurface) || surfaceLost(backBuffer) || surfaceLost(atlasSurface))
             << gameStateName(state);
         runFrames(1);
         if (still) {
@@ -293,12 +293,12 @@ TEST(LostSurfaces, ADisplayThatLosesItsPixelsIsRestoredAtOnce)
         runFrames(1);
         std::vector<uint8_t> whole(headlessFrame(), headlessFrame() + 640 * 480);
         headlessLoseNextPresent();
-        EXPECT_EQ(flipScreen(), VIDEO_ERR_SURFACELOST);
-        EXPECT_TRUE(videoIsLost(primarySurface) && videoIsLost(backBuffer) && videoIsLost(atlasSurface))
+        EXPECT_EQ(flipScreen(), SURFACE_LOST);
+        EXPECT_TRUE(surfaceLost(screenSurface) && surfaceLost(backBuffer) && surfaceLost(atlasSurface))
             << gameStateName(state);
         headlessLoseNextPresent();
         runFrames(1);
-        EXPECT_FALSE(videoIsLost(primarySurface) || videoIsLost(backBuffer) || videoIsLost(atlasSurface))
+        EXPECT_FALSE(surfaceLost(screenSurface) || surfaceLost(backBuffer) || surfaceLost(atlasSurface))
             << gameStateName(state) << ": restored within the frame";
         runFrames(1);
         EXPECT_TRUE(std::equal(whole.begin(), whole.end(), headlessFrame())) << gameStateName(state);

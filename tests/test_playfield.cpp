@@ -223,9 +223,9 @@ TEST(StatusLine, LostSurfaceFailsTheStatusLineOnly)
     emptyField();
     EXPECT_EQ(drawnFrame(), 0);
     run("lose");
-    EXPECT_EQ(drawnFrame(), VIDEO_ERR_SURFACELOST);
-    EXPECT_EQ(drawPauseOverlay(atlasSurface), VIDEO_ERR_SURFACELOST);
-    EXPECT_EQ(drawGameOverScreen(atlasSurface), VIDEO_ERR_SURFACELOST);
+    EXPECT_EQ(drawnFrame(), SURFACE_LOST);
+    EXPECT_EQ(drawPauseOverlay(atlasSurface), SURFACE_LOST);
+    EXPECT_EQ(drawGameOverScreen(atlasSurface), SURFACE_LOST);
 }
 
 // Cells: what each code shows and what it is left as.
@@ -456,7 +456,7 @@ TEST(Flames, RunnerDumpShowsTheFlamesOfTheLastFrame)
 }
 
 struct OverlayCase {
-    int32_t (*draw)(VideoSurface*);
+    int32_t (*draw)(Surface*);
     AtlasRect picture;
     int x;
     const char* name;
@@ -546,7 +546,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
         bombCapacity = 2;
         blastPower = 3;
         cutAtlas(c.atlasWidth, c.atlasHeight);
-        EXPECT_EQ(drawnFrame(), VIDEO_ERR_SURFACELOST) << c.what;
+        EXPECT_EQ(drawnFrame(), SURFACE_LOST) << c.what;
         Canvas want = fieldCanvas();
         for (int i = 0; i < c.piecesShown; i++) {
             want.paint(pieces[i].x, pieces[i].y, pieces[i].rect, true);

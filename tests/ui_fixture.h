@@ -9,7 +9,7 @@
 #include "display/blit.h"
 #include "display/display.h"
 #include "headless_fixture.h"
-#include "platform/video/video.h"
+#include "display/surface/surface.h"
 #include "world/levelfile.h"
 
 struct Canvas {

@@ -10,7 +10,7 @@ target_include_directories(platform_web PUBLIC src)
 # what gets served.
 set(SITE ${CMAKE_BINARY_DIR}/site)
 add_executable(quenzar src/app/web_main.cpp)
-target_link_libraries(quenzar PRIVATE game video synth platform_web platform_shared)
+target_link_libraries(quenzar PRIVATE game surfaces synth platform_web platform_shared)
 set_target_properties(quenzar PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 
 # The levels are packed into the program; the sounds are made by the page.

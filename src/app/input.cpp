@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "display/display.h"
 #include "platform/platform.h"
-#include "platform/video/resources.h"
+#include "display/surface/resources.h"
 #include "ui/hiscores.h"
 #include "ui/menulayout.h"
 #include "ui/menus.h"

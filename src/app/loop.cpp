@@ -10,7 +10,7 @@
 #include "display/display.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
-#include "platform/video/video.h"
+#include "display/surface/surface.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -73,7 +73,7 @@ bool startUp()
     if (!initDisplay())
         return startFailed("no display");
     displayPalette = loadPalette(ATLAS_RESOURCE_ID);
-    videoSetPalette(primarySurface, displayPalette);
+    setScreenPalette(screenSurface, displayPalette);
     atlasSurface = createAtlasSurface(ATLAS_RESOURCE_ID);
     if (!atlasSurface) {
         releaseDisplay();

@@ -3,7 +3,7 @@
 #include "app/play.h"
 #include "core/keys.h"
 #include "display/display.h"
-#include "platform/video/video.h"
+#include "display/surface/surface.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
 #include "ui/playfield.h"
@@ -95,7 +95,7 @@ static void drawPlayFrame()
     restoreSurfaces();
 }
 
-static void drawOverlayFrame(int32_t (*overlay)(VideoSurface*))
+static void drawOverlayFrame(int32_t (*overlay)(Surface*))
 {
     int32_t field = drawAnimatedPlayfield();
     int32_t over = 0;

@@ -1,17 +1,17 @@
 #include "display/blit.h"
 #include "display/display.h"
-#include "platform/video/video.h"
+#include "display/surface/surface.h"
 #include "world/levelfile.h"
 
-static VideoRect videoRect(const AtlasRect& r)
+static SurfaceRect surfaceRect(const AtlasRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-int32_t blitRect(int32_t x, int32_t y, VideoSurface* source, const AtlasRect& rect, BlitKind kind)
+int32_t blitRect(int32_t x, int32_t y, Surface* source, const AtlasRect& rect, BlitKind kind)
 {
-    VideoRect r = videoRect(rect);
-    return videoBltFast(backBuffer, x, y, source, &r, kind == KEYED_BLIT);
+    SurfaceRect r = surfaceRect(rect);
+    return copyRect(backBuffer, x, y, source, &r, kind == KEYED_BLIT);
 }
 
 AtlasRect spriteRect(int32_t n)
@@ -28,7 +28,7 @@ AtlasRect spriteRect(int32_t n)
 
 int32_t clearBackBuffer()
 {
-    return videoFill(backBuffer, TRANSPARENT_INDEX);
+    return fillSurface(backBuffer, TRANSPARENT_INDEX);
 }
 
 Glyph glyphFor(char character)
@@ -42,13 +42,13 @@ Glyph glyphFor(char character)
     return {g->rect, rectWidth(g->rect)};
 }
 
-void drawText(int32_t x, int32_t y, const char* text, VideoSurface* source)
+void drawText(int32_t x, int32_t y, const char* text, Surface* source)
 {
     int32_t pen = x;
     for (const char* p = text; *p; p++) {
         Glyph g = glyphFor(*p);
-        VideoRect r = videoRect(g.rect);
-        videoBltFast(backBuffer, pen, y, source, &r, true);
+        SurfaceRect r = surfaceRect(g.rect);
+        copyRect(backBuffer, pen, y, source, &r, true);
         pen += g.advance;
     }
 }

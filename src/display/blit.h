@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "core/atlas.h"
-#include "platform/video/video.h"
+#include "display/surface/surface.h"
 
 enum BlitKind { OPAQUE_BLIT, KEYED_BLIT };
 
@@ -14,9 +14,9 @@ struct Glyph {
 constexpr Glyph DEFAULT_GLYPH = {DEFAULT_GLYPH_BOX, 20};
 
 // Copies rect of source to (x, y) of the back buffer; 0 on success.
-int32_t blitRect(int32_t x, int32_t y, VideoSurface* source, const AtlasRect& rect, BlitKind kind);
+int32_t blitRect(int32_t x, int32_t y, Surface* source, const AtlasRect& rect, BlitKind kind);
 // Sprite n of the sprite table, as an atlas rectangle.
 AtlasRect spriteRect(int32_t n);
 int32_t clearBackBuffer();
 Glyph glyphFor(char character);
-void drawText(int32_t x, int32_t y, const char* text, VideoSurface* source);
+void drawText(int32_t x, int32_t y, const char* text, Surface* source);

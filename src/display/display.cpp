@@ -1,26 +1,26 @@
 #include "display/display.h"
 #include <cstring>
-#include "platform/bytes.h"
-#include "platform/video/resources.h"
-#include "platform/video/video.h"
+#include "core/bytes.h"
+#include "display/surface/resources.h"
+#include "display/surface/surface.h"
 
-VideoSurface* primarySurface;
-VideoSurface* backBuffer;
-VideoSurface* atlasSurface;
-VideoPalette* displayPalette;
-static bool displayOpen;
+Surface* screenSurface;
+Surface* backBuffer;
+Surface* atlasSurface;
+Palette* displayPalette;
+static bool displayInitialised;
 
 bool initDisplay()
 {
-    if (!videoOpenDisplay())
+    if (!openSurfaces())
         return false;
-    displayOpen = true;
-    primarySurface = videoCreatePrimary();
-    if (!primarySurface) {
+    displayInitialised = true;
+    screenSurface = createScreen();
+    if (!screenSurface) {
         releaseDisplay();
         return false;
     }
-    backBuffer = videoBackBuffer(primarySurface);
+    backBuffer = screenBackBuffer(screenSurface);
     if (!backBuffer) {
         releaseDisplay();
         return false;
@@ -28,7 +28,7 @@ bool initDisplay()
     return true;
 }
 
-VideoPalette* loadPalette(int resourceId)
+Palette* loadPalette(int resourceId)
 {
     PaletteEntry entries[256];
     for (int i = 0; i < 256; i++) {
@@ -59,55 +59,55 @@ VideoPalette* loadPalette(int resourceId)
             }
         }
     }
-    return videoCreatePalette(entries);
+    return createPalette(entries);
 }
 
-VideoSurface* createOffscreenSurface(int width, int height)
+Surface* createOffscreenSurface(int width, int height)
 {
-    return videoCreateSurface(width, height);
+    return createSurface(width, height);
 }
 
-int32_t copyBitmapToSurface(VideoSurface* surface, VideoBitmap* bitmap, int width, int height)
+int32_t copyBitmapToSurface(Surface* surface, Bitmap* bitmap, int width, int height)
 {
-    return videoCopyBitmap(surface, bitmap, width, height);
+    return copyBitmap(surface, bitmap, width, height);
 }
 
-VideoSurface* createAtlasSurface(int resourceId)
+Surface* createAtlasSurface(int resourceId)
 {
-    VideoBitmap* bitmap = videoLoadBitmap(resourceId);
+    Bitmap* bitmap = loadBitmap(resourceId);
     if (!bitmap)
         return nullptr;
     int width, height;
-    videoBitmapSize(bitmap, &width, &height);
-    VideoSurface* surface = createOffscreenSurface(width, height);
+    bitmapSize(bitmap, &width, &height);
+    Surface* surface = createOffscreenSurface(width, height);
     if (surface)
         copyBitmapToSurface(surface, bitmap, width, height);
-    videoDeleteBitmap(bitmap);
+    deleteBitmap(bitmap);
     if (surface)
-        videoSetColorKey(surface, TRANSPARENT_INDEX);
+        setColourKey(surface, TRANSPARENT_INDEX);
     return surface;
 }
 
-bool reloadAtlas(int resourceId, VideoSurface* surface)
+bool reloadAtlas(int resourceId, Surface* surface)
 {
-    VideoBitmap* bitmap = videoLoadBitmap(resourceId);
+    Bitmap* bitmap = loadBitmap(resourceId);
     if (!bitmap)
         return false;
     int width, height;
-    videoBitmapSize(bitmap, &width, &height);
+    bitmapSize(bitmap, &width, &height);
     copyBitmapToSurface(surface, bitmap, width, height);
-    videoDeleteBitmap(bitmap);
+    deleteBitmap(bitmap);
     return true;
 }
 
 void restoreSurfaces()
 {
-    if (primarySurface && videoIsLost(primarySurface))
-        videoRestore(primarySurface);
-    if (backBuffer && videoIsLost(backBuffer))
-        videoRestore(backBuffer);
-    if (atlasSurface && videoIsLost(atlasSurface)) {
-        videoRestore(atlasSurface);
+    if (screenSurface && surfaceLost(screenSurface))
+        restoreSurface(screenSurface);
+    if (backBuffer && surfaceLost(backBuffer))
+        restoreSurface(backBuffer);
+    if (atlasSurface && surfaceLost(atlasSurface)) {
+        restoreSurface(atlasSurface);
         // A restored surface has lost its pixels.
         reloadAtlas(ATLAS_RESOURCE_ID, atlasSurface);
     }
@@ -115,26 +115,26 @@ void restoreSurfaces()
 
 int32_t flipScreen()
 {
-    return videoFlip(primarySurface);
+    return presentScreen(screenSurface);
 }
 
 void releaseDisplay()
 {
-    if (!displayOpen)
+    if (!displayInitialised)
         return;
     if (displayPalette) {
-        videoReleasePalette(displayPalette);
+        releasePalette(displayPalette);
         displayPalette = nullptr;
     }
-    if (primarySurface) {
-        videoReleaseSurface(primarySurface);
-        primarySurface = nullptr;
+    if (screenSurface) {
+        releaseSurface(screenSurface);
+        screenSurface = nullptr;
         backBuffer = nullptr;
     }
     if (atlasSurface) {
-        videoReleaseSurface(atlasSurface);
+        releaseSurface(atlasSurface);
         atlasSurface = nullptr;
     }
-    videoCloseDisplay();
-    displayOpen = false;
+    closeSurfaces();
+    displayInitialised = false;
 }

@@ -1,29 +1,29 @@
-// The display device: primary surface with its back buffer, the palette,
+// The game's display: the screen with its back buffer, the palette,
 // the atlas surface, flipping and the recovery of lost surfaces.
 #pragma once
 #include <cstdint>
 #include "core/atlas.h"
 
-struct VideoSurface;
-struct VideoPalette;
-struct VideoBitmap;
+struct Surface;
+struct Palette;
+struct Bitmap;
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
 constexpr uint8_t TRANSPARENT_INDEX = 0;
 constexpr int ATLAS_RESOURCE_ID = 102;
 
-extern VideoSurface* primarySurface;
-extern VideoSurface* backBuffer;
-extern VideoSurface* atlasSurface;
-extern VideoPalette* displayPalette;
+extern Surface* screenSurface;  // the frame shown; backBuffer is drawn behind it
+extern Surface* backBuffer;
+extern Surface* atlasSurface;
+extern Palette* displayPalette;
 
 bool initDisplay();
-VideoPalette* loadPalette(int resourceId);
-VideoSurface* createAtlasSurface(int resourceId);
-VideoSurface* createOffscreenSurface(int width, int height);
-int32_t copyBitmapToSurface(VideoSurface* surface, VideoBitmap* bitmap, int width, int height);
-bool reloadAtlas(int resourceId, VideoSurface* surface);
+Palette* loadPalette(int resourceId);
+Surface* createAtlasSurface(int resourceId);
+Surface* createOffscreenSurface(int width, int height);
+int32_t copyBitmapToSurface(Surface* surface, Bitmap* bitmap, int width, int height);
+bool reloadAtlas(int resourceId, Surface* surface);
 void restoreSurfaces();
 int32_t flipScreen();
 void releaseDisplay();

@@ -1,7 +1,7 @@
 // The backend contract: what a real window, a headless run or a browser page
 // must each do their own way. Everything else the game needs of a display
-// (surfaces, blits, palettes, pictures) is portable and lives in
-// platform/video/, shared by every backend.
+// (surfaces, blits, palettes, pictures) is the game's own, drawn the same
+// over every backend.
 //
 // Every call runs on the game's one thread. A backend may assume the calls
 // come in the order the sections give: platformInit first, the window

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "platform/bytes.h"
+#include "core/bytes.h"
 #include "sound/sound.h"
 
 // Where the bytes come from: an open file or a block of memory. Nothing is

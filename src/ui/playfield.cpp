@@ -8,12 +8,12 @@
 
 constexpr int32_t DIGIT_PITCH = 12;
 
-static int32_t drawSprite(VideoSurface* atlas, int32_t n, int32_t x, int32_t y)
+static int32_t drawSprite(Surface* atlas, int32_t n, int32_t x, int32_t y)
 {
     return blitRect(x, y, atlas, spriteRect(n), KEYED_BLIT);
 }
 
-static void drawBorder(VideoSurface* atlas)
+static void drawBorder(Surface* atlas)
 {
     for (int32_t i = 0; i <= 31; i++) {
         blitRect(20 * i, 0, atlas, BORDER_BLOCK, KEYED_BLIT);
@@ -25,7 +25,7 @@ static void drawBorder(VideoSurface* atlas)
     }
 }
 
-static void drawCell(VideoSurface* atlas, int32_t col, int32_t row)
+static void drawCell(Surface* atlas, int32_t col, int32_t row)
 {
     int32_t code = cellShown(map[row][col]);
     int32_t x = columnX(col), y = rowY(row);
@@ -36,14 +36,14 @@ static void drawCell(VideoSurface* atlas, int32_t col, int32_t row)
 
 // The items show as the frame leaves them: an item under a wall that
 // crumbles to floor this frame is seen, and the open exit in its next picture.
-static void drawItems(VideoSurface* atlas)
+static void drawItems(Surface* atlas)
 {
     for (const Item* item = itemList; item; item = item->next)
         if (!itemHiddenAfterFrame(*item))
             drawSprite(atlas, itemKindAfterFrame(*item), item->x, item->y);
 }
 
-static void drawBombs(VideoSurface* atlas)
+static void drawBombs(Surface* atlas)
 {
     for (const Bomb* b = bombList; b; b = b->next)
         drawSprite(atlas, b->sprite, b->x, b->y);
@@ -60,7 +60,7 @@ static bool shieldBlinkedOff(int32_t shield)
     }
 }
 
-static void drawPlayers(VideoSurface* atlas)
+static void drawPlayers(Surface* atlas)
 {
     for (const Player* p = playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
@@ -69,19 +69,19 @@ static void drawPlayers(VideoSurface* atlas)
     }
 }
 
-static void drawMonsters(VideoSurface* atlas)
+static void drawMonsters(Surface* atlas)
 {
     for (const Monster* m = monsterList; m; m = m->next)
         drawSprite(atlas, m->sprite, m->x, m->y);
 }
 
-static void drawFlames(VideoSurface* atlas)
+static void drawFlames(Surface* atlas)
 {
     for (const Flame* f = flameList; f; f = f->next)
         drawSprite(atlas, f->sprite, f->x, f->y);
 }
 
-static int32_t drawDigit(VideoSurface* atlas, char ch, int32_t x, int32_t y)
+static int32_t drawDigit(Surface* atlas, char ch, int32_t x, int32_t y)
 {
     AtlasRect r = BLANK_DIGIT;
     if (ch >= '0' && ch <= '9')
@@ -89,13 +89,13 @@ static int32_t drawDigit(VideoSurface* atlas, char ch, int32_t x, int32_t y)
     return blitRect(x, y, atlas, r, KEYED_BLIT);
 }
 
-static int32_t drawNumber(VideoSurface* atlas, int32_t value, int32_t x, int32_t y)
+static int32_t drawNumber(Surface* atlas, int32_t value, int32_t x, int32_t y)
 {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     for (int i = 0; text[i]; i++)
         if (drawDigit(atlas, text[i], x + DIGIT_PITCH * i, y) != 0)
-            return VIDEO_ERR_SURFACELOST;
+            return SURFACE_LOST;
     return 0;
 }
 
@@ -103,7 +103,7 @@ static int32_t drawNumber(VideoSurface* atlas, int32_t value, int32_t x, int32_t
 // heart borrows the phase of heart i % 4; those lie wholly past the right
 // edge (x >= 650), so their blit fails and ends the row like any failed
 // heart. Returns the hearts shown.
-static int32_t drawHearts(VideoSurface* atlas, int32_t count)
+static int32_t drawHearts(Surface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++)
         if (drawSprite(atlas, SPRITE_HEART + heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
@@ -111,35 +111,35 @@ static int32_t drawHearts(VideoSurface* atlas, int32_t count)
     return count < 0 ? 0 : count;
 }
 
-static int32_t drawStatusBar(VideoSurface* atlas, int32_t* heartsShown)
+static int32_t drawStatusBar(Surface* atlas, int32_t* heartsShown)
 {
     if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     if (drawNumber(atlas, (int32_t)((uint32_t)levelIndex + 1u), 100, 2) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     *heartsShown = drawHearts(atlas, lives);
     if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     // The score is shown as the signed number its bits make.
     if (drawNumber(atlas, (int32_t)score, 360, 2) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     if (blitRect(30, 459, atlas, BOMBS_LABEL, KEYED_BLIT) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     int64_t spare = (int64_t)bombCapacity - bombsOnMap;
     for (int64_t i = 0; i < spare; i++)
         if (blitRect((int32_t)(110 + 15 * i), 463, atlas, BOMB_ICON, KEYED_BLIT) != 0)
-            return VIDEO_ERR_SURFACELOST;
+            return SURFACE_LOST;
     if (blitRect(370, 459, atlas, BLAST_POWER_LABEL, KEYED_BLIT) != 0)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     for (int32_t i = 0; i < blastPower; i++)
         if (blitRect(510 + 6 * i, 465, atlas, POWER_BAR, KEYED_BLIT) != 0)
-            return VIDEO_ERR_SURFACELOST;
+            return SURFACE_LOST;
     return 0;
 }
 
-int32_t drawPlayfield(VideoSurface* atlas, int32_t* heartsShown)
+int32_t drawPlayfield(Surface* atlas, int32_t* heartsShown)
 {
     clearBackBuffer();
     drawBorder(atlas);
@@ -158,28 +158,28 @@ int32_t drawPlayfield(VideoSurface* atlas, int32_t* heartsShown)
     return status;
 }
 
-int32_t drawPauseOverlay(VideoSurface* atlas)
+int32_t drawPauseOverlay(Surface* atlas)
 {
     return blitRect(211, 193, atlas, PAUSE_PICTURE, KEYED_BLIT);
 }
 
-int32_t drawLifeLostOverlay(VideoSurface* atlas)
+int32_t drawLifeLostOverlay(Surface* atlas)
 {
     return blitRect(118, 193, atlas, LIFE_LOST_PICTURE, KEYED_BLIT);
 }
 
-int32_t drawLevelDoneOverlay(VideoSurface* atlas)
+int32_t drawLevelDoneOverlay(Surface* atlas)
 {
     return blitRect(60, 193, atlas, LEVEL_DONE_PICTURE, KEYED_BLIT);
 }
 
-int32_t drawGameOverScreen(VideoSurface* atlas)
+int32_t drawGameOverScreen(Surface* atlas)
 {
     clearBackBuffer();
     return blitRect(140, 193, atlas, GAME_OVER_PICTURE, OPAQUE_BLIT);
 }
 
-int32_t drawGameWonScreen(VideoSurface* atlas)
+int32_t drawGameWonScreen(Surface* atlas)
 {
     clearBackBuffer();
     drawText(200, 300, "To by continued", atlas);

@@ -4,13 +4,13 @@
 #pragma once
 #include <cstdint>
 
-struct VideoSurface;
+struct Surface;
 
 // heartsShown, when given, receives how many hearts reached the screen, for
 // advanceAnimations().
-int32_t drawPlayfield(VideoSurface* atlas, int32_t* heartsShown = nullptr);
-int32_t drawPauseOverlay(VideoSurface* atlas);
-int32_t drawLifeLostOverlay(VideoSurface* atlas);
-int32_t drawLevelDoneOverlay(VideoSurface* atlas);
-int32_t drawGameOverScreen(VideoSurface* atlas);
-int32_t drawGameWonScreen(VideoSurface* atlas);
+int32_t drawPlayfield(Surface* atlas, int32_t* heartsShown = nullptr);
+int32_t drawPauseOverlay(Surface* atlas);
+int32_t drawLifeLostOverlay(Surface* atlas);
+int32_t drawLevelDoneOverlay(Surface* atlas);
+int32_t drawGameOverScreen(Surface* atlas);
+int32_t drawGameWonScreen(Surface* atlas);

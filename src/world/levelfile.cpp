@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include "platform/bytes.h"
+#include "core/bytes.h"
 #include "platform/platform.h"
 
 SpriteRect spriteRectTable[SPRITE_COUNT];

@@ -9,8 +9,8 @@
 #include "display/display.h"
 #include "platform/headless/headless.h"
 #include "platform/script.h"
-#include "platform/video/resources.h"
-#include "platform/video/video.h"
+#include "display/surface/resources.h"
+#include "display/surface/surface.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -58,7 +58,7 @@ void runnerStop()
     for (int i = 0; i < SOUND_COUNT; i++)
         soundBuffers[i] = nullptr;
     headlessReset();
-    videoReset();
+    resetSurfaces();
     resetProgram();
     std::vector<SoundCall>().swap(soundCalls);
     std::vector<uint64_t>().swap(frameHashes);
@@ -177,7 +177,7 @@ bool runnerCommand(const std::string& line, std::string* error)
         break;
     }
     case SCRIPT_START: beginGame(a); break;
-    case SCRIPT_LOSE: videoLoseSurfaces(); break;
+    case SCRIPT_LOSE: loseAllSurfaces(); break;
     case SCRIPT_PASS:
         // One pass of the loop that does no frame, as a recorded game had
         // it: the clock stays where it was, whatever the pass waited for.

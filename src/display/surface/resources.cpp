@@ -1,4 +1,5 @@
-#include "platform/video/resources.h"
+// The resources built into the program, found by id; some hidden for tests.
+#include "display/surface/resources.h"
 #include <set>
 
 static std::set<int> hidden;

@@ -7,13 +7,13 @@
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
-#include "platform/bytes.h"
-#include "platform/video/resources.h"
-#include "platform/video/video.h"
+#include "core/bytes.h"
+#include "display/surface/resources.h"
+#include "display/surface/surface.h"
 
 
 // Reads an 8-bit uncompressed device-independent bitmap, without file header.
-static VideoBitmap* parseBitmap(const uint8_t* d, size_t size)
+static Bitmap* parseBitmap(const uint8_t* d, size_t size)
 {
     if (size < 40)
         return nullptr;
@@ -34,7 +34,7 @@ static VideoBitmap* parseBitmap(const uint8_t* d, size_t size)
     size_t stride = ((size_t)width + 3) & ~(size_t)3;
     if (tableEnd > size || stride * rows > size - tableEnd)
         return nullptr;
-    VideoBitmap* b = new VideoBitmap;
+    Bitmap* b = new Bitmap;
     b->width = width;
     b->height = (int)rows;
     memset(b->colours, 0, sizeof b->colours);
@@ -50,7 +50,7 @@ static VideoBitmap* parseBitmap(const uint8_t* d, size_t size)
     return b;
 }
 
-VideoBitmap* videoLoadBitmap(int resourceId)
+Bitmap* loadBitmap(int resourceId)
 {
     size_t size = 0;
     const uint8_t* data = findResource(resourceId, &size);
@@ -59,19 +59,19 @@ VideoBitmap* videoLoadBitmap(int resourceId)
     return parseBitmap(data, size);
 }
 
-void videoBitmapSize(VideoBitmap* bitmap, int* width, int* height)
+void bitmapSize(Bitmap* bitmap, int* width, int* height)
 {
     *width = bitmap ? bitmap->width : 0;
     *height = bitmap ? bitmap->height : 0;
 }
 
-void videoDeleteBitmap(VideoBitmap* bitmap)
+void deleteBitmap(Bitmap* bitmap)
 {
     delete bitmap;
 }
 
 // The nearest colour of the display palette, the lowest index on a tie.
-static uint8_t matchColour(const PaletteEntry& c, const VideoPalette* palette)
+static uint8_t matchColour(const PaletteEntry& c, const Palette* palette)
 {
     int best = 0;
     int bestDistance = 1 << 30;
@@ -132,13 +132,13 @@ static void copyMovingFew(uint8_t* to, const uint8_t* from, size_t w, const uint
         to[col] = mapping[from[col]];
 }
 
-int32_t videoCopyBitmap(VideoSurface* dst, VideoBitmap* bitmap, int width, int height)
+int32_t copyBitmap(Surface* dst, Bitmap* bitmap, int width, int height)
 {
     if (!dst || !bitmap)
-        return VIDEO_ERR_GENERIC;
+        return BAD_SURFACE;
     if (dst->lost)
-        return VIDEO_ERR_SURFACELOST;
-    VideoPalette* palette = currentDisplayPalette();
+        return SURFACE_LOST;
+    Palette* palette = shownPalette();
     // The atlas is copied again after every loss of the surfaces, its
     // colours onto the same palette: the match, a search of the palette for
     // each colour, is kept from the last copy for as long as both are the same.

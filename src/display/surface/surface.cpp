@@ -1,4 +1,4 @@
-// Surfaces in memory, the copies between them, palettes and the flip.
+// Surfaces in memory, the copies between them, palettes and the present.
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -8,40 +8,40 @@
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
-#include "platform/video/resources.h"
-#include "platform/video/video.h"
+#include "display/surface/resources.h"
+#include "display/surface/surface.h"
 
-static std::set<VideoSurface*> liveSurfaces;
-static VideoSurface* primarySurface = nullptr;
-// The pixels of the last frame shown once the primary is released: the
+static std::set<Surface*> liveSurfaces;
+static Surface* liveScreen = nullptr;
+// The pixels of the last frame shown once the screen is released: the
 // backend may read them until the display is closed.
 static std::vector<uint8_t> releasedFrame;
 
-static bool displayOpen = false;
+static bool backendDisplayOpen = false;
 
-bool videoOpenDisplay()
+bool openSurfaces()
 {
-    displayOpen = platformOpenDisplay();
-    return displayOpen;
+    backendDisplayOpen = platformOpenDisplay();
+    return backendDisplayOpen;
 }
 
-void videoCloseDisplay()
+void closeSurfaces()
 {
     platformCloseDisplay();
     releasedFrame.clear();
-    displayOpen = false;
+    backendDisplayOpen = false;
 }
 
-VideoPalette* currentDisplayPalette()
+Palette* shownPalette()
 {
-    return primarySurface ? primarySurface->palette : nullptr;
+    return liveScreen ? liveScreen->palette : nullptr;
 }
 
-static VideoSurface* newSurface(int width, int height)
+static Surface* newSurface(int width, int height)
 {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return nullptr;
-    VideoSurface* s = new VideoSurface;
+    Surface* s = new Surface;
     s->width = width;
     s->height = height;
     s->pixels.assign((size_t)width * height, 0);
@@ -49,48 +49,48 @@ static VideoSurface* newSurface(int width, int height)
     return s;
 }
 
-VideoSurface* videoCreatePrimary()
+Surface* createScreen()
 {
-    if (!displayOpen || primarySurface)
+    if (!backendDisplayOpen || liveScreen)
         return nullptr;
-    VideoSurface* s = newSurface(640, 480);
-    s->primary = true;
-    s->back = newSurface(640, 480);
-    primarySurface = s;
+    Surface* s = newSurface(640, 480);
+    s->isScreen = true;
+    s->backBuffer = newSurface(640, 480);
+    liveScreen = s;
     return s;
 }
 
-VideoSurface* videoBackBuffer(VideoSurface* primary)
+Surface* screenBackBuffer(Surface* screen)
 {
-    return primary ? primary->back : nullptr;
+    return screen ? screen->backBuffer : nullptr;
 }
 
-VideoSurface* videoCreateSurface(int width, int height)
+Surface* createSurface(int width, int height)
 {
-    if (!displayOpen)
+    if (!backendDisplayOpen)
         return nullptr;
     return newSurface(width, height);
 }
 
-void videoReleaseSurface(VideoSurface* surface)
+void releaseSurface(Surface* surface)
 {
     if (!surface || !liveSurfaces.count(surface))
         return;
-    if (surface->back)
-        videoReleaseSurface(surface->back);
-    if (surface == primarySurface) {
-        primarySurface = nullptr;
+    if (surface->backBuffer)
+        releaseSurface(surface->backBuffer);
+    if (surface == liveScreen) {
+        liveScreen = nullptr;
         releasedFrame.swap(surface->pixels);
     }
     liveSurfaces.erase(surface);
     delete surface;
 }
 
-int32_t videoSetColorKey(VideoSurface* surface, uint8_t key)
+int32_t setColourKey(Surface* surface, uint8_t key)
 {
     if (!surface)
-        return VIDEO_ERR_GENERIC;
-    surface->colorKey = key;
+        return BAD_SURFACE;
+    surface->colourKey = key;
     return 0;
 }
 
@@ -204,25 +204,24 @@ __attribute__((target("avx2"))) static void copyKeyedRowsAvx2(uint8_t* d, size_t
 static bool haveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
-                     VideoSurface* src, const VideoRect* r, bool keyed)
+int32_t copyRect(Surface* dst, int32_t x, int32_t y, Surface* src, const SurfaceRect* r, bool keyed)
 {
     if (!dst || !src || !r)
-        return VIDEO_ERR_GENERIC;
+        return BAD_SURFACE;
     if (dst->lost || src->lost)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     int64_t w = (int64_t)r->right - r->left, h = (int64_t)r->bottom - r->top;
     if (w <= 0 || h <= 0 || r->left < 0 || r->top < 0 || r->right > src->width || r->bottom > src->height)
-        return VIDEO_ERR_INVALIDRECT;
+        return RECT_OUTSIDE;
     if (x < 0 || y < 0 || x + w > dst->width || y + h > dst->height)
-        return VIDEO_ERR_INVALIDRECT;
+        return RECT_OUTSIDE;
     // Pointers and strides in locals: every byte stored could otherwise be
     // the surface's own fields, to be read again for each row.
     const size_t width = (size_t)w, srcPitch = (size_t)src->width, dstPitch = (size_t)dst->width;
     const uint8_t* s = src->pixels.data() + (size_t)r->top * srcPitch + (size_t)r->left;
     uint8_t* d = dst->pixels.data() + (size_t)y * dstPitch + (size_t)x;
-    const uint8_t key = (uint8_t)src->colorKey;
-    if (keyed && src->colorKey >= 0) {
+    const uint8_t key = (uint8_t)src->colourKey;
+    if (keyed && src->colourKey >= 0) {
 #ifdef __x86_64__
         if (haveAvx2) {
             copyKeyedRowsAvx2(d, dstPitch, s, srcPitch, width, h, key);
@@ -237,7 +236,7 @@ int32_t videoBltFast(VideoSurface* dst, int32_t x, int32_t y,
     return 0;
 }
 
-void videoUseWideCopies(bool wide)
+void useWideCopies(bool wide)
 {
 #ifdef __x86_64__
     haveAvx2 = wide && __builtin_cpu_supports("avx2");
@@ -246,68 +245,68 @@ void videoUseWideCopies(bool wide)
 #endif
 }
 
-int32_t videoFill(VideoSurface* dst, uint8_t colour)
+int32_t fillSurface(Surface* dst, uint8_t colour)
 {
     if (!dst)
-        return VIDEO_ERR_GENERIC;
+        return BAD_SURFACE;
     if (dst->lost)
-        return VIDEO_ERR_SURFACELOST;
+        return SURFACE_LOST;
     std::fill(dst->pixels.begin(), dst->pixels.end(), colour);
     return 0;
 }
 
-bool videoIsLost(VideoSurface* surface)
+bool surfaceLost(Surface* surface)
 {
     return surface && surface->lost;
 }
 
-int32_t videoRestore(VideoSurface* surface)
+int32_t restoreSurface(Surface* surface)
 {
     if (!surface)
-        return VIDEO_ERR_GENERIC;
-    // The primary's pixels are the frame on the display, which the backend
+        return BAD_SURFACE;
+    // The screen's pixels are the frame on the display, which the backend
     // may still be reading; nothing draws on them before the next flip
     // swaps them behind, and every frame is drawn from a clear.
     if (surface->lost) {
         surface->lost = false;
-        if (!surface->primary)
+        if (!surface->isScreen)
             std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
     }
-    if (surface->back)
-        videoRestore(surface->back);
+    if (surface->backBuffer)
+        restoreSurface(surface->backBuffer);
     return 0;
 }
 
-int32_t videoFlip(VideoSurface* primary)
+int32_t presentScreen(Surface* screen)
 {
-    if (!primary || !primary->primary || !primary->back)
-        return VIDEO_ERR_GENERIC;
-    if (primary->lost || primary->back->lost)
-        return VIDEO_ERR_SURFACELOST;
-    std::swap(primary->pixels, primary->back->pixels);
+    if (!screen || !screen->isScreen || !screen->backBuffer)
+        return BAD_SURFACE;
+    if (screen->lost || screen->backBuffer->lost)
+        return SURFACE_LOST;
+    std::swap(screen->pixels, screen->backBuffer->pixels);
     PaletteEntry grey[256];
-    const PaletteEntry* colours = primary->palette ? primary->palette->entries : grey;
-    if (!primary->palette)
+    const PaletteEntry* colours = screen->palette ? screen->palette->entries : grey;
+    if (!screen->palette)
         for (int i = 0; i < 256; i++)
             grey[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
-    if (!platformPresent(primary->pixels.data(), colours)) {
-        videoLoseSurfaces();
-        return VIDEO_ERR_SURFACELOST;
+    if (!platformPresent(screen->pixels.data(), colours)) {
+        loseAllSurfaces();
+        return SURFACE_LOST;
     }
     return 0;
 }
 
-void videoLoseSurfaces()
+void loseAllSurfaces()
 {
-    for (VideoSurface* s : liveSurfaces)
+    for (Surface* s : liveSurfaces)
         s->lost = true;
 }
 
-VideoPalette* videoCreatePalette(const PaletteEntry entries[256])
+Palette* createPalette(const PaletteEntry entries[256])
 {
     if (!entries)
         return nullptr;
-    VideoPalette* p = new VideoPalette;
+    Palette* p = new Palette;
     memcpy(p->entries, entries, sizeof p->entries);
     // The display keeps its own black and white at the two ends.
     p->entries[0] = {0, 0, 0, 0};
@@ -315,24 +314,24 @@ VideoPalette* videoCreatePalette(const PaletteEntry entries[256])
     return p;
 }
 
-int32_t videoSetPalette(VideoSurface* primary, VideoPalette* palette)
+int32_t setScreenPalette(Surface* screen, Palette* palette)
 {
-    if (!primary || !primary->primary)
-        return VIDEO_ERR_GENERIC;
-    primary->palette = palette;
+    if (!screen || !screen->isScreen)
+        return BAD_SURFACE;
+    screen->palette = palette;
     return 0;
 }
 
-void videoReleasePalette(VideoPalette* palette)
+void releasePalette(Palette* palette)
 {
-    if (primarySurface && primarySurface->palette == palette)
-        primarySurface->palette = nullptr;
+    if (liveScreen && liveScreen->palette == palette)
+        liveScreen->palette = nullptr;
     delete palette;
 }
 
 
-void videoReset()
+void resetSurfaces()
 {
-    displayOpen = false;
+    backendDisplayOpen = false;
     showAllResources();
 }

@@ -1,12 +1,14 @@
 // The page's download: on a slow mobile link with an empty cache the title
 // shows within 3 s and the music comes after it and plays in full; how
 // long the title takes on loopback; offline after one visit, and
-// installable; a rebuilt page served whole after one reload. No error on
-// the console and no failed request in any of it.
+// installable; a cached game started at once on a link slow to answer; a
+// rebuilt page served whole on the visit after it has been fetched. No
+// error on the console and no failed request in any of it.
 //
 //   node load_test.mjs SITE NATIVE_BUILD SCRATCH
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { checker, launch, launchProfile, serve, watch, driver } from "./lib.mjs";
 
@@ -31,6 +33,32 @@ const served = path.join(scratch, "site");
 fs.cpSync(site, served, { recursive: true });
 const { server, url } = await serve(served);
 const problems = [];
+// The server behind a link whose every answer is late by `delay` ms, the
+// service worker's requests too, which the browser's own throttling leaves
+// alone.
+function slowLink(target) {
+    const link = { delay: 0, pending: 0 };
+    // Until every request made so far has been answered.
+    link.idle = async () => { while (link.pending) await new Promise(r => setTimeout(r, 50)); };
+    const proxy = http.createServer((req, res) => {
+        link.pending++;
+        res.on("close", () => link.pending--);
+        setTimeout(() => {
+            const ahead = http.request(target + req.url.slice(1), { method: req.method, headers: req.headers }, answer => {
+                res.writeHead(answer.statusCode, answer.headers);
+                answer.pipe(res);
+            });
+            ahead.on("error", () => res.destroy());
+            req.pipe(ahead);
+        }, link.delay);
+    });
+    return new Promise(resolve => proxy.listen(0, "127.0.0.1", () => {
+        link.url = `http://127.0.0.1:${proxy.address().port}/`;
+        link.close = () => proxy.close();
+        resolve(link);
+    }));
+}
+const link = await slowLink(url);
 const median = v => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const titled = "window.quenzarState && window.quenzarState().gameState === 'STATE_TITLE'";
 
@@ -106,7 +134,7 @@ try {
         const registration = await navigator.serviceWorker.ready;
         return { active: !!registration.active, caches: await caches.keys() };
     });
-    await page.goto(url);
+    await page.goto(link.url);
     await d.inState("STATE_TITLE");
     const worker = await ready();
     check(worker.active && worker.caches.length === 1, "one cache of the site after a visit: " + JSON.stringify(worker));
@@ -120,11 +148,42 @@ try {
     await d.frames(5);
     await context.setOffline(false);
 
-    // A rebuild with one file changed: one reload online gives the new
-    // page whole, and the old cache goes.
+    // A cached game waits for no network: on a link of 10 s there and back
+    // the title comes as fast as offline.
+    link.delay = 10000;
+    const start = Date.now();
+    await page.reload({ waitUntil: "commit" });
+    await page.waitForFunction(titled, null, { timeout: 30000, polling: 10 });
+    const cachedMs = Date.now() - start;
+    console.log(`load test: the title after ${cachedMs} ms when cached, on a link of 10 s latency`);
+    check(cachedMs < 2000, `a cached game starts without waiting for the network: ${cachedMs} ms`);
+    link.delay = 0;
+    await link.idle();
+
+    // A rebuild with one file changed: the next visit starts the old build
+    // from the cache while the new one is fetched whole beside it; the one
+    // after gives the new page whole, and the old cache goes.
     const before = await page.evaluate(() => VERSIONS);
+    const oldBuild = (await page.evaluate(() => caches.keys()))[0];
     fs.appendFileSync(path.join(served, "quenzar.js"), "\nwindow.quenzarRebuilt = true;\n");
     execFileSync("cmake", ["-DSITE=" + served, "-DPAGE=" + path.join(here, "../../web"), "-P", path.join(here, "../../web/site.cmake")]);
+    const build = fs.readFileSync(path.join(served, "sw.js"), "utf8").match(/quenzar-[0-9a-f]+/)[0];
+    await page.reload();
+    await d.inState("STATE_TITLE");
+    const meanwhile = await page.evaluate(() => ({ versions: VERSIONS, rebuilt: window.quenzarRebuilt === true }));
+    check(!meanwhile.rebuilt && JSON.stringify(meanwhile.versions) === JSON.stringify(before),
+          "the visit after the rebuild starts the cached build, whole");
+    let taken = false;
+    for (let i = 0; i < 200 && !taken; i++) {
+        await page.waitForTimeout(100);
+        taken = await page.evaluate(async build => {
+            const r = await navigator.serviceWorker.getRegistration();
+            return !!(r && r.active && r.active.state === "activated" && r.active.scriptURL.endsWith("sw.js") &&
+                      !r.installing && !r.waiting && await caches.has(build));
+        }, build);
+    }
+    check(taken, "the new build fetched whole beside the old, and its worker taking over");
+    check((await page.evaluate(() => caches.keys())).includes(oldBuild), "the open page's build is kept while it runs");
     await page.reload();
     await d.inState("STATE_TITLE");
     const after = await page.evaluate(() => ({
@@ -139,7 +198,6 @@ try {
         return m && after.versions[m[1]] !== m[2];
     });
     check(stale.length === 0, "nothing of the old build loaded: " + stale.join(", "));
-    const build = fs.readFileSync(path.join(served, "sw.js"), "utf8").match(/quenzar-[0-9a-f]+/)[0];
     let names = [];
     for (let i = 0; i < 100 && !(names.length === 1 && names[0] === build); i++) {
         await page.waitForTimeout(100);
@@ -151,6 +209,7 @@ try {
     check(false, e.message);
 }
 await browser.close();
+link.close();
 server.kill();
 for (const p of problems)
     check(false, p);

@@ -2,7 +2,7 @@
 // must be a value the game can hold (bindable keys, no key bound twice, a
 // speed, a level), and what it writes of them must read back to the same.
 #include <cstring>
-#include "app/kept.h"
+#include "save/kept.h"
 #include "core/levels.h"
 #include "harness.h"
 #include "ui/menus.h"

@@ -10,8 +10,9 @@ Layers, bottom to top:
   1 core         src/core/
   2 sound        src/sound/
   3 world        src/world/
-  4 drawing      src/display/ (the renderer in display/surface/ with it), src/ui/
-  5 application  src/app/
+  4 save         src/save/ (the settings, progress and score files)
+  5 drawing      src/display/ (the renderer in display/surface/ with it), src/ui/
+  6 application  src/app/
 A file may include headers of its own layer or of layers below it.
 quenzar-headless (tools/headless/) and the programs over it, the player bot
 (tools/solver/) and quenzar-levels (tools/levels/), stand above them all.
@@ -23,7 +24,7 @@ import os
 import re
 import sys
 
-LAYER_NAMES = ["backend", "core", "sound", "world", "drawing", "application"]
+LAYER_NAMES = ["backend", "core", "sound", "world", "save", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed", "tools/png"]
 RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/")
 # A backend's own header, and the only code besides the backend that may
@@ -47,7 +48,7 @@ def layer_of(rel):
     if parts[0] != "src" or len(parts) < 3:
         return None
     top = parts[1]
-    return {"platform": 0, "core": 1, "sound": 2, "world": 3, "display": 4, "ui": 4, "app": 5}.get(top)
+    return {"platform": 0, "core": 1, "sound": 2, "world": 3, "save": 4, "display": 5, "ui": 5, "app": 6}.get(top)
 
 
 def resolve(root, rel, name):
@@ -126,6 +127,9 @@ def self_test():
         ("sound reaches up into ui, on its third line",
          {"src/sound/s.cpp": '#include <cstdint>\n// menus\n#include "ui/menus.h"\n', "src/ui/menus.h": ""},
          ["src/sound/s.cpp:3: sound includes src/ui/menus.h: drawing above sound"]),
+        ("the saved files reach up into the menus",
+         {"src/save/s.cpp": '#include "world/w.h"\n#include "ui/menus.h"\n', "src/world/w.h": "", "src/ui/menus.h": ""},
+         ["src/save/s.cpp:2: save includes src/ui/menus.h: drawing above save"]),
         ("downward and sideways includes pass",
          {"src/app/a.cpp": '#include "world/w.h"\n#include "app/b.h"\n', "src/world/w.h": '#include "core/c.h"\n',
           "src/core/c.h": '#include "platform/platform.h"\n', "src/app/b.h": "", "src/platform/platform.h": ""},

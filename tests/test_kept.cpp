@@ -11,7 +11,7 @@
 #include <future>
 #include <sstream>
 #include <string>
-#include "app/kept.h"
+#include "save/kept.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "headless_fixture.h"

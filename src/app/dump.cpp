@@ -6,7 +6,7 @@
 #include "app/input.h"
 #include "core/pointer.h"
 #include "sound/sound.h"
-#include "ui/hiscores.h"
+#include "save/scores.h"
 #include "ui/menus.h"
 #include "ui/nameentry.h"
 #include "world/animate.h"

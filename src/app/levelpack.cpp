@@ -6,7 +6,7 @@
 #include "core/levelrules.h"
 #include "core/levels.h"
 #include "core/levelwrite.h"
-#include "ui/hiscores.h"
+#include "save/scores.h"
 #include "world/levelfile.h"
 
 static std::vector<SourceLevel> pack;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include "app/input.h"
 #include "app/levelpack.h"
-#include "app/kept.h"
+#include "save/kept.h"
 #include "app/states.h"
 #include "core/messages.h"
 #include "core/pointer.h"
@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "display/surface/surface.h"
 #include "sound/sound.h"
-#include "ui/hiscores.h"
+#include "save/scores.h"
 #include "ui/menus.h"
 #include "ui/nameentry.h"
 #include "ui/screens.h"

@@ -2,6 +2,8 @@
 #include "app/input.h"
 #include "app/play.h"
 #include "core/keys.h"
+#include "core/messages.h"
+#include "core/pointer.h"
 #include "display/display.h"
 #include "display/surface/surface.h"
 #include "ui/hiscores.h"
@@ -9,6 +11,8 @@
 #include "ui/playfield.h"
 #include "ui/screens.h"
 #include "world/animate.h"
+#include "world/progress.h"
+#include "world/world.h"
 
 int32_t gameState = STATE_TITLE;
 
@@ -19,13 +23,29 @@ void resetGameState()
 
 void enterState(int32_t next)
 {
-    if (next != STATE_UNCHANGED)
-        gameState = next;
+    switch (next) {
+    case STATE_UNCHANGED: break;
+    case ANSWER_NEW_GAME: beginGame(0); break;
+    case ANSWER_GO_ON: beginGame(continueLevel); break;
+    case ANSWER_QUIT:
+        hidePointer();
+        quitGame();
+        break;
+    default: gameState = next; break;
+    }
 }
 
 void beginGame(int32_t level)
 {
-    enterState(newGame(level));
+    hidePointer();
+    startGame(level);
+    gameState = STATE_PLAYING;
+}
+
+void quitGame()
+{
+    releaseDisplay();
+    postQuitMessage();
 }
 
 static int32_t onTitleKey(int32_t key)

@@ -19,9 +19,12 @@ struct StateRow {
 
 // The row of a state; null for a value that is no state.
 const StateRow* stateRow(int32_t state);
-// Moves the game to `next`; STATE_UNCHANGED leaves it where it is.
+// Moves the game to `next`, or does what a menu's answer asks;
+// STATE_UNCHANGED leaves it where it is.
 void enterState(int32_t next);
-// A new game from `level`, as the menus start one.
+// A new game from `level`, the pointer hidden, as the menus start one.
 void beginGame(int32_t level);
+// Ends the program from any state: releases the display, posts the quit.
+void quitGame();
 // The title again, as at start.
 void resetGameState();

@@ -1,3 +1,5 @@
+// The keys bound to the actions of play, and the names a key is shown,
+// chosen and kept by.
 #include "core/keys.h"
 
 int32_t keyBindings[KEY_SLOTS] = {DEFAULT_BINDINGS[0], DEFAULT_BINDINGS[1], DEFAULT_BINDINGS[2],
@@ -7,4 +9,32 @@ void resetKeyBindings()
 {
     for (int slot = 0; slot < KEY_SLOTS; slot++)
         keyBindings[slot] = DEFAULT_BINDINGS[slot];
+}
+
+// One-character names of the digit and letter keys, indexed by key code.
+struct SingleKeyNames {
+    char name[91][2];
+    constexpr SingleKeyNames() : name{}
+    {
+        for (int k = '0'; k <= '9'; k++)
+            name[k][0] = (char)k;
+        for (int k = 'A'; k <= 'Z'; k++)
+            name[k][0] = (char)k;
+    }
+};
+static constexpr SingleKeyNames singleKeyNames;
+
+const char* keyNameOf(int32_t key)
+{
+    switch (key) {
+    case VK_SPACE: return "SPACE";
+    case VK_LEFT: return "LEFT";
+    case VK_UP: return "UP";
+    case VK_RIGHT: return "RIGHT";
+    case VK_DOWN: return "DOWN";
+    default: break;
+    }
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return singleKeyNames.name[key];
+    return "";
 }

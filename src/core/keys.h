@@ -13,3 +13,7 @@ constexpr int32_t DEFAULT_BINDINGS[KEY_SLOTS] = {VK_SPACE, VK_UP, VK_DOWN, VK_LE
 extern int32_t keyBindings[KEY_SLOTS];  // bomb, up, down, left, right
 
 void resetKeyBindings();
+
+// The name of a key the player can bind: the digits, the letters, Space
+// and the arrows; "" for any other.
+const char* keyNameOf(int32_t key);

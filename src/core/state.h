@@ -21,6 +21,11 @@ enum GameState {
 
 // A key handler's answer when the key leaves the game in its state.
 constexpr int32_t STATE_UNCHANGED = -1;
+// A menu's answers that are no state, carried out by the application: a
+// game from the first level, one from the level to continue from, the end.
+constexpr int32_t ANSWER_NEW_GAME = -2;
+constexpr int32_t ANSWER_GO_ON = -3;
+constexpr int32_t ANSWER_QUIT = -4;
 
 constexpr int32_t DEATH_FRAMES = 50;
 

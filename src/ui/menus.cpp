@@ -1,13 +1,12 @@
+// The menus: the highlight moved by the bound keys, the options turned,
+// the keys redefined; a game started or the program ended is the
+// application's to do, asked for by the answer.
 #include "ui/menus.h"
 #include <cstring>
 #include "core/keys.h"
-#include "core/messages.h"
 #include "core/state.h"
-#include "display/display.h"
-#include "platform/platform.h"
 #include "sound/sound.h"
-#include "ui/hiscores.h"
-#include "world/progress.h"
+#include "save/scores.h"
 #include "world/world.h"
 
 MenuState menu = {};
@@ -81,13 +80,6 @@ static void fillOptionTexts()
     setText(optionText[OPTION_SPEED], speedNames[speedIndex()]);
 }
 
-int32_t newGame(int32_t level)
-{
-    hidePointer();
-    startGame(level);
-    return STATE_PLAYING;
-}
-
 int32_t onMainMenuKey(int32_t key)
 {
     if (!moveSelection(&menu.mainSel, MAIN_LAST, key))
@@ -95,7 +87,7 @@ int32_t onMainMenuKey(int32_t key)
     switch (menu.mainSel) {
     case MAIN_PLAY:
         if (continueLevel <= 0)
-            return newGame(0);
+            return ANSWER_NEW_GAME;
         return STATE_START_MENU;
     case MAIN_HISCORES:
         loadHiscores();
@@ -107,9 +99,7 @@ int32_t onMainMenuKey(int32_t key)
         fillOptionTexts();
         return STATE_OPTIONS;
     case MAIN_QUIT:
-        hidePointer();
-        quitGame();
-        return STATE_UNCHANGED;
+        return ANSWER_QUIT;
     default: return STATE_UNCHANGED;
     }
 }
@@ -120,9 +110,9 @@ int32_t onStartMenuKey(int32_t key)
     if (!moveSelection(&menu.startSel, START_LAST, key))
         return STATE_UNCHANGED;
     if (menu.startSel == 0)
-        return newGame(0);
+        return ANSWER_NEW_GAME;
     if (menu.startSel == 1)
-        return newGame(continueLevel);
+        return ANSWER_GO_ON;
     return STATE_UNCHANGED;
 }
 
@@ -198,38 +188,4 @@ int32_t onHiscoresKey(int32_t key)
         return STATE_UNCHANGED;
     showPointer();
     return STATE_MAIN_MENU;
-}
-
-// One-character names of the digit and letter keys, indexed by key code.
-struct SingleKeyNames {
-    char name[91][2];
-    constexpr SingleKeyNames() : name{}
-    {
-        for (int k = '0'; k <= '9'; k++)
-            name[k][0] = (char)k;
-        for (int k = 'A'; k <= 'Z'; k++)
-            name[k][0] = (char)k;
-    }
-};
-static constexpr SingleKeyNames singleKeyNames;
-
-const char* keyNameOf(int32_t key)
-{
-    switch (key) {
-    case VK_SPACE: return "SPACE";
-    case VK_LEFT: return "LEFT";
-    case VK_UP: return "UP";
-    case VK_RIGHT: return "RIGHT";
-    case VK_DOWN: return "DOWN";
-    default: break;
-    }
-    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-        return singleKeyNames.name[key];
-    return "";
-}
-
-void quitGame()
-{
-    releaseDisplay();
-    postQuitMessage();
 }

@@ -29,10 +29,4 @@ int32_t onStartMenuKey(int32_t key);
 int32_t onOptionsKey(int32_t key);
 int32_t onRedefineKeysKey(int32_t key);
 int32_t onHiscoresKey(int32_t key);
-// A new game from `level`, the pointer hidden: the state it leads to.
-int32_t newGame(int32_t level);
 void playMenuSound();
-const char* keyNameOf(int32_t key);
-
-// Ends the program from any state: releases the display, posts the quit.
-void quitGame();

@@ -5,7 +5,7 @@
 #include "core/state.h"
 #include "display/blit.h"
 #include "display/display.h"
-#include "ui/hiscores.h"
+#include "save/scores.h"
 #include "ui/menulayout.h"
 #include "ui/menus.h"
 #include "ui/nameentry.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/kept.h"
+#include "save/kept.h"
 #include "core/settings.h"
 #include "core/levels.h"
-#include "ui/menus.h"
+#include "core/keys.h"
 
 constexpr size_t LINE_MAX_BYTES = 200;
 constexpr int64_t FILE_MAX_BYTES = 1 << 16;

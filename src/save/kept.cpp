@@ -1,7 +1,7 @@
 // The kept values put in force at start-up and written back when they
 // change, each file through a replace of its own, so a game killed at any
 // moment keeps what was set before.
-#include "app/kept.h"
+#include "save/kept.h"
 #include <cerrno>
 #include <cstring>
 #include "core/settings.h"

@@ -61,7 +61,7 @@ static void musicArrived(const uint8_t* bytes, uint32_t size)
 static int pass()
 {
     int status = runLoopPass();
-    webWantsName(status < 0 && gameState == STATE_ENTER_NAME);
+    webShowState(status < 0 ? gameStateName(gameState) : "");
     return status;
 }
 

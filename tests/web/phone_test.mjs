@@ -1,8 +1,10 @@
 // The page on a phone, in portrait and in landscape: the whole picture on
-// the screen with nothing to scroll, the touch controls beside or under it,
-// the menus by taps, a game walked by the pad with a bomb laid by a second
-// finger, a pause, a life given up, a name typed on the phone's keyboard
-// and found after a reload. At each stop the page's recording played by
+// the screen with nothing to scroll, the touch controls beside or under it
+// from the start, a line that says what to tap, the menus by taps, a game
+// walked by the pad with a bomb laid by a second finger, a pause, a life
+// given up only at a second tap, screens that wait going on at a tap, a
+// name typed on the phone's keyboard, finished by Done or the keyboard's
+// Enter and found after a reload. At each stop the page's recording played by
 // quenzar-headless gives the same frames and state. Then the controls on a
 // desktop: hidden, shown after a touch, hidden after a key.
 //
@@ -75,6 +77,26 @@ async function checkLayout(page, d, where, controlsShown) {
     return canvas;
 }
 
+// The line under the picture: what to tap here, on the screen and clear of
+// the picture and the controls.
+async function checkHint(page, d, where, text) {
+    const shown = await page.evaluate(() => {
+        const line = document.getElementById("hint");
+        const r = line.getBoundingClientRect();
+        return { text: line.textContent, visible: line.offsetParent !== null && getComputedStyle(line).visibility !== "hidden",
+                 box: { x: r.left, y: r.top, width: r.width, height: r.height }, view: { width: innerWidth, height: innerHeight },
+                 controls: [...document.querySelectorAll(".touch-control")].map(b => {
+                     const c = b.getBoundingClientRect();
+                     return { x: c.left, y: c.top, width: c.width, height: c.height };
+                 }) };
+    });
+    check(shown.visible && shown.text === text, `${where}: the line says "${text}": "${shown.text}" (${shown.visible ? "shown" : "hidden"})`);
+    const b = shown.box;
+    check(b.x >= 0 && b.y >= 0 && b.x + b.width <= shown.view.width + 0.01 && b.y + b.height <= shown.view.height + 0.01,
+          `${where}: the line on the screen: ${JSON.stringify(b)}`);
+    check(!overlap(b, await d.canvasBox()) && shown.controls.every(c => !overlap(b, c)), `${where}: the line clear of the picture and the controls`);
+}
+
 // A page in a context of its own, watched, with the game's driver, fingers
 // on the screen and the controls found by name.
 const PHONE = { hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
@@ -89,7 +111,7 @@ async function openPage(options, pageStops = []) {
     return { context, page, cdp, touch, d, control };
 }
 
-async function phone(name, viewport) {
+async function phone(name, viewport, finishByDone) {
     const { context, page, cdp, touch, d, control } = await openPage({ viewport, ...PHONE }, stops);
     const tapAt = async p => { await touch.press(1, p); await page.waitForTimeout(30); await touch.lift(1); await page.waitForTimeout(30); };
     const tap = async n => tapAt(await control(n));
@@ -97,10 +119,12 @@ async function phone(name, viewport) {
 
     await page.goto(url + "?record");
     await d.inState("STATE_TITLE");
-    await checkLayout(page, d, name + " title", false);
+    const first = await checkLayout(page, d, name + " title", true);
+    await checkHint(page, d, name + " title", "Tap the picture to start");
     await tapGame(320, 240);
     await d.inState("STATE_MAIN_MENU");
-    await checkLayout(page, d, name + " after a touch", true);
+    const touched = await checkLayout(page, d, name + " after a touch", true);
+    check(JSON.stringify(first) === JSON.stringify(touched), `${name}: the picture stays put at the first tap: ${JSON.stringify(first)} then ${JSON.stringify(touched)}`);
     await d.until("Module.quenzarAudio.context && Module.quenzarAudio.context.state === 'running'", "the sound to start with a tap");
     await d.frames(2);
     await d.stop(name + "-main-menu");
@@ -155,23 +179,49 @@ async function phone(name, viewport) {
     await tap("Full screen");
     await d.until("document.fullscreenElement === null", "the end of full screen");
 
+    // Paused by Pause, on again by Pause, then by a tap on the picture.
     await tap("Pause");
     await d.inState("STATE_PAUSED");
     await tap("Pause");
     await d.inState("STATE_PLAYING");
+    await tap("Pause");
+    await d.inState("STATE_PAUSED");
+    await checkHint(page, d, name + " paused", "Paused: tap the picture or Pause to go on");
+    await tapGame(320, 240);
+    await d.inState("STATE_PLAYING");
 
-    // The lives given up; a game over; a name on the phone's keyboard.
+    // A slipped finger on Give up or Quit costs nothing: it only asks.
+    const giveUp = await control("Give up"), quit = await control("Quit");
+    const lives = (await d.state()).lives;
+    await tapAt(quit);
+    await tapAt(giveUp);
+    await d.frames(3);
+    check((await d.state()).gameState === "STATE_PLAYING" && (await d.state()).lives === lives &&
+          await page.evaluate(() => Module.quenzarRunning), `${name}: one tap on Give up or Quit does nothing`);
+    check(await page.getByRole("button", { name: "Give up?", exact: true }).isVisible(), `${name}: Give up asks`);
+    await page.waitForTimeout(3200);
+    check(await page.getByRole("button", { name: "Quit", exact: true }).isVisible(), `${name}: Quit stops asking`);
+
+    // The lives given up at a second tap; each life lost and the game
+    // over go on at a tap on the picture; a name on the phone's keyboard.
     for (let life = 0; life < 8; life++) {
         const s = await d.state();
-        if (s.gameState === "STATE_PLAYING") await tap("Give up");
-        else if (s.gameState === "STATE_LIFE_LOST") await tap("Bomb");
-        else break;
+        if (s.gameState === "STATE_PLAYING") {
+            await tapAt(giveUp);
+            await tapAt(giveUp);
+        } else if (s.gameState === "STATE_LIFE_LOST") {
+            await tapGame(320, 240);
+        } else {
+            break;
+        }
         await d.frames(2);
     }
     await d.inState("STATE_GAME_OVER");
+    await checkHint(page, d, name + " game over", "Tap the picture to go on");
     await d.stop(name + "-game-over");
-    await tap("Bomb");
+    await tapGame(100, 100);
     await d.inState("STATE_ENTER_NAME");
+    await checkHint(page, d, name + " name entry", "Type your name, then tap Done");
     await d.until("document.activeElement && document.activeElement.id === 'name-entry'", "the phone's keyboard to open");
     // A phone's keyboard: text with no key events, and an Enter that has
     // no place on the keyboard.
@@ -184,9 +234,15 @@ async function phone(name, viewport) {
     await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Backspace", code: "", windowsVirtualKeyCode: 8 });
     await d.frames(2);
     await d.stop(name + "-enter-name");
-    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
-    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
+    if (finishByDone) {
+        await tap("Done");
+    } else {
+        await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
+        await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Enter", code: "", windowsVirtualKeyCode: 13 });
+    }
     await d.inState("STATE_HISCORES");
+    check((await d.state()).hiscores.some(e => e.name.trim() === "PH1"), `${name}: the name saved as typed, no space added`);
+    check(await page.getByRole("button", { name: "Bomb", exact: true }).isVisible(), `${name}: Done is Bomb again`);
     check(await page.evaluate(() => document.activeElement.id !== "name-entry"), `${name}: the keyboard closes after the name`);
     // The keyboard's closing takes the focus from the name field, not from
     // the page: the table is drawn and the game goes on.
@@ -249,6 +305,12 @@ async function frameCost() {
 // none again after a key or a gamepad.
 async function desktop() {
     const { context, page, touch, d } = await openPage({ viewport: { width: 1400, height: 1100 } });
+    // A touch screen beside a mouse, as a desktop's is: the browser's touch
+    // emulation alone would say there is no mouse.
+    await context.addInitScript(() => {
+        const real = window.matchMedia.bind(window);
+        window.matchMedia = q => q === "(any-pointer: fine)" ? { matches: true, media: q } : real(q);
+    });
     await page.goto(url);
     await d.inState("STATE_TITLE");
     const canvas = await checkLayout(page, d, "desktop", false);
@@ -278,8 +340,8 @@ async function desktop() {
 try {
     if (shots)
         fs.mkdirSync(shots, { recursive: true });
-    await phone("portrait", { width: 390, height: 844 });
-    await phone("landscape", { width: 844, height: 390 });
+    await phone("portrait", { width: 390, height: 844 }, true);
+    await phone("landscape", { width: 844, height: 390 }, false);
     await turned();
     await frameCost();
     await desktop();

@@ -2,12 +2,17 @@
 // and lets go of the key the game has bound to it, as the keyboard would,
 // so the game never learns where a key came from.
 #include <emscripten.h>
+#include <cstdio>
+#include <cstring>
 #include "platform/keycodes.h"
 #include "platform/web/w_local.h"
 #include "platform/web/web.h"
 
+static bool wantsName = false;
+
 // The page's controls, in its order: Up, Down, Left, Right, Bomb, Pause,
-// Give up, Quit.
+// Give up, Quit. While the game waits for a name, Bomb is Done: a space
+// there would be typed into the name.
 static int32_t keyOfControl(int control)
 {
     const PadKeys& keys = webPadKeys();
@@ -16,7 +21,7 @@ static int32_t keyOfControl(int control)
     case 1: return keys.down;
     case 2: return keys.left;
     case 3: return keys.right;
-    case 4: return keys.south;
+    case 4: return wantsName ? VK_RETURN : keys.south;
     case 5: return keys.start;
     case 6: return keys.back;
     case 7: return VK_F12;
@@ -76,11 +81,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webTypeEnter()
     typeKey(VK_RETURN);
 }
 
-void webWantsName(bool on)
+void webShowState(const char* state)
 {
-    static bool was = false;
-    if (on == was)
+    static char shown[32] = "";
+    if (strcmp(state, shown) == 0)
         return;
-    was = on;
-    EM_ASM({ if (Module.quenzarWantsName) Module.quenzarWantsName($0 !== 0); }, on);
+    snprintf(shown, sizeof shown, "%s", state);
+    wantsName = strcmp(state, "STATE_ENTER_NAME") == 0;
+    EM_ASM({ if (Module.quenzarStateShown) Module.quenzarStateShown(UTF8ToString($0)); }, state);
 }

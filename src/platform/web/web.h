@@ -14,9 +14,10 @@ void webRun(bool (*start)(), int (*pass)());
 // The game's state as one line of JSON, for window.quenzarState().
 void webSetStateSource(const char* (*source)());
 
-// Whether the game waits for a name: the page then brings up a phone's
-// keyboard.
-void webWantsName(bool on);
+// The game's state by its name, after each pass: the page says what to tap
+// on it and, while the game waits for a name, brings up a phone's keyboard
+// and turns Bomb into Done.
+void webShowState(const char* state);
 
 // A file of the game's data made by the page's program rather than
 // downloaded, kept where the game reads its data; false if it cannot be.

@@ -1,5 +1,6 @@
-// quenzar-levels as a pack maker runs it: check's lines and statuses, and
-// show's level as the game sets it up.
+// quenzar-levels and quenzar-solve as a pack maker runs them: check's lines
+// and statuses, show's level as the game sets it up, and what either says
+// of a command line it cannot take.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 #include "core/levelsource.h"
 #include "level_fixture.h"
+#include "solver.h"
 
 namespace {
 
@@ -168,6 +170,97 @@ TEST(QuenzarLevels, ShowPrintsTheLevelAsTheGameSetsItUp)
     EXPECT_EQ(ihdr[6] * 256 + ihdr[7], 480);
     fs::remove(png);
     fs::remove(pack);
+}
+
+// Lines on standard error, each with its newline.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(QuenzarLevels, WhatTheCommandLineCannotTakeIsOneLineAndStatusTwo)
+{
+    // A count that strtoull would wrap or take whole is no budget.
+    const std::string range = budgetRange();
+    struct Case {
+        std::string program, args, err;
+    };
+    const Case cases[] = {
+        {QUENZAR_LEVELS_PATH, "check --budget -1 " + examplePack,
+         "quenzar-levels: invalid value '-1' for '--budget' (" + range + ")"},
+        {QUENZAR_LEVELS_PATH, "check --budget 0 " + examplePack,
+         "quenzar-levels: invalid value '0' for '--budget' (" + range + ")"},
+        {QUENZAR_LEVELS_PATH, "check --budget 18446744073709551617 " + examplePack,
+         "quenzar-levels: invalid value '18446744073709551617' for '--budget' (" + range + ")"},
+        {QUENZAR_LEVELS_PATH, "check --budget 20000000001 " + examplePack,
+         "quenzar-levels: invalid value '20000000001' for '--budget' (" + range + ")"},
+        {QUENZAR_LEVELS_PATH, "check --budget ' 5' " + examplePack,
+         "quenzar-levels: invalid value ' 5' for '--budget' (" + range + ")"},
+        {QUENZAR_LEVELS_PATH, "show --png '' " + examplePack + " 1",
+         "quenzar-levels: invalid value '' for '--png' (the name of a file to write)"},
+        {QUENZAR_SOLVE_PATH, "--frames -1 1", "quenzar-solve: invalid value '-1' for '--frames' (" + range + ")"},
+        {QUENZAR_SOLVE_PATH, "--frames 1x 1", "quenzar-solve: invalid value '1x' for '--frames' (" + range + ")"},
+        {QUENZAR_SOLVE_PATH, "--levels " + examplePack + " 4",
+         "quenzar-solve: there is no level 4: the levels played hold 1 to 3"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = levelsTool(c.args, c.program);
+        EXPECT_EQ(run.status, 2) << c.args << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.args;
+        EXPECT_EQ(run.err, c.err + "\n") << c.args;
+    }
+}
+
+TEST(QuenzarLevels, AFileThatIsNoPackGetsTheGamesHundredLinesAndACount)
+{
+    // Every line of it a fault: the game's cap, not one line each.
+    std::string junk;
+    for (int i = 0; i < 5000; i++)
+        junk += "this is no level " + std::to_string(i) + "\n";
+    std::string pack = scratch("junk", junk);
+    ToolRun run = levelsTool("check " + pack);
+    EXPECT_EQ(run.status, 2);
+    std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 101u) << run.err.substr(0, 2000);
+    EXPECT_EQ(lines[0].rfind(pack + ":1:1: level 1 ", 0), 0u) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[100], std::regex(".*: [0-9]+ more faults"))) << lines[100];
+    fs::remove(pack);
+}
+
+TEST(QuenzarLevels, SolveNamesItsFilesFromWhereItStartedWhateverTheOrder)
+{
+    fs::path here = testing::TempDir() + "solve_order_" + std::to_string(getpid());
+    fs::create_directories(here / "out");
+    fs::copy_file(examplePack, here / "pack.txt");
+    const std::string data = QUENZAR_DATA_DIR;
+    for (const std::string& args : {"--dir " + data + " --levels pack.txt --out out 1",
+                                    "--levels pack.txt --out out --dir " + data + " 1"}) {
+        fs::remove(here / "out" / "01.txt");
+        ToolRun run = levelsTool(args, "cd '" + here.string() + "' && " QUENZAR_SOLVE_PATH);
+        EXPECT_EQ(run.status, 0) << args << "\n" << run.err;
+        EXPECT_EQ(run.out.rfind("level 1: found in ", 0), 0u) << args << "\n" << run.out;
+        EXPECT_TRUE(fs::exists(here / "out" / "01.txt")) << args;
+    }
+    fs::remove_all(here);
+}
+
+TEST(QuenzarLevels, ATimeOutSaysWhetherTheBudgetRanOutOrEveryPlanWasTried)
+{
+    SolveBudget budget;
+    budget.frames = 20000000;
+    SolveResult ranOut;
+    ranOut.reason = "the budget ran out";
+    EXPECT_EQ(timedOutLine(ranOut, budget), "no way found within 20000000 world frames (the budget ran out)");
+    SolveResult tried;
+    tried.everyPlanTried = true;
+    tried.framesStepped = 41234;
+    tried.reason = "every plan the search makes was tried";
+    EXPECT_EQ(timedOutLine(tried, budget),
+              "no way found: every plan the search makes was tried, in 41234 of its 20000000 world frames");
 }
 
 }  // namespace

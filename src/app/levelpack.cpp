@@ -38,17 +38,21 @@ void useLevelPack(const std::vector<SourceLevel>& levels)
     useHiscoreFile(levels.empty() ? "hiscores.dat" : packHiscoreFile(levels));
 }
 
+void printPackFaults(const std::string& path, const std::vector<std::string>& faults)
+{
+    const size_t shown = 100;
+    for (size_t i = 0; i < faults.size() && i < shown; i++)
+        fprintf(stderr, "%s\n", faults[i].c_str());
+    if (faults.size() > shown)
+        fprintf(stderr, "%s: %zu more faults\n", path.c_str(), faults.size() - shown);
+}
+
 bool chooseLevelPack(const char* path)
 {
     std::vector<SourceLevel> levels;
     std::vector<std::string> faults;
     bool ok = readLevelPack(path, &levels, &faults);
-    // A file that is no pack at all would fault on every line.
-    const size_t shown = 100;
-    for (size_t i = 0; i < faults.size() && i < shown; i++)
-        fprintf(stderr, "%s\n", faults[i].c_str());
-    if (faults.size() > shown)
-        fprintf(stderr, "%s: %zu more faults\n", path, faults.size() - shown);
+    printPackFaults(path, faults);
     if (ok)
         useLevelPack(levels);
     return ok;

@@ -14,6 +14,9 @@ bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, st
 // The levels every start from now on plays: a pack's, or the game's own
 // for an empty list. Kept through resetProgram, as a command-line choice.
 void useLevelPack(const std::vector<SourceLevel>& levels);
+// Faults on standard error, as the game says them: a file that is no pack at
+// all would fault on every line, so the first 100 and a count of the rest.
+void printPackFaults(const std::string& path, const std::vector<std::string>& faults);
 // The same from a file: the faults on standard error and false when the
 // pack is refused.
 bool chooseLevelPack(const char* path);

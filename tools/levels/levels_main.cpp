@@ -64,6 +64,7 @@ static std::string dataFolder()
 }
 
 // The pack read without a fault of its notation; its rule faults in *rules.
+// The faults said as the game says them.
 static bool readPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<LevelFault>* rules)
 {
     std::string text;
@@ -73,14 +74,13 @@ static bool readPack(const std::string& path, std::vector<SourceLevel>* levels, 
     }
     std::vector<LevelFault> faults;
     parseLevels(text, 1, LEVEL_COUNT, levels, &faults);
-    for (const LevelFault& f : faults)
-        fprintf(stderr, "%s\n", faultLine(path, f).c_str());
-    if (!faults.empty())
-        return false;
-    checkLevels(*levels, rules);
-    for (const LevelFault& f : *rules)
-        fprintf(stderr, "%s\n", faultLine(path, f).c_str());
-    return true;
+    if (faults.empty())
+        checkLevels(*levels, rules);
+    std::vector<std::string> lines;
+    for (const LevelFault& f : faults.empty() ? *rules : faults)
+        lines.push_back(faultLine(path, f));
+    printPackFaults(path, lines);
+    return faults.empty();
 }
 
 static bool enter(const std::string& dir)
@@ -132,9 +132,7 @@ static int check(const std::string& path, const std::string& dir, uint64_t budge
             printf("level %d: not winnable: %s\n", level.number, r.reason.c_str());
             status = 1;
         } else {
-            // Nothing proven either way: said as such.
-            printf("level %d: not winnable: no way found within %llu world frames (%s)\n", level.number,
-                   (unsigned long long)budget.frames, r.reason.empty() ? solveOutcomeName(r.outcome) : r.reason.c_str());
+            printf("level %d: not winnable: %s\n", level.number, timedOutLine(r, budget).c_str());
             status = 1;
         }
         fflush(stdout);
@@ -187,12 +185,19 @@ int main(int argc, char** argv)
         if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
             dir = argv[++i];
         } else if (strcmp(argv[i], "--png") == 0 && i + 1 < argc && command == "show") {
-            png = fs::absolute(argv[++i]).string();
+            // Named from here: the game runs in its data folder.
+            std::error_code ec;
+            png = *argv[++i] ? fs::absolute(argv[i], ec).string() : "";
+            if (png.empty()) {
+                fprintf(stderr, "quenzar-levels: invalid value '%s' for '--png' (the name of a file to write)\n",
+                        argv[i]);
+                return 2;
+            }
         } else if (strcmp(argv[i], "--budget") == 0 && i + 1 < argc && command == "check") {
-            char* end = nullptr;
-            budget = strtoull(argv[++i], &end, 10);
-            if (*end || budget == 0)
-                return usage();
+            if (!readBudgetFrames(argv[++i], &budget)) {
+                fprintf(stderr, "quenzar-levels: invalid value '%s' for '--budget' (%s)\n", argv[i], budgetRange());
+                return 2;
+            }
         } else if (argv[i][0] == '-' && argv[i][1]) {
             return usage();
         } else {

@@ -149,6 +149,39 @@ bool playsBack(const LevelTables& tables, const std::vector<std::string>& script
 
 }  // namespace
 
+bool readBudgetFrames(const char* text, uint64_t* frames)
+{
+    uint64_t n = 0;
+    if (!*text)
+        return false;
+    for (const char* c = text; *c; c++) {
+        if (*c < '0' || *c > '9')
+            return false;
+        n = n * 10 + (uint64_t)(*c - '0');
+        if (n > MAX_BUDGET_FRAMES)
+            return false;
+    }
+    if (n == 0)
+        return false;
+    *frames = n;
+    return true;
+}
+
+const char* budgetRange()
+{
+    static const std::string range = "a whole number of world frames from 1 to " + std::to_string(MAX_BUDGET_FRAMES);
+    return range.c_str();
+}
+
+std::string timedOutLine(const SolveResult& result, const SolveBudget& budget)
+{
+    if (result.everyPlanTried)
+        return "no way found: every plan the search makes was tried, in " + std::to_string(result.framesStepped)
+               + " of its " + std::to_string(budget.frames) + " world frames";
+    return "no way found within " + std::to_string(budget.frames) + " world frames ("
+           + (result.reason.empty() ? solveOutcomeName(result.outcome) : result.reason) + ")";
+}
+
 const char* solveOutcomeName(SolveOutcome outcome)
 {
     switch (outcome) {
@@ -232,7 +265,8 @@ SolveResult solveLevel(int32_t level, const SolveBudget& budget)
     result.statesTried = s.plansTried;
     result.framesStepped = s.tape.stepped;
     if (!s.done) {
-        result.reason = s.open.empty() ? "every plan the search makes was tried" : "the budget ran out";
+        result.everyPlanTried = s.open.empty();
+        result.reason = result.everyPlanTried ? "every plan the search makes was tried" : "the budget ran out";
         return finish();
     }
     if (!playsBack(tables, result.script)) {

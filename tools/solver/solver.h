@@ -18,9 +18,21 @@ struct SolveBudget {
     uint64_t frames = 20000000;
 };
 
+// The most a budget may be given on a command line: some two hours.
+constexpr uint64_t MAX_BUDGET_FRAMES = 20000000000ull;
+
+// A budget as written on a command line: a whole number of frames from 1 to
+// MAX_BUDGET_FRAMES, nothing before or after it. False for anything else,
+// "-1" included, which strtoull would take as the largest number there is.
+bool readBudgetFrames(const char* text, uint64_t* frames);
+
+// What a budget on the command line must be, for its error line.
+const char* budgetRange();
+
 struct SolveResult {
     SolveOutcome outcome = SOLVE_TIMED_OUT;
     std::string reason;               // one line, for anything but SOLVE_FOUND
+    bool everyPlanTried = false;      // timed out with the budget left: the search had no plan to try
     std::vector<std::string> script;  // quenzar-headless lines, "activate 1" and "start N" first
     uint32_t frames = 0;              // frames of play up to the finish
     uint32_t bombs = 0;               // bombs laid on the way
@@ -39,3 +51,7 @@ SolveResult solveLevel(int32_t level, const SolveBudget& budget);
 
 // "found", "unwinnable" or "timed out".
 const char* solveOutcomeName(SolveOutcome outcome);
+
+// Why a search that timed out found nothing, in one line: the budget ran
+// out, or every plan was tried within it (more frames would find no more).
+std::string timedOutLine(const SolveResult& result, const SolveBudget& budget);

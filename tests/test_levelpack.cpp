@@ -151,9 +151,12 @@ TEST(LevelPack, EachBrokenRuleIsRefusedWithItsPlace)
     PackRun missing = runPack(dir, dir + "/no-such-pack.txt", "frames 1\n");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, dir + "/no-such-pack.txt: cannot be read: No such file or directory\n");
-    PackRun endless = runPack(dir, "/dev/zero", "frames 1\n");
-    EXPECT_EQ(endless.status, 2);
-    EXPECT_EQ(endless.err, "/dev/zero: cannot be read: File too large\n");
+    std::string huge = dir + "/huge.txt";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, MAX_PACK_BYTES + 1);
+    PackRun tooLarge = runPack(dir, huge, "frames 1\n");
+    EXPECT_EQ(tooLarge.status, 2);
+    EXPECT_EQ(tooLarge.err, huge + ": cannot be read: File too large\n");
     // A file that is no pack: a line a fault, up to a hundred, then their count.
     std::string junk;
     for (int k = 0; k < 150; k++)

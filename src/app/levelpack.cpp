@@ -6,17 +6,33 @@
 #include "core/levelrules.h"
 #include "core/levels.h"
 #include "core/levelwrite.h"
+#include "platform/platform.h"
 #include "save/scores.h"
 #include "world/levelfile.h"
 
 static std::vector<SourceLevel> pack;
 
+bool readPackText(const std::string& path, std::string* text, std::string* fault)
+{
+    const char* why;
+    FILE* f = platformOpenNamed(path.c_str(), &why);
+    if (!f) {
+        *fault = path + ": cannot be read: " + why;
+        return false;
+    }
+    bool ok = readTextFile(f, text);
+    if (!ok)
+        *fault = path + ": cannot be read: " + strerror(errno);
+    fclose(f);
+    return ok;
+}
+
 bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<std::string>* faults)
 {
     levels->clear();
-    std::string text;
-    if (!readTextFile(path, &text)) {
-        faults->push_back(path + ": cannot be read: " + strerror(errno));
+    std::string text, fault;
+    if (!readPackText(path, &text, &fault)) {
+        faults->push_back(fault);
         return false;
     }
     std::vector<LevelFault> found;

@@ -5,6 +5,11 @@
 #include <vector>
 #include "core/levelsource.h"
 
+// The text of the pack at `path`, opened as every file the player names is
+// (a regular file only, never a wait); false with *fault the one line saying
+// why it cannot be read.
+bool readPackText(const std::string& path, std::string* text, std::string* fault);
+
 // Reads the pack at `path` and checks it by the game's rules: 1 to 50
 // levels, each written as a file of levels/ is. Every fault goes to
 // *faults, one line each, naming the file, line and column; a file that

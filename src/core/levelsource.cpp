@@ -181,19 +181,15 @@ std::string faultLine(const std::string& file, const LevelFault& fault)
            + std::to_string(fault.level) + " " + fault.text;
 }
 
-bool readTextFile(const std::string& path, std::string* text)
+bool readTextFile(FILE* f, std::string* text)
 {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
     text->clear();
     char buf[4096];
     size_t n;
     while (text->size() <= MAX_PACK_BYTES && (n = fread(buf, 1, sizeof buf, f)) > 0)
         text->append(buf, n);
     bool ok = !ferror(f) && text->size() <= MAX_PACK_BYTES;
-    int saved = text->size() > MAX_PACK_BYTES ? EFBIG : errno;
-    fclose(f);
-    errno = saved;
+    if (text->size() > MAX_PACK_BYTES)
+        errno = EFBIG;
     return ok;
 }

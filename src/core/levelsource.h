@@ -2,6 +2,7 @@
 // before they are packed into the level file.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "core/grid.h"
@@ -42,6 +43,6 @@ std::string faultLine(const std::string& file, const LevelFault& fault);
 // Fifty levels with room for comments; anything larger is no pack.
 constexpr size_t MAX_PACK_BYTES = 1 << 20;
 
-// The whole of a file, or false with errno set: EFBIG for one larger than
-// MAX_PACK_BYTES (a pack may be any file, /dev/zero included).
-bool readTextFile(const std::string& path, std::string* text);
+// The whole of an open file, or false with errno set: EFBIG for one larger
+// than MAX_PACK_BYTES (a pack may be any file). The caller opens and closes.
+bool readTextFile(FILE* f, std::string* text);

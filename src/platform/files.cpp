@@ -15,24 +15,36 @@
 // How long a save waits for another game's save to finish.
 constexpr int LOCK_WAIT_MS = 10000;
 
-FILE* platformOpenRead(const char* name)
+FILE* platformOpenNamed(const char* path, const char** why)
 {
-    std::string where = fileToRead(name);
-    const char* path = where.c_str();
     // Without O_NONBLOCK the open of a pipe waits for a writer, for ever.
-    int fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        *why = strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = S_ISDIR(st.st_mode) ? strerror(EISDIR) : "not a regular file";
         close(fd);
         errno = EINVAL;
         return nullptr;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* f = fdopen(fd, "rb");
-    if (!f)
+    if (!f) {
+        *why = strerror(errno);
         close(fd);
+    }
     return f;
+}
+
+FILE* platformOpenRead(const char* name)
+{
+    const char* why;
+    return platformOpenNamed(fileToRead(name).c_str(), &why);
 }
 
 // The replace under way: the file written, the one it is to become, and

@@ -147,6 +147,11 @@ void platformReleaseVoice(PlatformVoice* voice);
 // An existing regular file opened for reading, or null. A folder, a pipe or
 // a device by that name is no file to the game, and the open never waits.
 FILE* platformOpenRead(const char* path);
+// A file the player named (a pack, a recording, a script, the settings),
+// by its path from the current folder, opened for reading as the game's own
+// files are: only a regular file, and at once. Null, with *why saying why
+// in a few words, for anything else; the caller names the file.
+FILE* platformOpenNamed(const char* path, const char** why);
 // A new file that is to take the place of `path` whole, opened for writing
 // beside it; null when it cannot be made. When `path` is a symbolic link
 // the file it leads to is the one replaced, beside itself, and the link

@@ -1,9 +1,6 @@
 // --playback FILE: a recording read whole, then handed to the backend pass
 // by pass in place of the keyboard, the mouse and the clock.
 #include "platform/playback.h"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -138,32 +135,6 @@ static bool stepOfLine(const std::string& line, PlayedStep* played, bool* any)
     }
 }
 
-// Only a regular file, opened without waiting: a pipe or a device would
-// hang the start or never end.
-static FILE* openRecording(const char* path, std::string* error)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        *error = std::string(path) + ": " + strerror(errno);
-        if (fd >= 0)
-            close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *error = std::string(path) + ": " + (S_ISDIR(st.st_mode) ? strerror(EISDIR) : "not a regular file");
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "r");
-    if (!f) {
-        *error = std::string(path) + ": " + strerror(errno);
-        close(fd);
-    }
-    return f;
-}
-
 // Every line checked as it comes, so that a file that is no recording is
 // refused at its first line that is not one.
 static bool readSteps(FILE* f, const char* path, std::string* error)
@@ -227,9 +198,13 @@ bool playbackFrom(const char* path, std::string* error)
     active = ended = closeDue = false;
     held.clear();
     clockMs = 0;
-    FILE* f = openRecording(path, error);
-    if (!f)
+    // A pipe or a device would hang the start or never end.
+    const char* why;
+    FILE* f = platformOpenNamed(path, &why);
+    if (!f) {
+        *error = std::string(path) + ": " + why;
         return false;
+    }
     bool ok = readSteps(f, path, error);
     fclose(f);
     if (!ok) {

@@ -7,6 +7,7 @@
 #include "app/levelpack.h"
 #include <string>
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "runner.h"
 
 static int usage()
@@ -54,9 +55,10 @@ int main(int argc, char** argv)
     }
     FILE* script = stdin;
     if (scriptPath) {
-        script = fopen(scriptPath, "r");
+        const char* why;
+        script = platformOpenNamed(scriptPath, &why);
         if (!script) {
-            fprintf(stderr, "quenzar-headless: cannot open %s: %s\n", scriptPath, strerror(errno));
+            fprintf(stderr, "quenzar-headless: cannot open %s: %s\n", scriptPath, why);
             return 2;
         }
     }

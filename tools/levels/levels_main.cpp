@@ -67,9 +67,9 @@ static std::string dataFolder()
 // The faults said as the game says them.
 static bool readPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<LevelFault>* rules)
 {
-    std::string text;
-    if (!readTextFile(path, &text)) {
-        fprintf(stderr, "quenzar-levels: cannot read %s: %s\n", path.c_str(), strerror(errno));
+    std::string text, fault;
+    if (!readPackText(path, &text, &fault)) {
+        fprintf(stderr, "quenzar-levels: %s\n", fault.c_str());
         return false;
     }
     std::vector<LevelFault> faults;

@@ -82,8 +82,13 @@ int main(int argc, char** argv)
     for (int k = 1; k <= LEVEL_COUNT; k++) {
         std::string path = (levelDir / levelFileName(k)).string();
         std::string text;
-        if (!readTextFile(path, &text)) {
-            fprintf(stderr, "mklevels: cannot read %s: %s\n", path.c_str(), strerror(errno));
+        FILE* f = fopen(path.c_str(), "rb");
+        bool read = f && readTextFile(f, &text);
+        int why = errno;
+        if (f)
+            fclose(f);
+        if (!read) {
+            fprintf(stderr, "mklevels: cannot read %s: %s\n", path.c_str(), strerror(why));
             failures++;
             continue;
         }

@@ -1,0 +1,89 @@
+// Files the player names on a command line (a pack, a script, a recording),
+// opened by one rule in every program: a regular file, else one line and
+// status 2 at once, never a wait on a pipe.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Named {
+    std::string what, command;  // @ stands for the file named
+};
+
+// The hang a pipe gave is bounded here by `timeout`, whose status is 124.
+TEST(NamedFiles, WhatIsNoRegularFileIsOneLineAndStatusTwoAtOnce)
+{
+    std::string scratch = testing::TempDir() + "named_" + std::to_string(getpid());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch + "/folder");
+    std::string fifo = scratch + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string build = QUENZAR_BUILD_DIR;
+    const Named programs[] = {
+        {"the game's pack", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + build + "/quenzar --levels @"},
+        {"the game's recording", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + build + "/quenzar --playback @"},
+        {"the runner's pack", std::string(QUENZAR_HEADLESS_PATH) + " --levels @"},
+        {"the runner's script", std::string(QUENZAR_HEADLESS_PATH) + " --script @"},
+        {"the bot's pack", std::string(QUENZAR_SOLVE_PATH) + " --levels @ 1"},
+        {"a pack checked", std::string(QUENZAR_LEVELS_PATH) + " check @"},
+        {"a pack shown", std::string(QUENZAR_LEVELS_PATH) + " show @ 1"},
+    };
+    const struct {
+        std::string path, why;
+    } files[] = {
+        {fifo, "not a regular file"},
+        {scratch + "/folder", "Is a directory"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const Named& p : programs)
+        for (const auto& f : files) {
+            std::string command = p.command;
+            command.replace(command.find('@'), 1, f.path);
+            std::string err = scratch + "/err";
+            int status = system(("timeout 20 " + command + " </dev/null >/dev/null 2>" + err).c_str());
+            int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::string said = readText(err);
+            EXPECT_EQ(code, 2) << p.what << " " << f.path << ": " << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << p.what << " " << f.path << ": " << said;
+            EXPECT_NE(said.find(f.path), std::string::npos) << p.what << ": " << said;
+            EXPECT_NE(said.find(f.why), std::string::npos) << p.what << " " << f.path << ": " << said;
+        }
+    fs::remove_all(scratch);
+}
+
+TEST(NamedFiles, ARegularFileIsOpenedAndReadWhole)
+{
+    std::string path = testing::TempDir() + "named_regular_" + std::to_string(getpid());
+    std::ofstream(path) << "code: X\n";
+    const char* why = nullptr;
+    FILE* f = platformOpenNamed(path.c_str(), &why);
+    ASSERT_NE(f, nullptr) << why;
+    char line[16] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "code: X\n");
+    fclose(f);
+    fs::remove(path);
+    EXPECT_EQ(platformOpenNamed(path.c_str(), &why), nullptr);
+    EXPECT_STREQ(why, "No such file or directory");
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ bool platformOpenSound()
     if (device)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sdlFailed("no sound");
+        sdlFailed("SDL could not start its audio");
         return false;
     }
     SDL_AudioSpec want = {};
@@ -64,7 +64,7 @@ bool platformOpenSound()
     // only shows when it is opened.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!device) {
-        sdlFailed("no sound device");
+        sdlFailed("the audio device did not open");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

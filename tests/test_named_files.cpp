@@ -1,6 +1,7 @@
 // Files the player names on a command line (a pack, a script, a recording),
 // opened by one rule in every program: a regular file, else one line and
-// status 2 at once, never a wait on a pipe.
+// status 2 at once, never a wait on a pipe. A script alone may be a pipe:
+// it is a stream of commands, as standard input is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@ std::string readText(const std::string& path)
 
 struct Named {
     std::string what, command;  // @ stands for the file named
+    bool stream;                // a pipe is what it reads, as from standard input
 };
 
 // The hang a pipe gave is bounded here by `timeout`, whose status is 124.
@@ -39,13 +41,13 @@ TEST(NamedFiles, WhatIsNoRegularFileIsOneLineAndStatusTwoAtOnce)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string build = QUENZAR_BUILD_DIR;
     const Named programs[] = {
-        {"the game's pack", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + build + "/quenzar --levels @"},
-        {"the game's recording", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + build + "/quenzar --playback @"},
-        {"the runner's pack", std::string(QUENZAR_HEADLESS_PATH) + " --levels @"},
-        {"the runner's script", std::string(QUENZAR_HEADLESS_PATH) + " --script @"},
-        {"the bot's pack", std::string(QUENZAR_SOLVE_PATH) + " --levels @ 1"},
-        {"a pack checked", std::string(QUENZAR_LEVELS_PATH) + " check @"},
-        {"a pack shown", std::string(QUENZAR_LEVELS_PATH) + " show @ 1"},
+        {"the game's pack", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + build + "/quenzar --levels @", false},
+        {"the game's recording", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + build + "/quenzar --playback @", false},
+        {"the runner's pack", std::string(QUENZAR_HEADLESS_PATH) + " --levels @", false},
+        {"the runner's script", std::string(QUENZAR_HEADLESS_PATH) + " --script @", true},
+        {"the bot's pack", std::string(QUENZAR_SOLVE_PATH) + " --levels @ 1", false},
+        {"a pack checked", std::string(QUENZAR_LEVELS_PATH) + " check @", false},
+        {"a pack shown", std::string(QUENZAR_LEVELS_PATH) + " show @ 1", false},
     };
     const struct {
         std::string path, why;
@@ -56,6 +58,8 @@ TEST(NamedFiles, WhatIsNoRegularFileIsOneLineAndStatusTwoAtOnce)
     };
     for (const Named& p : programs)
         for (const auto& f : files) {
+            if (p.stream && f.path == fifo)
+                continue;
             std::string command = p.command;
             command.replace(command.find('@'), 1, f.path);
             std::string err = scratch + "/err";

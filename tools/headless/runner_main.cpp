@@ -1,5 +1,6 @@
 // quenzar-headless [--dir DIR] [--script FILE] [--fail WHAT] [--frame-hashes FILE] [--levels FILE]
 //                  [--settings FILE]
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -55,8 +56,14 @@ int main(int argc, char** argv)
     }
     FILE* script = stdin;
     if (scriptPath) {
-        const char* why;
-        script = platformOpenNamed(scriptPath, &why);
+        // A script is a stream: from a pipe it waits for its driver, as
+        // from standard input. Any other file is named as the rest are.
+        struct stat st;
+        const char* why = nullptr;
+        bool pipe = stat(scriptPath, &st) == 0 && S_ISFIFO(st.st_mode);
+        script = pipe ? fopen(scriptPath, "r") : platformOpenNamed(scriptPath, &why);
+        if (!script && !why)
+            why = strerror(errno);
         if (!script) {
             fprintf(stderr, "quenzar-headless: cannot open %s: %s\n", scriptPath, why);
             return 2;

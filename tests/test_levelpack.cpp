@@ -169,6 +169,44 @@ TEST(LevelPack, EachBrokenRuleIsRefusedWithItsPlace)
     fs::remove_all(dir);
 }
 
+// A pack as editors write it: CR LF line ends and a UTF-8 byte-order mark
+// read as plain lines; CR alone is said for what it is.
+TEST(LevelPack, LineEndsAndAByteOrderMarkAsEditorsWriteThem)
+{
+    auto withEnds = [](const std::string& text, const std::string& end) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    const std::string level = goodLevel;
+    const struct {
+        const char* what;
+        std::string text;
+    } read[] = {
+        {"LF", level},
+        {"CR LF", withEnds(level, "\r\n")},
+        {"mark and LF", "\xEF\xBB\xBF" + level},
+        {"mark and CR LF", "\xEF\xBB\xBF" + withEnds(level, "\r\n")},
+        {"mark before a comment", "\xEF\xBB\xBF; my pack\n" + level},
+    };
+    for (const auto& c : read) {
+        std::vector<SourceLevel> levels;
+        std::vector<LevelFault> faults;
+        parseLevels(c.text, 1, 50, &levels, &faults);
+        EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : faults[0].text);
+        ASSERT_EQ(levels.size(), 1u) << c.what;
+        EXPECT_EQ(levels[0].code, "TEST") << c.what;
+        EXPECT_EQ(levels[0].codeColumn, 7) << c.what << ": columns count from after the mark";
+    }
+    std::vector<SourceLevel> levels;
+    std::vector<LevelFault> faults;
+    parseLevels("; my pack\r" + withEnds(level, "\r"), 1, 50, &levels, &faults);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faultLine("p.txt", faults[0]),
+              "p.txt:1:1: level 1 is missing: the file's lines end in a carriage return alone, where LF or CR LF belongs");
+}
+
 // In-process: the pack is chosen for every start until the game's own levels are.
 class PackPlay : public testing::Test {
 protected:

@@ -131,7 +131,16 @@ struct LevelReader {
 void parseLevels(const std::string& text, int firstNumber, int maxLevels, std::vector<SourceLevel>* levels,
                  std::vector<LevelFault>* faults)
 {
-    std::istringstream in(text);
+    // Lines ended by CR alone would read as one line: said as such rather
+    // than as a file with no level.
+    if (text.find('\n') == std::string::npos && text.find('\r') != std::string::npos) {
+        faults->push_back({firstNumber, 1, 1,
+                           "is missing: the file's lines end in a carriage return alone, where LF or CR LF belongs"});
+        return;
+    }
+    // Some editors begin a UTF-8 file with a byte-order mark: no part of line 1.
+    const char BOM[] = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, 3, BOM) == 0 ? text.substr(3) : text);
     std::string line;
     int lineNo = 0;
     int number = firstNumber;

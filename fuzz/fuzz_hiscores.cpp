@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzWriteFile("hiscores.dat", file, fileSize);
     clearHiscores();
     loadHiscores();
-    score = (uint32_t)data[1] | (uint32_t)data[2] << 8 | (uint32_t)data[3] << 16 | (uint32_t)data[4] << 24;
+    world.score = (uint32_t)data[1] | (uint32_t)data[2] << 8 | (uint32_t)data[3] << 16 | (uint32_t)data[4] << 24;
     gameState = STATE_GAME_OVER;
     routeKey(VK_RETURN);
     if (gameState != STATE_ENTER_NAME)

@@ -9,7 +9,7 @@ using BombTest = WorldTest;
 
 Bomb* bombAt(int32_t column, int32_t row)
 {
-    for (Bomb* b = bombList; b; b = b->next)
+    for (Bomb* b = world.bombList; b; b = b->next)
         if (b->x == cellX(column) && b->y == cellY(row))
             return b;
     return nullptr;
@@ -19,16 +19,16 @@ TEST_F(BombTest, BurnsThenSparksThenExplodesInUpdate41)
 {
     drawWorld({});
     createBomb(7, 5);
-    Bomb* b = bombList;
+    Bomb* b = world.bombList;
     for (int k = 1; k <= 39; k++) {
         updateBombs();
         int32_t want = k <= 35 ? 14 + k % 6 : k - 30;  // 15..19, 14, ...; then 6..9
         ASSERT_EQ(b->sprite, want) << "update " << k;
-        ASSERT_EQ(flameList, nullptr) << "update " << k;
+        ASSERT_EQ(world.flameList, nullptr) << "update " << k;
     }
     updateBombs();  // 40: the sparks, the bomb still there
     EXPECT_EQ(b->sprite, 9);
-    EXPECT_EQ(bombsOnMap, 1);
+    EXPECT_EQ(world.bombsOnMap, 1);
     EXPECT_EQ(countFlames(6, 5, 10), 1);
     EXPECT_EQ(countFlames(8, 5, 11), 1);
     EXPECT_EQ(countFlames(7, 4, 12), 1);
@@ -38,8 +38,8 @@ TEST_F(BombTest, BurnsThenSparksThenExplodesInUpdate41)
     discardFlames();
 
     updateBombs();  // 41: the blast
-    EXPECT_EQ(bombList, nullptr);
-    EXPECT_EQ(bombsOnMap, 0);
+    EXPECT_EQ(world.bombList, nullptr);
+    EXPECT_EQ(world.bombsOnMap, 0);
     EXPECT_EQ(soundStarts(SOUND_BLAST), 1);
     EXPECT_EQ(countFlames(7, 5, 9), 4);
     EXPECT_EQ(countFlamesWithSprite(9), 8);
@@ -65,7 +65,7 @@ TEST_F(BombTest, SparksOnlyOnFloorNeighboursInsideTheGrid)
         resetWorld();
         drawWorld(c.rows);
         createBomb(c.column, c.row);
-        bombList->fuse = 1;
+        world.bombList->fuse = 1;
         updateBombs();
         EXPECT_EQ(countFlamesWithSprite(10), c.left);
         EXPECT_EQ(countFlamesWithSprite(11), c.right);
@@ -77,7 +77,7 @@ TEST_F(BombTest, SparksOnlyOnFloorNeighboursInsideTheGrid)
         if (c.below) {
             EXPECT_EQ(countFlames(c.column, c.row + 1, 13), 1);
         }
-        EXPECT_EQ(bombsOnMap, 1);
+        EXPECT_EQ(world.bombsOnMap, 1);
     }
 }
 
@@ -116,9 +116,9 @@ TEST_F(BombTest, ArmsStopAtWallsAndTheGridEdge)
         resetWorld();
         drawWorld(c.rows);
         Map before;
-        memcpy(before, map, sizeof map);
-        blastPower = c.power;
-        explodeBomb(bombList);
+        memcpy(before, world.map, sizeof world.map);
+        world.blastPower = c.power;
+        explodeBomb(world.bombList);
 
         char want[MAP_ROWS][MAP_COLUMNS];
         memset(want, '.', sizeof want);
@@ -136,7 +136,7 @@ TEST_F(BombTest, ArmsStopAtWallsAndTheGridEdge)
                 EXPECT_EQ(nines, w >= '1' && w <= '4' ? w - '0' : 0);
                 EXPECT_EQ(tens, w == 'X' ? 1 : 0);
                 // Only the walls the blast broke change.
-                EXPECT_EQ(map[r][col], w == 'X' ? TILE_FLOOR : before[r][col]);
+                EXPECT_EQ(world.map[r][col], w == 'X' ? TILE_FLOOR : before[r][col]);
             }
         }
     }
@@ -178,17 +178,17 @@ TEST_F(BombTest, HitsPlayersByTheirInnerBox)
         resetWorld();
         createBomb(7, 5);
         createPlayer(0, 0);
-        playerList->x = p.x;
-        playerList->y = p.y;
-        playerList->shield = 50;  // no help against a blast
-        explodeBomb(bombList);
-        EXPECT_EQ(playerList == nullptr, p.hit);
+        world.playerList->x = p.x;
+        world.playerList->y = p.y;
+        world.playerList->shield = 50;  // no help against a blast
+        explodeBomb(world.bombList);
+        EXPECT_EQ(world.playerList == nullptr, p.hit);
         EXPECT_EQ(countItems(ITEM_DEATH_MARK), p.hit ? 1 : 0);
         if (p.hit) {
-            EXPECT_EQ(itemList->x, p.x);
-            EXPECT_EQ(itemList->y, p.y);
-            EXPECT_EQ(respawnX, p.x + 20);
-            EXPECT_EQ(respawnY, p.y + 20);
+            EXPECT_EQ(world.itemList->x, p.x);
+            EXPECT_EQ(world.itemList->y, p.y);
+            EXPECT_EQ(world.respawnX, p.x + 20);
+            EXPECT_EQ(world.respawnY, p.y + 20);
         }
     }
 }
@@ -199,14 +199,14 @@ TEST_F(BombTest, HitsMonstersByTheirInnerBoxForFivePoints)
         SCOPED_TRACE(p.what);
         resetWorld();
         soundLog().clear();
-        score = 100;
+        world.score = 100;
         createBomb(7, 5);
         createMonster(0, 0);
-        monsterList->x = p.x;
-        monsterList->y = p.y;
-        explodeBomb(bombList);
-        EXPECT_EQ(monsterList == nullptr, p.hit);
-        EXPECT_EQ(score, p.hit ? 105u : 100u);
+        world.monsterList->x = p.x;
+        world.monsterList->y = p.y;
+        explodeBomb(world.bombList);
+        EXPECT_EQ(world.monsterList == nullptr, p.hit);
+        EXPECT_EQ(world.score, p.hit ? 105u : 100u);
         EXPECT_EQ(soundStarts(SOUND_MDEAT), p.hit ? 1 : 0);
     }
 }
@@ -218,8 +218,8 @@ TEST_F(BombTest, DestroysBonusItemsByTheirInnerBox)
         resetWorld();
         createBomb(7, 5);
         createItemAtPixel(p.x, p.y, ITEM_BLAST_POWER);
-        explodeBomb(bombList);
-        EXPECT_EQ(itemList == nullptr, p.hit);
+        explodeBomb(world.bombList);
+        EXPECT_EQ(world.itemList == nullptr, p.hit);
     }
 }
 
@@ -233,14 +233,14 @@ TEST_F(BombTest, KillsEveryMonsterAndPlayerInTheArms)
         "...#",
         "...M",  // behind the wall
     });
-    blastPower = 3;
-    explodeBomb(bombList);
+    world.blastPower = 3;
+    explodeBomb(world.bombList);
     EXPECT_EQ(countMonsters(), 1);
-    EXPECT_EQ(monsterList->x, cellX(3));
-    EXPECT_EQ(monsterList->y, cellY(5));
-    EXPECT_EQ(score, 20u);
+    EXPECT_EQ(world.monsterList->x, cellX(3));
+    EXPECT_EQ(world.monsterList->y, cellY(5));
+    EXPECT_EQ(world.score, 20u);
     EXPECT_EQ(soundStarts(SOUND_MDEAT), 4);
-    EXPECT_EQ(playerList, nullptr);
+    EXPECT_EQ(world.playerList, nullptr);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 1);
 }
 
@@ -252,13 +252,13 @@ TEST_F(BombTest, SetsOffBombsOnTheReachedCross)
         ".@.@#@",  // (1, 2) in reach of (3, 2); (5, 2) behind the wall
         "..@",     // (2, 3) diagonal to both
     });
-    blastPower = 2;
+    world.blastPower = 2;
     soundLog().clear();
     explodeBomb(bombAt(3, 2));
     EXPECT_EQ(bombAt(1, 2), nullptr);
     EXPECT_NE(bombAt(5, 2), nullptr);
     EXPECT_NE(bombAt(2, 3), nullptr);
-    EXPECT_EQ(bombsOnMap, 2);
+    EXPECT_EQ(world.bombsOnMap, 2);
     EXPECT_EQ(soundStarts(SOUND_BLAST), 2);
     // The second blast's own flames: (0, 2) lies only in its reach.
     EXPECT_EQ(countFlames(0, 2, 9), 1);
@@ -268,12 +268,12 @@ TEST_F(BombTest, TwoBombsOnOneCellExplodeTogether)
 {
     createBomb(4, 4);
     createBomb(4, 4);
-    ASSERT_EQ(bombsOnMap, 2);
-    bombList->next->fuse = 0;  // the older one is due
-    bombList->fuse = 30;
+    ASSERT_EQ(world.bombsOnMap, 2);
+    world.bombList->next->fuse = 0;  // the older one is due
+    world.bombList->fuse = 30;
     updateBombs();
-    EXPECT_EQ(bombList, nullptr);
-    EXPECT_EQ(bombsOnMap, 0);
+    EXPECT_EQ(world.bombList, nullptr);
+    EXPECT_EQ(world.bombsOnMap, 0);
     EXPECT_EQ(soundStarts(SOUND_BLAST), 2);
     EXPECT_EQ(countFlames(4, 4, 9), 8);
 }
@@ -301,15 +301,15 @@ TEST_F(BombTest, ScanStartsOverAtTheSecondRecordAfterAnExplosion)
         createBomb(12, 8);  // tail
         createBomb(7, 1);
         createBomb(1, 5);   // head
-        Bomb* b = bombList;
+        Bomb* b = world.bombList;
         for (int32_t fuse : c.fuses) {
             b->fuse = fuse;
             b = b->next;
         }
         updateBombs();
-        ASSERT_EQ(bombsOnMap, 2);
-        EXPECT_EQ(bombList->fuse, c.want[0]);
-        EXPECT_EQ(bombList->next->fuse, c.want[1]);
+        ASSERT_EQ(world.bombsOnMap, 2);
+        EXPECT_EQ(world.bombList->fuse, c.want[0]);
+        EXPECT_EQ(world.bombList->next->fuse, c.want[1]);
     }
 }
 
@@ -319,13 +319,13 @@ TEST_F(BombTest, BreakableWallShieldsTheItemUnderIt)
         "",
         ".@b",
     });
-    explodeBomb(bombList);
-    EXPECT_EQ(map[1][2], TILE_FLOOR);
+    explodeBomb(world.bombList);
+    EXPECT_EQ(world.map[1][2], TILE_FLOOR);
     EXPECT_EQ(countFlames(2, 1, 10), 1);
     EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 1);
 
     createBomb(1, 1);
-    explodeBomb(bombList);
+    explodeBomb(world.bombList);
     EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 0);
 }
 
@@ -333,7 +333,7 @@ TEST_F(BombTest, DeathMarksAreNotDestroyed)
 {
     createItemAtPixel(cellX(5), cellY(5), ITEM_DEATH_MARK);
     createBomb(5, 5);
-    explodeBomb(bombList);
+    explodeBomb(world.bombList);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 1);
 }
 
@@ -366,15 +366,15 @@ TEST_F(BombTest, ExitReleasesMonsters)
             createItemInCell(6, 3, kind);
         }
         createBomb(5, 3);
-        explodeBomb(bombList);
+        explodeBomb(world.bombList);
         EXPECT_EQ(countMonsters(), c.monsters);
-        for (Monster* m = monsterList; m; m = m->next) {
+        for (Monster* m = world.monsterList; m; m = m->next) {
             EXPECT_EQ(m->x, cellX(6));
             EXPECT_EQ(m->y, cellY(3));
         }
         EXPECT_EQ((int)(countItems(ITEM_EXIT) + countItems(ITEM_DEATH_MARK)), c.left);
         EXPECT_EQ(countItems(ITEM_EXIT), 1);
-        EXPECT_EQ(score, 0u);  // released after the monster scan: none dies
+        EXPECT_EQ(world.score, 0u);  // released after the monster scan: none dies
     }
 }
 
@@ -384,9 +384,9 @@ TEST_F(BombTest, ExitUnderABreakableWallIsUncoveredNotHit)
         "",
         ".@e",
     });
-    explodeBomb(bombList);
+    explodeBomb(world.bombList);
     EXPECT_EQ(countMonsters(), 0);
-    EXPECT_EQ(map[1][2], TILE_FLOOR);
+    EXPECT_EQ(world.map[1][2], TILE_FLOOR);
 }
 
 }  // namespace

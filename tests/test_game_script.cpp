@@ -23,10 +23,10 @@ int count(const std::string& text, const std::string& what)
 // Lays a bomb under the player and stands in its blast.
 void dieInOwnBlast()
 {
-    ASSERT_NE(playerList, nullptr);
+    ASSERT_NE(world.playerList, nullptr);
     run(keyLine("key", VK_SPACE));
     runFrames(41);
-    ASSERT_EQ(playerList, nullptr) << "the blast takes the player";
+    ASSERT_EQ(world.playerList, nullptr) << "the blast takes the player";
 }
 
 }  // namespace
@@ -38,19 +38,19 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
     run("start 0");
     runFrames(1);
     ASSERT_EQ(gameState, STATE_PLAYING);
-    ASSERT_NE(playerList, nullptr);
-    int32_t startX = playerList->x;
+    ASSERT_NE(world.playerList, nullptr);
+    int32_t startX = world.playerList->x;
     run(keyLine("hold", VK_RIGHT));
     runFrames(3);
     run(keyLine("release", VK_RIGHT));
     runFrames(1);
-    EXPECT_EQ(playerList->x, startX + 18) << "three frames right at 6 pixels";
+    EXPECT_EQ(world.playerList->x, startX + 18) << "three frames right at 6 pixels";
 
     for (int life = 0; life < 4; life++) {
         dieInOwnBlast();
         EXPECT_EQ(gameState, STATE_PLAYING);
         bool markFound = false;
-        for (Item* it = itemList; it; it = it->next)
+        for (Item* it = world.itemList; it; it = it->next)
             markFound |= it->kind == ITEM_DEATH_MARK;
         EXPECT_TRUE(markFound);
         runFrames(49);
@@ -63,13 +63,13 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
         runFrames(1);
         if (life < 3) {
             EXPECT_EQ(gameState, STATE_PLAYING);
-            EXPECT_EQ(lives, 2 - life);
-            ASSERT_NE(playerList, nullptr);
-            EXPECT_EQ(playerList->shield, 50 - 1);
+            EXPECT_EQ(world.lives, 2 - life);
+            ASSERT_NE(world.playerList, nullptr);
+            EXPECT_EQ(world.playerList->shield, 50 - 1);
         }
     }
     EXPECT_EQ(gameState, STATE_GAME_OVER);
-    EXPECT_EQ(continueLevel, 0);
+    EXPECT_EQ(world.continueLevel, 0);
     std::string dump = runnerDumpJson();
     EXPECT_NE(dump.find("\"op\":\"loop\",\"id\":\"SOUND_MUSIC\""), std::string::npos);
     EXPECT_NE(dump.find("\"op\":\"stop\",\"id\":\"SOUND_MUSIC\""), std::string::npos);

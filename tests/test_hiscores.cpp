@@ -194,7 +194,7 @@ TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
 
     // A new best score pushes every row down whole: the rows it moved keep
     // their bytes, and the view shows only the names.
-    score = 1000;
+    world.score = 1000;
     gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     ASSERT_EQ(gameState, STATE_ENTER_NAME);
@@ -296,7 +296,7 @@ TEST_F(Hiscores, QualificationAndPlace)
         for (int k = 0; k < 10; k++)
             setRow(k, ("ROW" + std::to_string(k)).c_str(), c.table[k]);
         strcpy(textEntry, "LEFTOVER");
-        score = c.final;
+        world.score = c.final;
         gameState = STATE_GAME_OVER;
         int cursorBefore = pointerCount();
         routeKey(VK_SPACE);
@@ -326,7 +326,7 @@ TEST_F(Hiscores, GameEndAnswersSpaceOrEnterOnly)
     for (int32_t state : {STATE_GAME_WON, STATE_GAME_OVER}) {
         for (int32_t key : {VK_SPACE, VK_RETURN}) {
             clearHiscores();
-            score = 3;
+            world.score = 3;
             gameState = state;
             for (int32_t other : {VK_ESCAPE, (int32_t)'A', VK_UP, VK_BACK})
                 routeKey(other);
@@ -344,7 +344,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
 {
     for (int k = 0; k < 10; k++)
         setRow(k, "X", 100 - 10 * k);
-    score = 75;
+    world.score = 75;
     gameState = STATE_GAME_OVER;
     routeKey(VK_RETURN);
     ASSERT_EQ(hiscoreRow, 3);
@@ -374,7 +374,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
 
 TEST_F(Hiscores, EnterAtOnceCommitsAnEmptyName)
 {
-    score = 0;
+    world.score = 0;
     gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     routeKey(VK_RETURN);
@@ -393,7 +393,7 @@ TEST_F(Hiscores, F12DuringNameEntryQuitsWithoutSaving)
     writeFile("hiscores.dat", old);
     loadHiscores();
     runFrames(1);
-    score = 50;
+    world.score = 50;
     gameState = STATE_GAME_OVER;
     run(keyLine("key", VK_SPACE));
     run(keyLine("key", VK_A));
@@ -622,7 +622,7 @@ TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
                                  {"ROW8    ", 20}, {"ROW9    ", 10}});
     writeFile("hiscores.dat", start);
     loadHiscores();
-    score = 55;
+    world.score = 55;
     gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 5);
@@ -658,7 +658,7 @@ TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
 TEST_F(Hiscores, AnEntryOutrankedMeanwhileIsNotSavedAndSaysSo)
 {
     clearHiscores();
-    score = 5;
+    world.score = 5;
     gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     routeKey('A');

@@ -147,17 +147,17 @@ TEST(MovementKeys, FirstHeldKeyWinsInFixedOrder)
     for (const PollCase& c : cases) {
         startFresh();
         setUpLevel(0);
-        ASSERT_NE(playerList, nullptr);
+        ASSERT_NE(world.playerList, nullptr);
         gameState = STATE_PLAYING;
-        playerList->stepY = c.oldY;
-        playerList->stepX = 99;
+        world.playerList->stepY = c.oldY;
+        world.playerList->stepX = 99;
         headlessSetKeyHeld(VK_LEFT, c.left);
         headlessSetKeyHeld(VK_RIGHT, c.right);
         headlessSetKeyHeld(VK_UP, c.up);
         headlessSetKeyHeld(VK_DOWN, c.down);
         pollMovementKeys();
-        EXPECT_EQ(playerList->stepX, c.wantX) << c.left << c.right << c.up << c.down;
-        EXPECT_EQ(playerList->stepY, c.wantY) << c.left << c.right << c.up << c.down;
+        EXPECT_EQ(world.playerList->stepX, c.wantX) << c.left << c.right << c.up << c.down;
+        EXPECT_EQ(world.playerList->stepY, c.wantY) << c.left << c.right << c.up << c.down;
     }
 }
 
@@ -165,17 +165,17 @@ TEST(MovementKeys, FollowTheBindingsAndOnlyInPlay)
 {
     startFresh();
     setUpLevel(0);
-    ASSERT_NE(playerList, nullptr);
+    ASSERT_NE(world.playerList, nullptr);
     keyBindings[KEY_LEFT] = 'A';
     headlessSetKeyHeld(VK_LEFT, true);
     headlessSetKeyHeld('A', true);
     gameState = STATE_PAUSED;
     pollMovementKeys();
-    EXPECT_EQ(playerList->stepX, 0);
+    EXPECT_EQ(world.playerList->stepX, 0);
     gameState = STATE_PLAYING;
     pollMovementKeys();
-    EXPECT_EQ(playerList->stepX, -6);
+    EXPECT_EQ(world.playerList->stepX, -6);
     headlessSetKeyHeld('A', false);
     pollMovementKeys();
-    EXPECT_EQ(playerList->stepX, 0) << "the arrow is no longer bound";
+    EXPECT_EQ(world.playerList->stepX, 0) << "the arrow is no longer bound";
 }

@@ -92,7 +92,7 @@ TEST_F(Kept, EveryKeptValueSurvivesARestart)
     settings.musicOn = false;
     settings.speed = SPEED_HIGH;
     playFramePeriodMs = SPEED_FRAME_PERIODS_MS[SPEED_HIGH];
-    continueLevel = 29;
+    world.continueLevel = 29;
     runFrames(1);
     EXPECT_EQ(readText("progress"), "# Where Quenzar goes on from: the level reached last.\nlevel = 30\n");
     EXPECT_EQ(start(), "");
@@ -102,7 +102,7 @@ TEST_F(Kept, EveryKeptValueSurvivesARestart)
     EXPECT_FALSE(settings.musicOn);
     EXPECT_EQ(settings.speed, SPEED_HIGH);
     EXPECT_EQ(playFramePeriodMs, 40);
-    EXPECT_EQ(continueLevel, 29);
+    EXPECT_EQ(world.continueLevel, 29);
     std::string text = readText(file);
     for (const char* line : {"up = W\n", "down = S\n", "left = UP\n", "right = 7\n", "bomb = B\n", "sound = off\n",
                              "music = off\n", "speed = high\n"})
@@ -232,7 +232,7 @@ TEST_F(Kept, ARunWithoutSettingsKeepsNothing)
     start();
     EXPECT_EQ(settings.speed, SPEED_LOW);
     settings.soundOn = false;
-    continueLevel = 5;
+    world.continueLevel = 5;
     runFrames(2);
     EXPECT_EQ(readText(file), "speed = high\n");
     EXPECT_FALSE(std::filesystem::exists("progress"));

@@ -180,7 +180,7 @@ TEST(LevelSetup, ObjectCountIsSignedAndCapped)
         resetWorld();
         setUpLevel(0);
         int n = 0;
-        for (Monster* m = monsterList; m; m = m->next)
+        for (Monster* m = world.monsterList; m; m = m->next)
             n++;
         EXPECT_EQ(n, c.monsters) << (int)c.count;
     }

@@ -240,11 +240,11 @@ TEST_F(PackPlay, TheLastLevelOfAPackEndsTheGame)
     startFresh();
     run("activate 1");
     run("start 0");
-    ASSERT_NE(playerList, nullptr);
-    EXPECT_EQ(map[0][3], 2) << "the pack's first level, not the game's";
-    EXPECT_EQ(map[10][14], 2);
+    ASSERT_NE(world.playerList, nullptr);
+    EXPECT_EQ(world.map[0][3], 2) << "the pack's first level, not the game's";
+    EXPECT_EQ(world.map[10][14], 2);
     EXPECT_TRUE(nextLevel()) << "level 2 follows level 1";
-    EXPECT_EQ(levelIndex, 1);
+    EXPECT_EQ(world.levelIndex, 1);
     EXPECT_FALSE(nextLevel()) << "a pack of two is won after its second";
     fs::remove_all(dir);
 }

@@ -76,23 +76,23 @@ static void playWithNoPlayer()
     runFrames(1);
     setUpLevel(0);
     gameState = STATE_PLAYING;
-    while (playerList)
-        removePlayer(playerList);
+    while (world.playerList)
+        removePlayer(world.playerList);
 }
 
 TEST(DeathCountdown, FiftyFramesThenLifeLost)
 {
     playWithNoPlayer();
     runFrames(1);
-    EXPECT_TRUE(deathPending);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 1);
+    EXPECT_TRUE(world.deathPending);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 1);
     runFrames(DEATH_FRAMES - 2);
     EXPECT_EQ(gameState, STATE_PLAYING);
-    EXPECT_EQ(deathCountdown, 1);
+    EXPECT_EQ(world.deathCountdown, 1);
     runFrames(1);
     EXPECT_EQ(gameState, STATE_LIFE_LOST);
-    EXPECT_FALSE(deathPending);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES);
+    EXPECT_FALSE(world.deathPending);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
 }
 
 // The exit reached ends the level in the frame it is reached; a death
@@ -112,8 +112,8 @@ TEST(FrameOutcomes, ExitReachedUnlessTheCountdownEndsTheSameFrame)
         createItemInCell(3, 3, ITEM_EXIT);
         gameState = STATE_PLAYING;
         if (c.countdown > 0) {
-            deathPending = true;
-            deathCountdown = c.countdown;
+            world.deathPending = true;
+            world.deathCountdown = c.countdown;
         }
         runFrames(1);
         EXPECT_EQ(gameState, c.stateAfter) << "countdown " << c.countdown;
@@ -129,12 +129,12 @@ TEST(DeathCountdown, FrozenWhileInactive)
     run("activate 0");
     runFrames(100);
     EXPECT_EQ(framesDone, 11u);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 10);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 10);
     EXPECT_FALSE(windowActive);
     run("activate 1");
     runFrames(1);
     EXPECT_EQ(framesDone, 12u);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 11);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 11);
 }
 
 TEST(Quit, F12EndsTheProgramFromEveryState)
@@ -226,21 +226,21 @@ TEST(DeathCountdown, EscapeCutsItShortAndTheNextDeathWaitsInFull)
     runFrames(1);
     run("start 0");
     runFrames(1);
-    ASSERT_NE(playerList, nullptr);
-    while (playerList)
-        removePlayer(playerList);
+    ASSERT_NE(world.playerList, nullptr);
+    while (world.playerList)
+        removePlayer(world.playerList);
     runFrames(20);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES - 20);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 20);
     run(keyLine("key", VK_ESCAPE));
     runFrames(1);
     EXPECT_EQ(gameState, STATE_LIFE_LOST) << "Escape shows the overlay at once";
-    EXPECT_FALSE(deathPending);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES);
+    EXPECT_FALSE(world.deathPending);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
     run(keyLine("key", VK_SPACE));  // respawn
     runFrames(1);
     ASSERT_EQ(gameState, STATE_PLAYING);
-    while (playerList)
-        removePlayer(playerList);
+    while (world.playerList)
+        removePlayer(world.playerList);
     runFrames(DEATH_FRAMES - 1);
     EXPECT_EQ(gameState, STATE_PLAYING);
     runFrames(1);

@@ -123,13 +123,13 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
 {
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 0;
-    continueLevel = 0;
+    world.continueLevel = 0;
     routeKey(VK_RETURN);
     EXPECT_EQ(gameState, STATE_PLAYING);
-    EXPECT_EQ(levelIndex, 0);
+    EXPECT_EQ(world.levelIndex, 0);
 
     freshMenu(STATE_MAIN_MENU);
-    continueLevel = 6;
+    world.continueLevel = 6;
     routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_START_MENU);
 
@@ -189,15 +189,15 @@ TEST(StartMenu, BothItemsStartAWholeNewGame)
     const Case cases[] = {{0, 7, 0}, {1, 7, 7}, {1, 49, 49}};
     for (const Case& c : cases) {
         freshMenu(STATE_START_MENU);
-        continueLevel = c.continueLevel;
-        score = 400;
-        lives = 1;
+        world.continueLevel = c.continueLevel;
+        world.score = 400;
+        world.lives = 1;
         menu.startSel = c.sel;
         routeKey(VK_RETURN);
         EXPECT_EQ(gameState, STATE_PLAYING);
-        EXPECT_EQ(levelIndex, c.level);
-        EXPECT_EQ(score, 0u);
-        EXPECT_EQ(lives, 3);
+        EXPECT_EQ(world.levelIndex, c.level);
+        EXPECT_EQ(world.score, 0u);
+        EXPECT_EQ(world.lives, 3);
         EXPECT_LT(pointerCount(), 0);
     }
 }

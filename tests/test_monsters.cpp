@@ -10,7 +10,7 @@ using MonsterTest = WorldTest;
 Monster* monsterAt(int32_t x, int32_t y, int32_t stepX, int32_t stepY)
 {
     createMonster(0, 0);
-    Monster* m = monsterList;
+    Monster* m = world.monsterList;
     m->x = x;
     m->y = y;
     m->stepX = stepX;
@@ -113,7 +113,7 @@ TEST_F(MonsterTest, NewMonsterMovesFivePixelsInItsFirstFrame)
     int32_t first = nextRandom();
     seedRandom(10);
     createMonster(7, 5);
-    Monster* m = monsterList;
+    Monster* m = world.monsterList;
     updateMonsters();
     const int32_t dx[] = {5, -5, 0, 0}, dy[] = {0, 0, 5, -5}, block[] = {50, 30, 20, 40};
     int way = (first % 80) / 20;
@@ -129,7 +129,7 @@ TEST_F(MonsterTest, FourMonstersOnOneCellChooseApart)
         createMonster(7, 5);
     updateMonsters();
     EXPECT_EQ(drawsSinceSeed10(), 4);
-    for (Monster* m = monsterList; m; m = m->next) {
+    for (Monster* m = world.monsterList; m; m = m->next) {
         int32_t moved = abs(m->x - cellX(7)) + abs(m->y - cellY(5));
         EXPECT_EQ(moved, 5);
     }
@@ -353,8 +353,8 @@ TEST_F(MonsterTest, LooksForThePlayerAcrossItsLineOfTravel)
         resetWorld();
         drawWorld(s.rows);
         createPlayer(0, 0);
-        playerList->x = s.px;
-        playerList->y = s.py;
+        world.playerList->x = s.px;
+        world.playerList->y = s.py;
         Monster* m = monsterAt(s.mx, s.my, s.stepX, s.stepY);
         lookForPlayer(m);
         EXPECT_EQ(m->targetCol, s.wantCol);
@@ -431,24 +431,24 @@ TEST_F(MonsterTest, HuntsThePlayerRoundACorner)
         "###############",
     });
     createPlayer(8, 4);
-    playerList->shield = 0;
+    world.playerList->shield = 0;
     Monster* m = monsterAt(cellX(3), cellY(1), 0, 5);
     bool sighted = false;
     int frames = 0;
-    while (playerList && frames < 200) {
+    while (world.playerList && frames < 200) {
         updateMonsters();
         frames++;
         if (m->targetCol == 8 && m->targetRow == 4)
             sighted = true;
     }
     EXPECT_TRUE(sighted);
-    ASSERT_EQ(playerList, nullptr);
+    ASSERT_EQ(world.playerList, nullptr);
     // Down 24 frames to row 4, then right until the box reaches x 305.
     EXPECT_EQ(frames, 24 + 33 + 1);
     EXPECT_EQ(drawsSinceSeed10(), 0);  // steered all the way, never chose
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 1);
-    EXPECT_EQ(itemList->x, cellX(8));
-    EXPECT_EQ(itemList->y, cellY(4));
+    EXPECT_EQ(world.itemList->x, cellX(8));
+    EXPECT_EQ(world.itemList->y, cellY(4));
 }
 
 struct Contact {
@@ -475,8 +475,8 @@ const Contact contacts[] = {
 TEST_F(MonsterTest, TouchProbesFivePixelsInsideThePlayer)
 {
     createPlayer(0, 0);
-    playerList->x = 300;
-    playerList->y = 300;
+    world.playerList->x = 300;
+    world.playerList->y = 300;
     for (const Contact& c : contacts) {
         SCOPED_TRACE(c.what);
         Monster* m = monsterAt(c.mx, c.my, 0, 0);
@@ -491,18 +491,18 @@ TEST_F(MonsterTest, TouchKillsOnlyWithoutShield)
         SCOPED_TRACE(shield);
         resetWorld();
         createPlayer(7, 7);
-        playerList->shield = shield;
+        world.playerList->shield = shield;
         Monster* m = monsterAt(cellX(7) - 35, cellY(7), 5, 0);
         int32_t x0 = m->x, y0 = m->y;
         updateMonsters();
         bool killed = shield <= 0;
-        EXPECT_EQ(playerList == nullptr, killed);
+        EXPECT_EQ(world.playerList == nullptr, killed);
         EXPECT_EQ(countItems(ITEM_DEATH_MARK), killed ? 1 : 0);
         if (killed) {
-            EXPECT_EQ(itemList->x, cellX(7));
-            EXPECT_EQ(itemList->y, cellY(7));
-            EXPECT_EQ(respawnX, cellX(7) + 20);
-            EXPECT_EQ(respawnY, cellY(7) + 20);
+            EXPECT_EQ(world.itemList->x, cellX(7));
+            EXPECT_EQ(world.itemList->y, cellY(7));
+            EXPECT_EQ(world.respawnX, cellX(7) + 20);
+            EXPECT_EQ(world.respawnY, cellY(7) + 20);
         }
         // The killer goes on with its step in the same frame.
         EXPECT_EQ(abs(m->x - x0) + abs(m->y - y0), 5);
@@ -512,11 +512,11 @@ TEST_F(MonsterTest, TouchKillsOnlyWithoutShield)
 TEST_F(MonsterTest, TwoMonstersTouchingMakeOneDeathMark)
 {
     createPlayer(7, 7);
-    playerList->shield = 0;
+    world.playerList->shield = 0;
     monsterAt(cellX(7), cellY(7), 5, 0);
     monsterAt(cellX(7) + 10, cellY(7), -5, 0);
     updateMonsters();
-    EXPECT_EQ(playerList, nullptr);
+    EXPECT_EQ(world.playerList, nullptr);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 1);
 }
 

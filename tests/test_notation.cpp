@@ -36,11 +36,11 @@ typedef std::tuple<char, int32_t, int32_t, int32_t> Record;  // list, x, y, kind
 std::vector<Record> records()
 {
     std::vector<Record> all;
-    for (Player* p = playerList; p; p = p->next)
+    for (Player* p = world.playerList; p; p = p->next)
         all.push_back({'P', p->x, p->y, p->sprite});
-    for (Monster* m = monsterList; m; m = m->next)
+    for (Monster* m = world.monsterList; m; m = m->next)
         all.push_back({'M', m->x, m->y, m->sprite});
-    for (Item* it = itemList; it; it = it->next)
+    for (Item* it = world.itemList; it; it = it->next)
         all.push_back({'I', it->x, it->y, it->kind});
     std::sort(all.begin(), all.end());
     return all;
@@ -62,10 +62,10 @@ TEST_F(NotationTest, FixtureDrawsEveryShippedLevelAsTheGameSetsItUp)
 
         // No lives left, so that the set-up makes the extra lives the fixture always makes.
         resetWorld();
-        lives = 0;
+        world.lives = 0;
         setUpLevel(k);
         Map loaded;
-        memcpy(loaded, map, sizeof map);
+        memcpy(loaded, world.map, sizeof world.map);
         std::vector<Record> fromFile = records();
         EXPECT_GT(fromFile.size(), 1u);
 
@@ -75,7 +75,7 @@ TEST_F(NotationTest, FixtureDrawsEveryShippedLevelAsTheGameSetsItUp)
             texts.push_back(r.c_str());
         drawWorld({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8],
                    texts[9], texts[10]});
-        EXPECT_EQ(memcmp(loaded, map, sizeof map), 0) << "the tiles differ";
+        EXPECT_EQ(memcmp(loaded, world.map, sizeof world.map), 0) << "the tiles differ";
         EXPECT_EQ(records(), fromFile);
     }
     clearLevelTables();

@@ -10,7 +10,7 @@ protected:
     Player* place(int32_t x, int32_t y, int32_t stepX, int32_t stepY, int32_t sprite = 70)
     {
         createPlayer(0, 0);
-        Player* p = playerList;
+        Player* p = world.playerList;
         p->x = x;
         p->y = y;
         p->stepX = stepX;
@@ -184,18 +184,18 @@ TEST_F(PlayerTest, PicksUpBonusesUnderItsCentre)
         SCOPED_TRACE(c.what);
         resetWorld();
         soundLog().clear();
-        bombCapacity = c.capacity;
-        blastPower = c.power;
-        lives = c.livesBefore;
+        world.bombCapacity = c.capacity;
+        world.blastPower = c.power;
+        world.lives = c.livesBefore;
         // The box at x 75 has its centre in column 1, the item's cell.
         createItemInCell(1, 1, c.kind);
         Player* p = place(75, 60, 0, 0);
         updatePlayers();
-        EXPECT_EQ(bombCapacity, c.wantCapacity);
-        EXPECT_EQ(blastPower, c.wantPower);
-        EXPECT_EQ(lives, c.wantLives);
+        EXPECT_EQ(world.bombCapacity, c.wantCapacity);
+        EXPECT_EQ(world.blastPower, c.wantPower);
+        EXPECT_EQ(world.lives, c.wantLives);
         EXPECT_EQ(p->shield, c.wantShield);
-        EXPECT_EQ(itemList, nullptr);
+        EXPECT_EQ(world.itemList, nullptr);
         EXPECT_EQ(soundStarts(SOUND_PICKUP), 1);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(PlayerTest, LeavesItemsOffItsCentreCellAndDeathMarks)
     createItemAtPixel(70, 65, ITEM_DEATH_MARK); // centre cell (1, 1)
     place(75, 60, 0, 0);
     updatePlayers();
-    EXPECT_EQ(bombCapacity, 1);
+    EXPECT_EQ(world.bombCapacity, 1);
     EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 1);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 1);
     EXPECT_EQ(soundStarts(SOUND_PICKUP), 0);
@@ -240,19 +240,19 @@ TEST_F(PlayerTest, PickupScanResumesAtTheSecondRecord)
             createItemAtPixel(cellX(1) + i, cellY(row), ITEM_EXTRA_BOMB);
         }
         place(60, 60, 0, 0);
-        bombCapacity = 1;
+        world.bombCapacity = 1;
         updatePlayers();
         int takenFirst = 0;
         for (int i = 0; i < n; i++) {
             bool present = false;
-            for (Item* it = itemList; it; it = it->next)
+            for (Item* it = world.itemList; it; it = it->next)
                 if (it->x == cellX(1) + i)
                     present = true;
             bool wantTaken = s.first[i] == 'o';
             EXPECT_EQ(!present, wantTaken) << "record " << i;
             takenFirst += wantTaken;
         }
-        EXPECT_EQ(bombCapacity, 1 + takenFirst);
+        EXPECT_EQ(world.bombCapacity, 1 + takenFirst);
         updatePlayers();
         EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), (int)std::count(s.list, s.list + n, '-'));
     }
@@ -270,7 +270,7 @@ TEST_F(PlayerTest, ExitEndsTheLevelOnlyWithNoMonsterLeft)
     EXPECT_FALSE(updatePlayers()) << "a monster is left";
     EXPECT_EQ(soundStarts(SOUND_WIN), 0);
 
-    removeMonster(monsterList);
+    removeMonster(world.monsterList);
     EXPECT_TRUE(updatePlayers());
     EXPECT_EQ(soundStarts(SOUND_WIN), 1);
     EXPECT_EQ(countItems(ITEM_EXIT), 1);
@@ -292,25 +292,25 @@ TEST_F(PlayerTest, ExitScanGoesOnToTheNextItem)
     createItemInCell(1, 1, ITEM_EXIT);  // head
     place(60, 60, 0, 0);
     EXPECT_TRUE(updatePlayers());
-    EXPECT_EQ(bombCapacity, 2);
+    EXPECT_EQ(world.bombCapacity, 2);
 }
 
 TEST_F(PlayerTest, BombKeyLaysOnTheCentreCellUpToTheCapacity)
 {
     place(75, 60, 0, 0);  // centre in cell (1, 1)
     routeKey(VK_SPACE);
-    ASSERT_NE(bombList, nullptr);
-    EXPECT_EQ(bombList->x, cellX(1));
-    EXPECT_EQ(bombList->y, cellY(1));
-    EXPECT_EQ(bombsOnMap, 1);
+    ASSERT_NE(world.bombList, nullptr);
+    EXPECT_EQ(world.bombList->x, cellX(1));
+    EXPECT_EQ(world.bombList->y, cellY(1));
+    EXPECT_EQ(world.bombsOnMap, 1);
 
     routeKey(VK_SPACE);  // capacity 1 reached
-    EXPECT_EQ(bombsOnMap, 1);
+    EXPECT_EQ(world.bombsOnMap, 1);
 
-    bombCapacity = 2;
+    world.bombCapacity = 2;
     routeKey(VK_SPACE);  // a second bomb on the same cell
-    EXPECT_EQ(bombsOnMap, 2);
-    EXPECT_EQ(bombList->x, cellX(1));
+    EXPECT_EQ(world.bombsOnMap, 2);
+    EXPECT_EQ(world.bombList->x, cellX(1));
     EXPECT_EQ(gameState, STATE_PLAYING);
 }
 
@@ -319,15 +319,15 @@ TEST_F(PlayerTest, BombKeyFollowsTheBinding)
     keyBindings[KEY_BOMB] = 'B';
     place(60, 60, 0, 0);
     routeKey(VK_SPACE);
-    EXPECT_EQ(bombsOnMap, 0);
+    EXPECT_EQ(world.bombsOnMap, 0);
     routeKey('B');
-    EXPECT_EQ(bombsOnMap, 1);
+    EXPECT_EQ(world.bombsOnMap, 1);
 }
 
 TEST_F(PlayerTest, BombKeyWithoutPlayerLaysNothing)
 {
     routeKey(VK_SPACE);
-    EXPECT_EQ(bombsOnMap, 0);
+    EXPECT_EQ(world.bombsOnMap, 0);
     EXPECT_EQ(gameState, STATE_PLAYING);
 }
 
@@ -347,37 +347,37 @@ TEST_F(PlayerTest, OtherKeysDoNothing)
         EXPECT_EQ(gameState, STATE_PLAYING) << key;
     }
     EXPECT_EQ(countPlayers(), 1);
-    EXPECT_EQ(bombsOnMap, 0);
+    EXPECT_EQ(world.bombsOnMap, 0);
     EXPECT_TRUE(soundLog().empty());
 }
 
 TEST_F(PlayerTest, EscapeGivesUpTheLife)
 {
     place(300, 220, 0, 0);
-    deathCountdown = 17;
+    world.deathCountdown = 17;
     routeKey(VK_ESCAPE);
-    EXPECT_EQ(playerList, nullptr);
-    EXPECT_EQ(respawnX, 320);
-    EXPECT_EQ(respawnY, 240);
+    EXPECT_EQ(world.playerList, nullptr);
+    EXPECT_EQ(world.respawnX, 320);
+    EXPECT_EQ(world.respawnY, 240);
     EXPECT_EQ(gameState, STATE_LIFE_LOST);
-    EXPECT_FALSE(deathPending);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES);
+    EXPECT_FALSE(world.deathPending);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 0);
     EXPECT_EQ(soundStarts(SOUND_KILL), 1);
 }
 
 TEST_F(PlayerTest, EscapeDuringTheDeathCountdown)
 {
-    respawnX = 100;
-    respawnY = 140;
-    deathPending = true;
-    deathCountdown = 30;
+    world.respawnX = 100;
+    world.respawnY = 140;
+    world.deathPending = true;
+    world.deathCountdown = 30;
     routeKey(VK_ESCAPE);
     EXPECT_EQ(gameState, STATE_LIFE_LOST);
-    EXPECT_FALSE(deathPending);
-    EXPECT_EQ(deathCountdown, DEATH_FRAMES);
-    EXPECT_EQ(respawnX, 100);
-    EXPECT_EQ(respawnY, 140);
+    EXPECT_FALSE(world.deathPending);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
+    EXPECT_EQ(world.respawnX, 100);
+    EXPECT_EQ(world.respawnY, 140);
     EXPECT_EQ(soundStarts(SOUND_KILL), 1);
 }
 

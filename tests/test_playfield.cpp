@@ -23,10 +23,10 @@ static void emptyField()
 {
     startFresh();
     resetWorld();
-    lives = 0;
-    bombCapacity = 0;
-    bombsOnMap = 0;
-    blastPower = 0;
+    world.lives = 0;
+    world.bombCapacity = 0;
+    world.bombsOnMap = 0;
+    world.blastPower = 0;
     gameState = STATE_PLAYING;
 }
 
@@ -45,8 +45,8 @@ static void addItem(int x, int y, int kind)
     it->x = x;
     it->y = y;
     it->kind = kind;
-    it->next = itemList;
-    itemList = it;
+    it->next = world.itemList;
+    world.itemList = it;
 }
 
 // Border and floor as an empty map shows them.
@@ -124,12 +124,12 @@ TEST(StatusLine, NumbersHeartsIconsAndBarsAtTheirPlaces)
     };
     for (const StatusCase& c : cases) {
         emptyField();
-        levelIndex = c.levelIndex;
-        score = c.score;
-        lives = c.lives;
-        bombCapacity = c.bombCapacity;
-        bombsOnMap = c.bombsOnMap;
-        blastPower = c.blastPower;
+        world.levelIndex = c.levelIndex;
+        world.score = c.score;
+        world.lives = c.lives;
+        world.bombCapacity = c.bombCapacity;
+        world.bombsOnMap = c.bombsOnMap;
+        world.blastPower = c.blastPower;
         EXPECT_EQ(drawnFrame(), 0) << c.scoreText;
 
         Canvas want = fieldCanvas();
@@ -156,8 +156,8 @@ TEST(StatusLine, LevelTenAndScoreZeroDigitPositions)
     emptyField();
     SKIP_UNLESS_ART(DIGIT_ONE);
     SKIP_UNLESS_ART(DIGIT_ZERO);
-    levelIndex = 9;
-    score = 0;
+    world.levelIndex = 9;
+    world.score = 0;
     drawnFrame();
     const uint8_t* frame = presentFrame();
     Canvas one = fieldCanvas(), zero = fieldCanvas();
@@ -181,7 +181,7 @@ TEST(StatusLine, HeartsAnimateFromTheirOwnPhases)
         for (int m = n + 1; m <= 64; m++)
             if (!picturesDiffer(spriteRect(n), spriteRect(m)))
                 GTEST_SKIP() << "hearts " << n << " and " << m << " look alike";
-    lives = 3;
+    world.lives = 3;
     const int want[3][3] = {{0, 1, 2}, {1, 2, 3}, {2, 3, 4}};
     for (int frame = 0; frame < 3; frame++) {
         drawnFrame();
@@ -195,10 +195,10 @@ TEST(StatusLine, HeartsAnimateFromTheirOwnPhases)
         paintDigits(c, "0", 360);
         EXPECT_EQ(differences(presentFrame(), c, {0, 0, 640, 20}), "") << "frame " << frame;
     }
-    EXPECT_EQ(heartPhase[0], 3);
-    EXPECT_EQ(heartPhase[1], 4);
-    EXPECT_EQ(heartPhase[2], 0) << "after 4 comes 0";
-    EXPECT_EQ(heartPhase[3], 0) << "a fourth heart that was not drawn keeps its phase";
+    EXPECT_EQ(world.heartPhase[0], 3);
+    EXPECT_EQ(world.heartPhase[1], 4);
+    EXPECT_EQ(world.heartPhase[2], 0) << "after 4 comes 0";
+    EXPECT_EQ(world.heartPhase[3], 0) << "a fourth heart that was not drawn keeps its phase";
 }
 
 // More lives than hearts with phases: the row stops where a heart cannot be
@@ -207,14 +207,14 @@ TEST(StatusLine, HeartsBeyondTheFourth)
 {
     for (int32_t n : {4, 5, 9, 1000}) {
         emptyField();
-        lives = n;
-        AtlasRect fourth = spriteRect(SPRITE_HEART + heartPhase[3]);
+        world.lives = n;
+        AtlasRect fourth = spriteRect(SPRITE_HEART + world.heartPhase[3]);
         bool fourthFits = 630 + (fourth.right - fourth.left) <= 640;
         EXPECT_EQ(drawnFrame(), 0) << n << " lives";
-        EXPECT_EQ(heartPhase[0], 1);
-        EXPECT_EQ(heartPhase[1], 2);
-        EXPECT_EQ(heartPhase[2], 3);
-        EXPECT_EQ(heartPhase[3], fourthFits ? 1 : 0) << n << " lives";
+        EXPECT_EQ(world.heartPhase[0], 1);
+        EXPECT_EQ(world.heartPhase[1], 2);
+        EXPECT_EQ(world.heartPhase[2], 3);
+        EXPECT_EQ(world.heartPhase[3], fourthFits ? 1 : 0) << n << " lives";
     }
 }
 
@@ -247,7 +247,7 @@ TEST(Cells, EachCodeShowsItsTileAndIsStepped)
     };
     int n = 0;
     for (const CellCase& c : cases) {
-        map[1 + n / 7 * 2][1 + n % 7 * 2] = c.code;
+        world.map[1 + n / 7 * 2][1 + n % 7 * 2] = c.code;
         n++;
     }
     drawnFrame();
@@ -259,7 +259,7 @@ TEST(Cells, EachCodeShowsItsTileAndIsStepped)
         Canvas want = fieldCanvas();
         want.sprite(c.shownAs, cx(col), cy(row));
         EXPECT_EQ(differences(frame, want, cellBox(col, row)), "") << "code " << c.code;
-        EXPECT_EQ(map[row][col], c.after) << "code " << c.code;
+        EXPECT_EQ(world.map[row][col], c.after) << "code " << c.code;
     }
 }
 
@@ -267,7 +267,7 @@ TEST(Cells, CrumblingWallShowsFourPicturesThenFloor)
 {
     emptyField();
     SKIP_UNLESS_ART(spriteRect(6));
-    map[3][4] = 6;
+    world.map[3][4] = 6;
     const int shown[] = {6, 7, 8, 9, 0, 0};
     for (int s : shown) {
         drawnFrame();
@@ -275,21 +275,21 @@ TEST(Cells, CrumblingWallShowsFourPicturesThenFloor)
         want.sprite(s, cx(4), cy(3));
         EXPECT_EQ(differences(presentFrame(), want, cellBox(4, 3)), "") << "tile " << s;
     }
-    EXPECT_EQ(map[3][4], 0);
+    EXPECT_EQ(world.map[3][4], 0);
 }
 
 TEST(Items, HiddenUnderAWallUntilItIsGone)
 {
     emptyField();
     SKIP_UNLESS_ART(spriteRect(ITEM_SHIELD));
-    map[2][5] = TILE_BREAKABLE;
+    world.map[2][5] = TILE_BREAKABLE;
     addItem(cx(5), cy(2), ITEM_SHIELD);
     drawnFrame();
     Canvas wall = fieldCanvas();
     wall.sprite(TILE_BREAKABLE, cx(5), cy(2));
     EXPECT_EQ(differences(presentFrame(), wall, cellBox(5, 2)), "");
 
-    map[2][5] = TILE_FLOOR;
+    world.map[2][5] = TILE_FLOOR;
     drawnFrame();
     Canvas item = fieldCanvas();
     item.sprite(ITEM_SHIELD, cx(5), cy(2));
@@ -302,8 +302,8 @@ TEST(Items, OffTheGridIsNeverHidden)
 {
     emptyField();
     SKIP_UNLESS_ART(spriteRect(ITEM_DEATH_MARK));
-    map[0][0] = TILE_SOLID;
-    map[1][0] = TILE_SOLID;             // next to row 0's last cell in memory
+    world.map[0][0] = TILE_SOLID;
+    world.map[1][0] = TILE_SOLID;             // next to row 0's last cell in memory
     addItem(620, 20, ITEM_DEATH_MARK);  // column 15: past the screen edge, not drawn
     addItem(0, 0, ITEM_DEATH_MARK);     // (0 - 20) / 40 taken unsigned: no cell
     drawnFrame();
@@ -327,9 +327,9 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
         Canvas want = fieldCanvas();
         want.sprite(ITEM_EXIT, cx(7), cy(5));
         EXPECT_EQ(differences(presentFrame(), want, cellBox(7, 5)), "") << "with a monster, frame " << frame;
-        EXPECT_EQ(itemList->next->kind, ITEM_EXIT);
+        EXPECT_EQ(world.itemList->next->kind, ITEM_EXIT);
     }
-    removeMonster(monsterList);
+    removeMonster(world.monsterList);
     const int shown[] = {116, 117, 3, 116, 117};
     for (int kind : shown) {
         drawnFrame();
@@ -339,8 +339,8 @@ TEST(Items, ExitTurnsOnlyWithNoMonsterLeft)
         const uint8_t* frame = presentFrame();
         EXPECT_EQ(differences(frame, want, cellBox(7, 5)), "") << "exit " << kind;
         EXPECT_EQ(differences(frame, want, cellBox(9, 5)), "") << "the still exit stands still";
-        EXPECT_EQ(itemList->next->kind, kind);
-        EXPECT_EQ(itemList->kind, ITEM_EXIT_STILL);
+        EXPECT_EQ(world.itemList->next->kind, kind);
+        EXPECT_EQ(world.itemList->kind, ITEM_EXIT_STILL);
     }
 }
 
@@ -353,7 +353,7 @@ TEST(Items, ExitTurnsUnderThePauseOverlay)
     const int kinds[] = {116, 117, 3};
     for (int kind : kinds) {
         runFrames(1);
-        EXPECT_EQ(itemList->kind, kind);
+        EXPECT_EQ(world.itemList->kind, kind);
     }
 }
 
@@ -367,7 +367,7 @@ TEST(Players, ShieldBlinksInItsLastFrames)
     emptyField();
     SKIP_UNLESS_ART(spriteRect(SPRITE_SHIELD));
     createPlayer(6, 4);
-    if (!picturesDiffer(spriteRect(playerList->sprite), spriteRect(SPRITE_SHIELD)))
+    if (!picturesDiffer(spriteRect(world.playerList->sprite), spriteRect(SPRITE_SHIELD)))
         GTEST_SKIP() << "shield and player look alike";
     const ShieldCase cases[] = {
         {0, false},  {-1, false}, {1, true},   {2, true},   {3, false},  {4, false},
@@ -376,10 +376,10 @@ TEST(Players, ShieldBlinksInItsLastFrames)
         {100, true},
     };
     for (const ShieldCase& c : cases) {
-        playerList->shield = c.shield;
+        world.playerList->shield = c.shield;
         drawnFrame();
         Canvas want = fieldCanvas();
-        want.sprite(playerList->sprite, cx(6), cy(4));
+        want.sprite(world.playerList->sprite, cx(6), cy(4));
         if (c.shown)
             want.sprite(SPRITE_SHIELD, cx(6), cy(4));
         EXPECT_EQ(differences(presentFrame(), want, cellBox(6, 4)), "") << "shield " << c.shield;
@@ -391,23 +391,23 @@ TEST(Objects, DrawnInListOrderEachAtItsOwnPosition)
 {
     emptyField();
     SKIP_UNLESS_ART(spriteRect(70));
-    map[8][3] = TILE_SOLID;
+    world.map[8][3] = TILE_SOLID;
     addItem(cx(2), cy(2), ITEM_EXTRA_BOMB);
     createBomb(2, 2);
     createPlayer(2, 2);
-    playerList->shield = 0;
-    playerList->x += 7;
+    world.playerList->shield = 0;
+    world.playerList->x += 7;
     createMonster(2, 2);
-    monsterList->y += 11;
+    world.monsterList->y += 11;
     createFlame(2, 2, 11);
     createFlame(3, 2, 12);
     drawnFrame();
     Canvas want = fieldCanvas();
     want.sprite(TILE_SOLID, cx(3), cy(8));
     want.sprite(ITEM_EXTRA_BOMB, cx(2), cy(2));
-    want.sprite(bombList->sprite, cx(2), cy(2));
-    want.sprite(playerList->sprite, cx(2) + 7, cy(2));
-    want.sprite(monsterList->sprite, cx(2), cy(2) + 11);
+    want.sprite(world.bombList->sprite, cx(2), cy(2));
+    want.sprite(world.playerList->sprite, cx(2) + 7, cy(2));
+    want.sprite(world.monsterList->sprite, cx(2), cy(2) + 11);
     want.sprite(12, cx(3), cy(2));
     want.sprite(11, cx(2), cy(2));
     EXPECT_EQ(differences(presentFrame(), want, {20, 20, 620, 459}), "");
@@ -421,12 +421,12 @@ TEST(Flames, EachShownInOneFrameThenFreed)
     createFlame(5, 4, 13);
     framesDone = 77;
     drawnFrame();
-    EXPECT_EQ(flameList, nullptr);
-    ASSERT_EQ(flamesBurntOut.size(), 2u);
-    EXPECT_EQ(flamesBurntOut[0].x, cx(5));
-    EXPECT_EQ(flamesBurntOut[0].sprite, 13);
-    EXPECT_EQ(flamesBurntOut[1].x, cx(4));
-    EXPECT_EQ(flamesBurntOutFrame, 77u);
+    EXPECT_EQ(world.flameList, nullptr);
+    ASSERT_EQ(world.flamesBurntOut.size(), 2u);
+    EXPECT_EQ(world.flamesBurntOut[0].x, cx(5));
+    EXPECT_EQ(world.flamesBurntOut[0].sprite, 13);
+    EXPECT_EQ(world.flamesBurntOut[1].x, cx(4));
+    EXPECT_EQ(world.flamesBurntOutFrame, 77u);
     Canvas with = fieldCanvas();
     with.sprite(10, cx(4), cy(4));
     with.sprite(13, cx(5), cy(4));
@@ -434,8 +434,8 @@ TEST(Flames, EachShownInOneFrameThenFreed)
 
     framesDone = 78;
     drawnFrame();
-    EXPECT_TRUE(flamesBurntOut.empty());
-    EXPECT_EQ(flamesBurntOutFrame, 78u);
+    EXPECT_TRUE(world.flamesBurntOut.empty());
+    EXPECT_EQ(world.flamesBurntOutFrame, 78u);
     EXPECT_EQ(differences(presentFrame(), fieldCanvas(), {cx(4), cy(4), cx(6), cy(5)}), "");
 }
 
@@ -473,7 +473,7 @@ TEST(Overlays, DrawnKeyedOverTheFinishedPlayfield)
         emptyField();
         if (!hasArt(c.picture))
             GTEST_SKIP() << "no " << c.name << " picture yet";
-        map[5][5] = TILE_SOLID;
+        world.map[5][5] = TILE_SOLID;
         EXPECT_EQ(drawnFrame(), 0);
         EXPECT_EQ(c.draw(atlasSurface), 0) << c.name;
         Canvas want = statusCanvas();
@@ -489,7 +489,7 @@ TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
     const AtlasRect over = GAME_OVER_PICTURE, won = GAME_WON_PICTURE;
     SKIP_UNLESS_ART(over);
     SKIP_UNLESS_ART(won);
-    map[5][5] = TILE_SOLID;
+    world.map[5][5] = TILE_SOLID;
     drawnFrame();
     EXPECT_EQ(drawGameOverScreen(atlasSurface), 0);
     Canvas wantOver;
@@ -542,9 +542,9 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
     };
     for (const StatusFailCase& c : cases) {
         emptyField();
-        lives = 3;
-        bombCapacity = 2;
-        blastPower = 3;
+        world.lives = 3;
+        world.bombCapacity = 2;
+        world.blastPower = 3;
         cutAtlas(c.atlasWidth, c.atlasHeight);
         EXPECT_EQ(drawnFrame(), SURFACE_LOST) << c.what;
         Canvas want = fieldCanvas();
@@ -558,7 +558,7 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
         }
         EXPECT_EQ(differences(presentFrame(), want), "") << c.what;
         for (int h = 0; h < 4; h++)
-            EXPECT_EQ(heartPhase[h], c.heartPhaseAfter[h]) << c.what << ", heart " << h;
+            EXPECT_EQ(world.heartPhase[h], c.heartPhaseAfter[h]) << c.what << ", heart " << h;
     }
 }
 
@@ -568,12 +568,12 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
 static void livelyField()
 {
     emptyField();
-    lives = 3;
-    map[2][2] = 6;
-    map[2][4] = 9;
-    map[2][6] = 500;
-    map[2][8] = -5;
-    map[4][4] = 9;
+    world.lives = 3;
+    world.map[2][2] = 6;
+    world.map[2][4] = 9;
+    world.map[2][6] = 500;
+    world.map[2][8] = -5;
+    world.map[4][4] = 9;
     addItem(cx(4), cy(4), ITEM_SHIELD);
     addItem(cx(2), cy(2), ITEM_EXIT);  // under a wall still standing
     addItem(cx(7), cy(5), ITEM_EXIT);
@@ -586,7 +586,7 @@ static void livelyField()
 static std::vector<Flame> flameRecords()
 {
     std::vector<Flame> out;
-    for (const Flame* f = flameList; f; f = f->next)
+    for (const Flame* f = world.flameList; f; f = f->next)
         out.push_back({f->x, f->y, f->sprite, nullptr});
     return out;
 }
@@ -612,7 +612,7 @@ TEST(Drawing, WritesNothingOfTheWorld)
             run("lose");
         std::string before = runnerDumpJson();
         Map mapBefore;
-        memcpy(mapBefore, map, sizeof map);
+        memcpy(mapBefore, world.map, sizeof world.map);
         std::vector<Flame> flamesBefore = flameRecords();
         drawPlayfield(atlasSurface);
         drawPauseOverlay(atlasSurface);
@@ -622,7 +622,7 @@ TEST(Drawing, WritesNothingOfTheWorld)
         drawGameOverScreen(atlasSurface);
         drawGameWonScreen(atlasSurface);
         EXPECT_EQ(runnerDumpJson(), before) << (lost ? "lost surface" : "whole surface");
-        EXPECT_EQ(memcmp(mapBefore, map, sizeof map), 0);
+        EXPECT_EQ(memcmp(mapBefore, world.map, sizeof world.map), 0);
         EXPECT_TRUE(sameFlames(flameRecords(), flamesBefore));
         EXPECT_EQ(flameRecords().size(), 2u);
     }
@@ -638,16 +638,16 @@ TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
     drawPlayfield(atlasSurface, &hearts);
     advanceAnimations(hearts);
     std::string drawn = runnerDumpJson();
-    EXPECT_EQ(map[2][2], 7);
-    EXPECT_EQ(map[2][6], TILE_FLOOR);
-    EXPECT_EQ(flameList, nullptr);
+    EXPECT_EQ(world.map[2][2], 7);
+    EXPECT_EQ(world.map[2][6], TILE_FLOOR);
+    EXPECT_EQ(world.flameList, nullptr);
 
     livelyField();
     framesDone = 9;
     advanceAnimations(hearts);
     EXPECT_EQ(runnerDumpJson(), drawn);
-    EXPECT_EQ(itemList->kind, ITEM_EXIT_OPEN_1);
-    EXPECT_EQ(itemList->next->kind, ITEM_EXIT) << "a hidden exit does not turn";
+    EXPECT_EQ(world.itemList->kind, ITEM_EXIT_OPEN_1);
+    EXPECT_EQ(world.itemList->next->kind, ITEM_EXIT) << "a hidden exit does not turn";
 }
 
 // A code alone on a field of floor steps as it does among others: the
@@ -660,9 +660,9 @@ TEST(Cells, EachCodeAloneIsSteppedAsAmongOthers)
     for (int32_t code : codes) {
         for (const auto& at : places) {
             resetWorld();
-            map[at.row][at.col] = code;
+            world.map[at.row][at.col] = code;
             advanceAnimations(0);
-            EXPECT_EQ(map[at.row][at.col], cellAfterFrame(code)) << "code " << code << " at " << at.col << "," << at.row;
+            EXPECT_EQ(world.map[at.row][at.col], cellAfterFrame(code)) << "code " << code << " at " << at.col << "," << at.row;
         }
     }
 }

@@ -36,26 +36,26 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     // The lives are back at 3 before the level is set up, so its extra
     // life is not laid out.
     makeLevel(2, {"", "#"}, {{4, 3, OBJ_PLAYER}, {9, 9, OBJ_MONSTER}, {5, 5, OBJ_EXTRA_LIFE}});
-    score = 77;
-    lives = 0;
-    blastPower = 5;
-    bombCapacity = 9;
-    levelIndex = 30;
-    continueLevel = 2;
+    world.score = 77;
+    world.lives = 0;
+    world.blastPower = 5;
+    world.bombCapacity = 9;
+    world.levelIndex = 30;
+    world.continueLevel = 2;
     gameState = STATE_GAME_OVER;
     beginGame(2);
-    EXPECT_EQ(levelIndex, 2);
-    EXPECT_EQ(score, 0u);
-    EXPECT_EQ(lives, 3);
-    EXPECT_EQ(blastPower, 1);
-    EXPECT_EQ(bombCapacity, 1);
-    EXPECT_EQ(continueLevel, 2);
+    EXPECT_EQ(world.levelIndex, 2);
+    EXPECT_EQ(world.score, 0u);
+    EXPECT_EQ(world.lives, 3);
+    EXPECT_EQ(world.blastPower, 1);
+    EXPECT_EQ(world.bombCapacity, 1);
+    EXPECT_EQ(world.continueLevel, 2);
     EXPECT_EQ(gameState, STATE_PLAYING);
-    ASSERT_NE(playerList, nullptr);
-    EXPECT_EQ(playerList->x, cellX(4));
-    EXPECT_EQ(playerList->y, cellY(3));
+    ASSERT_NE(world.playerList, nullptr);
+    EXPECT_EQ(world.playerList->x, cellX(4));
+    EXPECT_EQ(world.playerList->y, cellY(3));
     EXPECT_EQ(countMonsters(), 1);
-    EXPECT_EQ(map[1][0], TILE_SOLID);
+    EXPECT_EQ(world.map[1][0], TILE_SOLID);
     EXPECT_EQ(countItems(ITEM_EXTRA_LIFE), 0);
     EXPECT_LT(pointerCount(), 0);
     ASSERT_EQ(soundsStarted(), std::vector<int>{SOUND_MUSIC});
@@ -65,12 +65,12 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
 TEST_F(ProgressTest, LevelDoneIgnoresOtherKeys)
 {
     makeLevel(4, {}, {{1, 1, OBJ_PLAYER}});
-    levelIndex = 3;
+    world.levelIndex = 3;
     gameState = STATE_LEVEL_DONE;
     for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_UP}) {
         routeKey(key);
         EXPECT_EQ(gameState, STATE_LEVEL_DONE);
-        EXPECT_EQ(levelIndex, 3);
+        EXPECT_EQ(world.levelIndex, 3);
     }
     EXPECT_TRUE(soundLog().empty());
 }
@@ -83,22 +83,22 @@ TEST_F(ProgressTest, LevelDoneGoesOnToTheNextLevelKeepingTheGame)
         soundLog().clear();
         makeLevel(4, {"#"}, {{6, 2, OBJ_PLAYER}, {1, 1, OBJ_EXIT}});
         drawWorld({"", ".PE"});  // the level just completed
-        levelIndex = 3;
-        score = 45;
-        lives = 2;
-        blastPower = 4;
-        bombCapacity = 3;
+        world.levelIndex = 3;
+        world.score = 45;
+        world.lives = 2;
+        world.blastPower = 4;
+        world.bombCapacity = 3;
         gameState = STATE_LEVEL_DONE;
         routeKey(key);
-        EXPECT_EQ(levelIndex, 4);
+        EXPECT_EQ(world.levelIndex, 4);
         EXPECT_EQ(gameState, STATE_PLAYING);
-        EXPECT_EQ(score, 45u);
-        EXPECT_EQ(lives, 2);
-        EXPECT_EQ(blastPower, 4);
-        EXPECT_EQ(bombCapacity, 3);
+        EXPECT_EQ(world.score, 45u);
+        EXPECT_EQ(world.lives, 2);
+        EXPECT_EQ(world.blastPower, 4);
+        EXPECT_EQ(world.bombCapacity, 3);
         ASSERT_EQ(countPlayers(), 1);
-        EXPECT_EQ(playerList->x, cellX(6));
-        EXPECT_EQ(map[0][0], TILE_SOLID);
+        EXPECT_EQ(world.playerList->x, cellX(6));
+        EXPECT_EQ(world.map[0][0], TILE_SOLID);
         EXPECT_EQ(soundStops(SOUND_WIN), 1);
         EXPECT_EQ(soundStops(SOUND_BLAST), 1);
         EXPECT_EQ(soundStops(SOUND_MUSIC), 0);
@@ -108,14 +108,14 @@ TEST_F(ProgressTest, LevelDoneGoesOnToTheNextLevelKeepingTheGame)
 TEST_F(ProgressTest, CompletingTheLastLevelWinsTheGame)
 {
     drawWorld({"", ".PE"});
-    levelIndex = LEVEL_COUNT - 1;
-    continueLevel = 7;
-    score = 300;
+    world.levelIndex = LEVEL_COUNT - 1;
+    world.continueLevel = 7;
+    world.score = 300;
     gameState = STATE_LEVEL_DONE;
     routeKey(VK_SPACE);
     EXPECT_EQ(gameState, STATE_GAME_WON);
-    EXPECT_EQ(continueLevel, 7);
-    EXPECT_EQ(score, 300u);
+    EXPECT_EQ(world.continueLevel, 7);
+    EXPECT_EQ(world.score, 300u);
     EXPECT_EQ(soundStops(SOUND_MUSIC), 1);
     EXPECT_EQ(soundStops(SOUND_WIN), 1);
     EXPECT_EQ(soundStops(SOUND_BLAST), 1);
@@ -141,24 +141,24 @@ TEST_F(ProgressTest, LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved)
     for (const Respawn& r : respawns) {
         SCOPED_TRACE(r.what);
         resetWorld();
-        respawnX = r.respawnX;
-        respawnY = r.respawnY;
-        lives = 2;
-        blastPower = 6;
-        bombCapacity = 5;
-        score = 35;
+        world.respawnX = r.respawnX;
+        world.respawnY = r.respawnY;
+        world.lives = 2;
+        world.blastPower = 6;
+        world.bombCapacity = 5;
+        world.score = 35;
         gameState = STATE_LIFE_LOST;
         routeKey(VK_SPACE);
         EXPECT_EQ(gameState, STATE_PLAYING);
-        EXPECT_EQ(lives, 1);
-        EXPECT_EQ(blastPower, 1);
-        EXPECT_EQ(bombCapacity, 1);
-        EXPECT_EQ(score, 35u);
+        EXPECT_EQ(world.lives, 1);
+        EXPECT_EQ(world.blastPower, 1);
+        EXPECT_EQ(world.bombCapacity, 1);
+        EXPECT_EQ(world.score, 35u);
         ASSERT_EQ(countPlayers(), 1);
-        EXPECT_EQ(playerList->x, cellX(r.wantCol));
-        EXPECT_EQ(playerList->y, cellY(r.wantRow));
-        EXPECT_EQ(playerList->shield, 50);
-        EXPECT_EQ(playerList->sprite, 70);
+        EXPECT_EQ(world.playerList->x, cellX(r.wantCol));
+        EXPECT_EQ(world.playerList->y, cellY(r.wantRow));
+        EXPECT_EQ(world.playerList->shield, 50);
+        EXPECT_EQ(world.playerList->sprite, 70);
     }
 }
 
@@ -173,41 +173,41 @@ TEST_F(ProgressTest, RespawnRemovesDeathMarksAndLeavesTheRestAlone)
     createItemAtPixel(125, 77, ITEM_DEATH_MARK);
     createItemInCell(8, 8, ITEM_EXTRA_LIFE);
     createItemAtPixel(300, 301, ITEM_DEATH_MARK);
-    bombList->fuse = 12;
-    monsterList->x += 15;
-    monsterList->stepX = 5;
-    respawnX = 140;
-    respawnY = 100;
-    lives = 1;
+    world.bombList->fuse = 12;
+    world.monsterList->x += 15;
+    world.monsterList->stepX = 5;
+    world.respawnX = 140;
+    world.respawnY = 100;
+    world.lives = 1;
     gameState = STATE_LIFE_LOST;
     routeKey(VK_RETURN);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 0);
     EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 1);
     EXPECT_EQ(countItems(ITEM_EXIT), 1);
     EXPECT_EQ(countItems(ITEM_EXTRA_LIFE), 1);
-    EXPECT_EQ(bombsOnMap, 1);
-    EXPECT_EQ(bombList->fuse, 12);
-    EXPECT_EQ(monsterList->x, cellX(1) + 15);
-    EXPECT_EQ(monsterList->stepX, 5);
-    EXPECT_EQ(map[3][1], TILE_SOLID);
-    EXPECT_EQ(map[3][3], TILE_BREAKABLE);
-    EXPECT_EQ(lives, 0);
-    EXPECT_EQ(playerList->x, cellX(3));
-    EXPECT_EQ(playerList->y, cellY(2));
+    EXPECT_EQ(world.bombsOnMap, 1);
+    EXPECT_EQ(world.bombList->fuse, 12);
+    EXPECT_EQ(world.monsterList->x, cellX(1) + 15);
+    EXPECT_EQ(world.monsterList->stepX, 5);
+    EXPECT_EQ(world.map[3][1], TILE_SOLID);
+    EXPECT_EQ(world.map[3][3], TILE_BREAKABLE);
+    EXPECT_EQ(world.lives, 0);
+    EXPECT_EQ(world.playerList->x, cellX(3));
+    EXPECT_EQ(world.playerList->y, cellY(2));
 }
 
 TEST_F(ProgressTest, RespawnedCapacityWaitsForTheOldBombs)
 {
     createBomb(2, 2);
     createBomb(4, 4);
-    bombCapacity = 3;
-    respawnX = 100;
-    respawnY = 100;
-    lives = 2;
+    world.bombCapacity = 3;
+    world.respawnX = 100;
+    world.respawnY = 100;
+    world.lives = 2;
     gameState = STATE_LIFE_LOST;
     routeKey(VK_SPACE);
     routeKey(VK_SPACE);
-    EXPECT_EQ(bombsOnMap, 2);
+    EXPECT_EQ(world.bombsOnMap, 2);
 }
 
 TEST_F(ProgressTest, NoLifeLeftEndsTheGame)
@@ -216,15 +216,15 @@ TEST_F(ProgressTest, NoLifeLeftEndsTheGame)
         SCOPED_TRACE(livesLeft);
         resetWorld();
         soundLog().clear();
-        lives = livesLeft;
-        levelIndex = 11;
-        continueLevel = 3;
+        world.lives = livesLeft;
+        world.levelIndex = 11;
+        world.continueLevel = 3;
         gameState = STATE_LIFE_LOST;
         routeKey(VK_SPACE);
         EXPECT_EQ(gameState, STATE_GAME_OVER);
-        EXPECT_EQ(continueLevel, 11);
+        EXPECT_EQ(world.continueLevel, 11);
         EXPECT_EQ(countPlayers(), 0);
-        EXPECT_EQ(lives, livesLeft);
+        EXPECT_EQ(world.lives, livesLeft);
         EXPECT_EQ(soundStops(SOUND_MUSIC), 1);
     }
 }
@@ -232,29 +232,29 @@ TEST_F(ProgressTest, NoLifeLeftEndsTheGame)
 TEST_F(ProgressTest, ContinueStartsAtTheLostLevelWithAFreshGame)
 {
     makeLevel(11, {}, {{5, 5, OBJ_PLAYER}});
-    lives = 0;
-    levelIndex = 11;
-    score = 90;
+    world.lives = 0;
+    world.levelIndex = 11;
+    world.score = 90;
     gameState = STATE_LIFE_LOST;
     routeKey(VK_SPACE);
-    ASSERT_EQ(continueLevel, 11);
-    beginGame(continueLevel);
-    EXPECT_EQ(levelIndex, 11);
-    EXPECT_EQ(score, 0u);
-    EXPECT_EQ(lives, 3);
+    ASSERT_EQ(world.continueLevel, 11);
+    beginGame(world.continueLevel);
+    EXPECT_EQ(world.levelIndex, 11);
+    EXPECT_EQ(world.score, 0u);
+    EXPECT_EQ(world.lives, 3);
     EXPECT_EQ(gameState, STATE_PLAYING);
     EXPECT_EQ(countPlayers(), 1);
 }
 
 TEST_F(ProgressTest, LifeLostIgnoresOtherKeys)
 {
-    lives = 2;
+    world.lives = 2;
     gameState = STATE_LIFE_LOST;
     for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_DOWN}) {
         routeKey(key);
         EXPECT_EQ(gameState, STATE_LIFE_LOST);
     }
-    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(world.lives, 2);
     EXPECT_EQ(countPlayers(), 0);
 }
 

@@ -221,7 +221,7 @@ TEST(ScoreScreens, NameEntryShowsTheTypedNameInItsRow)
         snprintf(hiscoreTable[i].name, sizeof hiscoreTable[i].name, "P%d", i);
         hiscoreTable[i].score = 1000 - 100 * i;
     }
-    score = 650;
+    world.score = 650;
     gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 4);

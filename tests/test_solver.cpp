@@ -168,7 +168,7 @@ TEST(Solver, OpenRoomIsFoundFast)
     EXPECT_EQ(r.script[0], "activate 1");
     EXPECT_EQ(r.script[1], "start 0");
     EXPECT_EQ(gameState, STATE_LEVEL_DONE) << "the play-back ends on the exit";
-    EXPECT_EQ(lives, START_LIVES);
+    EXPECT_EQ(world.lives, START_LIVES);
 }
 
 // The monster sits held by a breakable wall at the end of a short dead end.
@@ -215,7 +215,7 @@ TEST(Solver, NeverBlastsTheOpenExit)
     SolveResult r = solveLevel(0, frames(2000000));
     ASSERT_EQ(r.outcome, SOLVE_FOUND) << r.reason;
     EXPECT_EQ(gameState, STATE_LEVEL_DONE);
-    EXPECT_EQ(score, 5u) << "one monster killed, none let out of the exit";
+    EXPECT_EQ(world.score, 5u) << "one monster killed, none let out of the exit";
 }
 
 // Proven by the walls alone, before any search: not a search run dry.

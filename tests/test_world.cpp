@@ -47,19 +47,19 @@ TEST_F(WorldTest, SetUpCreatesInSlotOrderNewestFirst)
     addObject(3, 2, 6, 9);   // no such kind
     addObject(3, 2, 7, 0);
     setUpLevel(3);
-    EXPECT_EQ(map[1][2], TILE_SOLID);
-    ASSERT_EQ(count(playerList), 1);
-    EXPECT_EQ(playerList->x, 60);
-    EXPECT_EQ(playerList->y, 60);
-    EXPECT_EQ(playerList->sprite, 70);
-    EXPECT_EQ(playerList->shield, 50);
-    ASSERT_EQ(count(monsterList), 2);
-    EXPECT_EQ(monsterList->x, 40 * 6 + 20) << "the higher slot heads the list";
-    EXPECT_EQ(monsterList->targetCol, -1);
-    EXPECT_EQ(monsterList->width, 40);
+    EXPECT_EQ(world.map[1][2], TILE_SOLID);
+    ASSERT_EQ(count(world.playerList), 1);
+    EXPECT_EQ(world.playerList->x, 60);
+    EXPECT_EQ(world.playerList->y, 60);
+    EXPECT_EQ(world.playerList->sprite, 70);
+    EXPECT_EQ(world.playerList->shield, 50);
+    ASSERT_EQ(count(world.monsterList), 2);
+    EXPECT_EQ(world.monsterList->x, 40 * 6 + 20) << "the higher slot heads the list";
+    EXPECT_EQ(world.monsterList->targetCol, -1);
+    EXPECT_EQ(world.monsterList->width, 40);
     const int32_t kinds[] = {ITEM_EXIT, ITEM_SHIELD, ITEM_EXTRA_BOMB, ITEM_BLAST_POWER};
     int i = 0;
-    for (Item* it = itemList; it; it = it->next, i++) {
+    for (Item* it = world.itemList; it; it = it->next, i++) {
         ASSERT_LT(i, 4);
         EXPECT_EQ(it->kind, kinds[i]);
         EXPECT_EQ(it->x, 100);
@@ -72,9 +72,9 @@ TEST_F(WorldTest, ExtraLifeOnlyBelowThreeLives)
     addObject(0, 1, 1, OBJ_EXTRA_LIFE);
     addObject(0, 2, 1, OBJ_EXTRA_LIFE);
     for (int32_t l : {2, 3, 0, 4}) {
-        lives = l;
+        world.lives = l;
         setUpLevel(0);
-        EXPECT_EQ(count(itemList), l < 3 ? 2 : 0) << l;
+        EXPECT_EQ(count(world.itemList), l < 3 ? 2 : 0) << l;
     }
 }
 
@@ -84,15 +84,15 @@ TEST_F(WorldTest, SetUpRemovesBombsWithoutExplosion)
     createBomb(3, 3);
     createMonster(1, 1);
     createItemInCell(2, 2, ITEM_SHIELD);
-    map[0][0] = TILE_BREAKABLE;
-    EXPECT_EQ(bombsOnMap, 2);
+    world.map[0][0] = TILE_BREAKABLE;
+    EXPECT_EQ(world.bombsOnMap, 2);
     setUpLevel(0);
-    EXPECT_EQ(bombList, nullptr);
-    EXPECT_EQ(bombsOnMap, 0);
-    EXPECT_EQ(monsterList, nullptr);
-    EXPECT_EQ(itemList, nullptr);
-    EXPECT_EQ(map[0][0], 0);
-    EXPECT_EQ(score, 0u);
+    EXPECT_EQ(world.bombList, nullptr);
+    EXPECT_EQ(world.bombsOnMap, 0);
+    EXPECT_EQ(world.monsterList, nullptr);
+    EXPECT_EQ(world.itemList, nullptr);
+    EXPECT_EQ(world.map[0][0], 0);
+    EXPECT_EQ(world.score, 0u);
 }
 
 // The flames of a blast in the frame a level ends still show once, over the
@@ -103,12 +103,12 @@ TEST_F(WorldTest, SetUpLeavesTheFlamesToTheNextDrawing)
     createFlame(5, 4, SPRITE_WALL_FLAME);
     setUpLevel(0);
     int flames = 0;
-    for (Flame* f = flameList; f; f = f->next)
+    for (Flame* f = world.flameList; f; f = f->next)
         flames++;
     EXPECT_EQ(flames, 2);
-    ASSERT_NE(flameList, nullptr);
-    EXPECT_EQ(flameList->x, columnX(5));
-    EXPECT_EQ(flameList->sprite, SPRITE_WALL_FLAME);
+    ASSERT_NE(world.flameList, nullptr);
+    EXPECT_EQ(world.flameList->x, columnX(5));
+    EXPECT_EQ(world.flameList->sprite, SPRITE_WALL_FLAME);
 }
 
 TEST_F(WorldTest, SetUpLeavesTheRespawnAtTheLastPlayerRemoved)
@@ -116,20 +116,20 @@ TEST_F(WorldTest, SetUpLeavesTheRespawnAtTheLastPlayerRemoved)
     createPlayer(1, 1);
     createPlayer(7, 5);  // head
     setUpLevel(0);
-    EXPECT_EQ(respawnX, 40 + 20 + 20) << "the head goes first, the older player last";
-    EXPECT_EQ(respawnY, 40 + 20 + 20);
+    EXPECT_EQ(world.respawnX, 40 + 20 + 20) << "the head goes first, the older player last";
+    EXPECT_EQ(world.respawnY, 40 + 20 + 20);
 }
 
 TEST_F(WorldTest, RemovePlayerRecordsItsCentre)
 {
     createPlayer(0, 0);
-    playerList->x = 300;
-    playerList->y = 220;
-    removePlayer(playerList);
-    EXPECT_EQ(respawnX, 320);
-    EXPECT_EQ(respawnY, 240);
+    world.playerList->x = 300;
+    world.playerList->y = 220;
+    removePlayer(world.playerList);
+    EXPECT_EQ(world.respawnX, 320);
+    EXPECT_EQ(world.respawnY, 240);
     removePlayer(nullptr);
-    EXPECT_EQ(respawnX, 320);
+    EXPECT_EQ(world.respawnX, 320);
 }
 
 TEST_F(WorldTest, RemoveFromTheMiddleKeepsTheRest)
@@ -137,16 +137,16 @@ TEST_F(WorldTest, RemoveFromTheMiddleKeepsTheRest)
     createItemInCell(0, 0, 3);
     createItemInCell(1, 0, 5);
     createItemInCell(2, 0, 110);
-    Item* middle = itemList->next;
+    Item* middle = world.itemList->next;
     removeItem(middle);
-    ASSERT_EQ(count(itemList), 2);
-    EXPECT_EQ(itemList->kind, 110);
-    EXPECT_EQ(itemList->next->kind, 3);
+    ASSERT_EQ(count(world.itemList), 2);
+    EXPECT_EQ(world.itemList->kind, 110);
+    EXPECT_EQ(world.itemList->next->kind, 3);
     createBomb(0, 0);
     createBomb(1, 0);
-    removeBomb(bombList->next);
-    EXPECT_EQ(bombsOnMap, 1);
-    EXPECT_EQ(bombList->x, 60);
+    removeBomb(world.bombList->next);
+    EXPECT_EQ(world.bombsOnMap, 1);
+    EXPECT_EQ(world.bombList->x, 60);
 }
 
 TEST_F(WorldTest, ObjectsOffTheGridAreLeftOut)
@@ -157,20 +157,20 @@ TEST_F(WorldTest, ObjectsOffTheGridAreLeftOut)
     addObject(0, 0, -5, OBJ_SHIELD);
     addObject(0, 14, 10, OBJ_MONSTER);
     setUpLevel(0);
-    EXPECT_EQ(playerList, nullptr);
-    EXPECT_EQ(itemList, nullptr);
-    ASSERT_EQ(count(monsterList), 1);
-    EXPECT_EQ(monsterList->x, 580);
-    EXPECT_EQ(monsterList->y, 420);
+    EXPECT_EQ(world.playerList, nullptr);
+    EXPECT_EQ(world.itemList, nullptr);
+    ASSERT_EQ(count(world.monsterList), 1);
+    EXPECT_EQ(world.monsterList->x, 580);
+    EXPECT_EQ(world.monsterList->y, 420);
 }
 
 TEST_F(WorldTest, EmptyLevelIsAllFloor)
 {
-    map[4][4] = 2;
+    world.map[4][4] = 2;
     setUpLevel(49);
-    for (auto& row : map)
+    for (auto& row : world.map)
         for (int32_t code : row)
             EXPECT_EQ(code, 0);
-    EXPECT_EQ(playerList, nullptr);
-    EXPECT_EQ(monsterList, nullptr);
+    EXPECT_EQ(world.playerList, nullptr);
+    EXPECT_EQ(world.monsterList, nullptr);
 }

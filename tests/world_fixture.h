@@ -96,7 +96,7 @@ inline void placeObject(int32_t object, int32_t col, int32_t row)
 // Makes the map and the records of a level drawn as text.
 inline void drawWorld(std::initializer_list<const char*> rows)
 {
-    memset(map, 0, sizeof map);
+    memset(world.map, 0, sizeof world.map);
     int32_t row = 0;
     for (const char* text : rows) {
         for (int32_t col = 0; text[col] && col < MAP_COLUMNS; col++) {
@@ -104,9 +104,9 @@ inline void drawWorld(std::initializer_list<const char*> rows)
             if (ch == '@') {
                 createBomb(col, row);
             } else if (ch >= '0' && ch <= '9') {
-                map[row][col] = ch - '0';
+                world.map[row][col] = ch - '0';
             } else if (const CellNotation* cell = findCellNotation(ch)) {
-                map[row][col] = cell->tile;
+                world.map[row][col] = cell->tile;
                 placeObject(cell->object, col, row);
             }
         }
@@ -118,7 +118,7 @@ inline void drawWorld(std::initializer_list<const char*> rows)
 inline int countItems(int32_t kind)
 {
     int n = 0;
-    for (Item* it = itemList; it; it = it->next)
+    for (Item* it = world.itemList; it; it = it->next)
         if (it->kind == kind)
             n++;
     return n;
@@ -127,7 +127,7 @@ inline int countItems(int32_t kind)
 inline int countMonsters()
 {
     int n = 0;
-    for (Monster* m = monsterList; m; m = m->next)
+    for (Monster* m = world.monsterList; m; m = m->next)
         n++;
     return n;
 }
@@ -135,7 +135,7 @@ inline int countMonsters()
 inline int countPlayers()
 {
     int n = 0;
-    for (Player* p = playerList; p; p = p->next)
+    for (Player* p = world.playerList; p; p = p->next)
         n++;
     return n;
 }
@@ -143,7 +143,7 @@ inline int countPlayers()
 inline int countFlames(int32_t column, int32_t row, int32_t sprite)
 {
     int n = 0;
-    for (Flame* f = flameList; f; f = f->next)
+    for (Flame* f = world.flameList; f; f = f->next)
         if (f->x == cellX(column) && f->y == cellY(row) && f->sprite == sprite)
             n++;
     return n;
@@ -152,7 +152,7 @@ inline int countFlames(int32_t column, int32_t row, int32_t sprite)
 inline int countFlamesWithSprite(int32_t sprite)
 {
     int n = 0;
-    for (Flame* f = flameList; f; f = f->next)
+    for (Flame* f = world.flameList; f; f = f->next)
         if (f->sprite == sprite)
             n++;
     return n;
@@ -162,9 +162,9 @@ inline int countFlamesWithSprite(int32_t sprite)
 // Records are allocated with malloc by the world model.
 inline void discardFlames()
 {
-    while (flameList) {
-        Flame* f = flameList;
-        flameList = f->next;
+    while (world.flameList) {
+        Flame* f = world.flameList;
+        world.flameList = f->next;
         free(f);
     }
 }

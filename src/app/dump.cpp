@@ -9,7 +9,6 @@
 #include "save/scores.h"
 #include "ui/menus.h"
 #include "ui/nameentry.h"
-#include "world/animate.h"
 #include "world/world.h"
 
 namespace {
@@ -72,6 +71,10 @@ struct Json {
 
     void field(const char* k, long long v) { key(k); num(v); }
     void fieldBool(const char* k, bool v) { key(k); boolean(v); }
+    // A value of the world's list, shown as its type is.
+    void value(const char* k, int32_t v) { field(k, v); }
+    void value(const char* k, uint32_t v) { field(k, v); }
+    void value(const char* k, bool v) { fieldBool(k, v); }
     void fieldStr(const char* k, const char* v) { key(k); str(v); }
     void item() { sep(); first = true; }
 };
@@ -138,17 +141,9 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
     j.field("frame", framesDone);
     j.field("timeMs", timeMs);
     j.fieldStr("gameState", gameStateName(gameState));
-    j.field("score", score);
-    j.field("lives", lives);
-    j.field("levelIndex", levelIndex);
-    j.field("continueLevel", continueLevel);
-    j.field("blastPower", blastPower);
-    j.field("bombCapacity", bombCapacity);
-    j.field("bombsOnMap", bombsOnMap);
-    j.field("respawnX", respawnX);
-    j.field("respawnY", respawnY);
-    j.fieldBool("deathPending", deathPending);
-    j.field("deathCountdown", deathCountdown);
+#define DUMP_WORLD_VALUE(type, name, start) j.value(#name, world.name);
+    WORLD_VALUES(DUMP_WORLD_VALUE)
+#undef DUMP_WORLD_VALUE
     j.field("playFramePeriodMs", playFramePeriodMs);
     j.fieldBool("windowActive", windowActive);
 
@@ -159,13 +154,13 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
         j.open('[');
         for (int c = 0; c < MAP_COLUMNS; c++) {
             j.sep();
-            j.num(map[r][c]);
+            j.num(world.map[r][c]);
         }
         j.close(']');
     }
     j.close(']');
 
-    records(j, "players", playerList, [&](const Player& p) {
+    records(j, "players", world.playerList, [&](const Player& p) {
         j.field("x", p.x);
         j.field("y", p.y);
         j.field("sprite", p.sprite);
@@ -173,7 +168,7 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
         j.field("stepX", p.stepX);
         j.field("shield", p.shield);
     });
-    records(j, "monsters", monsterList, [&](const Monster& m) {
+    records(j, "monsters", world.monsterList, [&](const Monster& m) {
         j.field("x", m.x);
         j.field("y", m.y);
         j.field("sprite", m.sprite);
@@ -185,13 +180,13 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
         j.field("height", m.height);
         j.field("turnDelay", m.turnDelay);
     });
-    records(j, "bombs", bombList, [&](const Bomb& b) {
+    records(j, "bombs", world.bombList, [&](const Bomb& b) {
         j.field("x", b.x);
         j.field("y", b.y);
         j.field("sprite", b.sprite);
         j.field("fuse", b.fuse);
     });
-    records(j, "items", itemList, [&](const Item& it) {
+    records(j, "items", world.itemList, [&](const Item& it) {
         j.field("x", it.x);
         j.field("y", it.y);
         j.field("kind", it.kind);
@@ -200,8 +195,8 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
     j.key("flamesDrawn");
     j.open('[');
     // The flames the frame just presented showed: those that burnt out in it.
-    if (flamesBurntOutFrame == framesDone) {
-        for (const Flame& f : flamesBurntOut) {
+    if (world.flamesBurntOutFrame == framesDone) {
+        for (const Flame& f : world.flamesBurntOut) {
             j.item();
             j.open('{');
             j.field("x", f.x);
@@ -248,7 +243,7 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
     }
     j.close(']');
 
-    numbers(j, "heartPhase", heartPhase);
+    numbers(j, "heartPhase", world.heartPhase);
 
     j.field("cursorCount", pointerCount());
 

@@ -133,9 +133,9 @@ void beginPass()
 
 void pollMovementKeys()
 {
-    if (gameState != STATE_PLAYING || !playerList)
+    if (gameState != STATE_PLAYING || !world.playerList)
         return;
-    Player* p = playerList;
+    Player* p = world.playerList;
     if (platformKeyHeld(keyBindings[KEY_LEFT])) {
         p->stepX = -PLAYER_STEP;
         return;

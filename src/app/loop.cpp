@@ -38,7 +38,6 @@ void resetProgram()
     resetSettings();
     resetKeyBindings();
     clearHiscores();
-    resetAnimations();
     resetGameState();
     resetCounters();
     resetLoop();

@@ -10,7 +10,7 @@
 
 int32_t onPlayKey(int32_t key)
 {
-    if (playerList && key == keyBindings[KEY_BOMB]) {
+    if (world.playerList && key == keyBindings[KEY_BOMB]) {
         layBomb();
         return STATE_UNCHANGED;
     }
@@ -41,10 +41,10 @@ int32_t onLevelDoneKey(int32_t key)
 // first frame sounds the death.
 static void checkDeath()
 {
-    if (playerList)
+    if (world.playerList)
         return;
-    deathPending = true;
-    if (deathCountdown == DEATH_FRAMES)
+    world.deathPending = true;
+    if (world.deathCountdown == DEATH_FRAMES)
         playSound(SOUND_KILL);
 }
 
@@ -61,9 +61,9 @@ int32_t playFrameWork()
 
 int32_t countDownDeath()
 {
-    if (!deathPending)
+    if (!world.deathPending)
         return STATE_UNCHANGED;
-    if (--deathCountdown > 0)
+    if (--world.deathCountdown > 0)
         return STATE_UNCHANGED;
     clearDeath();
     return STATE_LIFE_LOST;

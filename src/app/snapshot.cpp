@@ -1,9 +1,9 @@
+// Saving the whole game and putting it back: one copy of the world with its
+// lists' records, and the state, frame count and random generator beside it.
 #include "app/snapshot.h"
 #include <cstdlib>
-#include <cstring>
 #include "core/random.h"
 #include "app/states.h"
-#include "world/animate.h"
 
 template <typename T>
 static void saveList(const T* head, std::vector<T>* saved)
@@ -13,11 +13,12 @@ static void saveList(const T* head, std::vector<T>* saved)
         saved->push_back(*r);
 }
 
-// Overwrites the records in place, so that a search trying move after move
-// does not go through the allocator for each.
+// Overwrites the live records in place, so that a search trying move after
+// move does not go through the allocator for each.
 template <typename T>
-static void restoreList(T*& head, const std::vector<T>& saved)
+static void restoreList(T*& head, T* live, const std::vector<T>& saved)
 {
+    head = live;
     T** link = &head;
     for (const T& s : saved) {
         T* r = *link;
@@ -43,54 +44,32 @@ static void restoreList(T*& head, const std::vector<T>& saved)
 
 void saveGame(GameSnapshot* s)
 {
-    memcpy(s->map, map, sizeof map);
-    saveList(playerList, &s->players);
-    saveList(monsterList, &s->monsters);
-    saveList(bombList, &s->bombs);
-    saveList(flameList, &s->flames);
-    saveList(itemList, &s->items);
-    s->score = score;
-    s->lives = lives;
-    s->levelIndex = levelIndex;
-    s->continueLevel = continueLevel;
-    s->blastPower = blastPower;
-    s->bombCapacity = bombCapacity;
-    s->bombsOnMap = bombsOnMap;
-    s->respawnX = respawnX;
-    s->respawnY = respawnY;
+    // The heads copied point at the live records; only the vectors are saved.
+    s->world = world;
+    saveList(world.playerList, &s->players);
+    saveList(world.monsterList, &s->monsters);
+    saveList(world.bombList, &s->bombs);
+    saveList(world.flameList, &s->flames);
+    saveList(world.itemList, &s->items);
     s->gameState = gameState;
-    s->deathPending = deathPending;
-    s->deathCountdown = deathCountdown;
     s->framesDone = framesDone;
     s->random = randomState();
-    memcpy(s->heartPhase, heartPhase, sizeof heartPhase);
-    s->flamesBurntOut = flamesBurntOut;
-    s->flamesBurntOutFrame = flamesBurntOutFrame;
 }
 
 void restoreGame(const GameSnapshot& s)
 {
-    memcpy(map, s.map, sizeof map);
-    restoreList(playerList, s.players);
-    restoreList(monsterList, s.monsters);
-    restoreList(bombList, s.bombs);
-    restoreList(flameList, s.flames);
-    restoreList(itemList, s.items);
-    score = s.score;
-    lives = s.lives;
-    levelIndex = s.levelIndex;
-    continueLevel = s.continueLevel;
-    blastPower = s.blastPower;
-    bombCapacity = s.bombCapacity;
-    bombsOnMap = s.bombsOnMap;
-    respawnX = s.respawnX;
-    respawnY = s.respawnY;
+    Player* players = world.playerList;
+    Monster* monsters = world.monsterList;
+    Bomb* bombs = world.bombList;
+    Flame* flames = world.flameList;
+    Item* items = world.itemList;
+    world = s.world;
+    restoreList(world.playerList, players, s.players);
+    restoreList(world.monsterList, monsters, s.monsters);
+    restoreList(world.bombList, bombs, s.bombs);
+    restoreList(world.flameList, flames, s.flames);
+    restoreList(world.itemList, items, s.items);
     gameState = s.gameState;
-    deathPending = s.deathPending;
-    deathCountdown = s.deathCountdown;
     framesDone = s.framesDone;
     seedRandom(s.random);
-    memcpy(heartPhase, s.heartPhase, sizeof heartPhase);
-    flamesBurntOut = s.flamesBurntOut;
-    flamesBurntOutFrame = s.flamesBurntOutFrame;
 }

@@ -26,7 +26,7 @@ void enterState(int32_t next)
     switch (next) {
     case STATE_UNCHANGED: break;
     case ANSWER_NEW_GAME: beginGame(0); break;
-    case ANSWER_GO_ON: beginGame(continueLevel); break;
+    case ANSWER_GO_ON: beginGame(world.continueLevel); break;
     case ANSWER_QUIT:
         hidePointer();
         quitGame();

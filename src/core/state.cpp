@@ -1,7 +1,5 @@
 #include "core/state.h"
 
-bool deathPending = false;
-int32_t deathCountdown = DEATH_FRAMES;
 uint32_t framesDone = 0;
 
 const char* gameStateName(int32_t state)
@@ -17,14 +15,7 @@ const char* gameStateName(int32_t state)
     return names[state];
 }
 
-void clearDeath()
-{
-    deathPending = false;
-    deathCountdown = DEATH_FRAMES;
-}
-
 void resetCounters()
 {
-    clearDeath();
     framesDone = 0;
 }

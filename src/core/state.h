@@ -1,4 +1,4 @@
-// The game's states, and the countdown of a death in play. Which state the
+// The game's states, and the count of frames done. Which state the
 // game is in is the application's own (app/states.h).
 #pragma once
 #include <cstdint>
@@ -27,15 +27,9 @@ constexpr int32_t ANSWER_NEW_GAME = -2;
 constexpr int32_t ANSWER_GO_ON = -3;
 constexpr int32_t ANSWER_QUIT = -4;
 
-constexpr int32_t DEATH_FRAMES = 50;
-
-extern bool deathPending;
-extern int32_t deathCountdown;
 extern uint32_t framesDone;        // frames worked and presented since start
 
 const char* gameStateName(int32_t state);
 
-// No death under way: the countdown back at its full length.
-void clearDeath();
-// The death countdown and the frame count to their start values.
+// The frame count to its start value.
 void resetCounters();

@@ -31,7 +31,7 @@ static KeptValues inForce()
     v.soundOn = settings.soundOn;
     v.musicOn = settings.musicOn;
     v.speed = settings.speed;
-    v.continueLevel = continueLevel;
+    v.continueLevel = world.continueLevel;
     PlatformWindowKeep w;
     windowKept = platformWindowToKeep(&w);
     if (windowKept)
@@ -85,7 +85,7 @@ void loadKept()
     settings.musicOn = s.musicOn;
     settings.speed = s.speed;
     playFramePeriodMs = SPEED_FRAME_PERIODS_MS[s.speed];
-    continueLevel = inFile[KEPT_PROGRESS].continueLevel;
+    world.continueLevel = inFile[KEPT_PROGRESS].continueLevel;
     platformUseKeptWindow(&s.window);
 }
 

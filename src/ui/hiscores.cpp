@@ -13,7 +13,7 @@ int32_t onGameEndKey(int32_t key)
     if (key != VK_SPACE && key != VK_RETURN)
         return STATE_UNCHANGED;
     HiscoreEntry entry = {};
-    entry.score = score;
+    entry.score = world.score;
     int32_t row = placeEntry(hiscoreTable, entry);
     if (row < 0) {
         showPointer();

@@ -86,7 +86,7 @@ int32_t onMainMenuKey(int32_t key)
         return STATE_UNCHANGED;
     switch (menu.mainSel) {
     case MAIN_PLAY:
-        if (continueLevel <= 0)
+        if (world.continueLevel <= 0)
             return ANSWER_NEW_GAME;
         return STATE_START_MENU;
     case MAIN_HISCORES:

@@ -27,7 +27,7 @@ static void drawBorder(Surface* atlas)
 
 static void drawCell(Surface* atlas, int32_t col, int32_t row)
 {
-    int32_t code = cellShown(map[row][col]);
+    int32_t code = cellShown(world.map[row][col]);
     int32_t x = columnX(col), y = rowY(row);
     if (code != TILE_FLOOR)
         drawSprite(atlas, TILE_FLOOR, x, y);
@@ -38,14 +38,14 @@ static void drawCell(Surface* atlas, int32_t col, int32_t row)
 // crumbles to floor this frame is seen, and the open exit in its next picture.
 static void drawItems(Surface* atlas)
 {
-    for (const Item* item = itemList; item; item = item->next)
+    for (const Item* item = world.itemList; item; item = item->next)
         if (!itemHiddenAfterFrame(*item))
             drawSprite(atlas, itemKindAfterFrame(*item), item->x, item->y);
 }
 
 static void drawBombs(Surface* atlas)
 {
-    for (const Bomb* b = bombList; b; b = b->next)
+    for (const Bomb* b = world.bombList; b; b = b->next)
         drawSprite(atlas, b->sprite, b->x, b->y);
 }
 
@@ -62,7 +62,7 @@ static bool shieldBlinkedOff(int32_t shield)
 
 static void drawPlayers(Surface* atlas)
 {
-    for (const Player* p = playerList; p; p = p->next) {
+    for (const Player* p = world.playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
         if (p->shield > 0 && !shieldBlinkedOff(p->shield))
             drawSprite(atlas, SPRITE_SHIELD, p->x, p->y);
@@ -71,13 +71,13 @@ static void drawPlayers(Surface* atlas)
 
 static void drawMonsters(Surface* atlas)
 {
-    for (const Monster* m = monsterList; m; m = m->next)
+    for (const Monster* m = world.monsterList; m; m = m->next)
         drawSprite(atlas, m->sprite, m->x, m->y);
 }
 
 static void drawFlames(Surface* atlas)
 {
-    for (const Flame* f = flameList; f; f = f->next)
+    for (const Flame* f = world.flameList; f; f = f->next)
         drawSprite(atlas, f->sprite, f->x, f->y);
 }
 
@@ -106,7 +106,7 @@ static int32_t drawNumber(Surface* atlas, int32_t value, int32_t x, int32_t y)
 static int32_t drawHearts(Surface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++)
-        if (drawSprite(atlas, SPRITE_HEART + heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
+        if (drawSprite(atlas, SPRITE_HEART + world.heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
             return i;
     return count < 0 ? 0 : count;
 }
@@ -115,25 +115,25 @@ static int32_t drawStatusBar(Surface* atlas, int32_t* heartsShown)
 {
     if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    if (drawNumber(atlas, (int32_t)((uint32_t)levelIndex + 1u), 100, 2) != 0)
+    if (drawNumber(atlas, (int32_t)((uint32_t)world.levelIndex + 1u), 100, 2) != 0)
         return SURFACE_LOST;
     if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    *heartsShown = drawHearts(atlas, lives);
+    *heartsShown = drawHearts(atlas, world.lives);
     if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
     // The score is shown as the signed number its bits make.
-    if (drawNumber(atlas, (int32_t)score, 360, 2) != 0)
+    if (drawNumber(atlas, (int32_t)world.score, 360, 2) != 0)
         return SURFACE_LOST;
     if (blitRect(30, 459, atlas, BOMBS_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    int64_t spare = (int64_t)bombCapacity - bombsOnMap;
+    int64_t spare = (int64_t)world.bombCapacity - world.bombsOnMap;
     for (int64_t i = 0; i < spare; i++)
         if (blitRect((int32_t)(110 + 15 * i), 463, atlas, BOMB_ICON, KEYED_BLIT) != 0)
             return SURFACE_LOST;
     if (blitRect(370, 459, atlas, BLAST_POWER_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    for (int32_t i = 0; i < blastPower; i++)
+    for (int32_t i = 0; i < world.blastPower; i++)
         if (blitRect(510 + 6 * i, 465, atlas, POWER_BAR, KEYED_BLIT) != 0)
             return SURFACE_LOST;
     return 0;

@@ -1,22 +1,7 @@
+// The animations a drawn frame moves on: cells, the open exit, flames, hearts.
 #include "world/animate.h"
 #include <cstdlib>
 #include "core/state.h"
-
-// The hearts start out of step, so that the row of them shimmers.
-static constexpr int32_t HEART_START_PHASE[HEARTS_WITH_PHASE] = {0, 1, 2, 0};
-
-int32_t heartPhase[HEARTS_WITH_PHASE] = {HEART_START_PHASE[0], HEART_START_PHASE[1], HEART_START_PHASE[2],
-                                         HEART_START_PHASE[3]};
-std::vector<Flame> flamesBurntOut;
-uint32_t flamesBurntOutFrame = 0;
-
-void resetAnimations()
-{
-    for (int i = 0; i < HEARTS_WITH_PHASE; i++)
-        heartPhase[i] = HEART_START_PHASE[i];
-    flamesBurntOut.clear();
-    flamesBurntOutFrame = 0;
-}
 
 int32_t cellShown(int32_t code)
 {
@@ -50,14 +35,14 @@ bool itemHiddenAfterFrame(const Item& item)
     uint32_t row = ((uint32_t)item.y - FIELD_TOP) / TILE_SIZE;
     if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
         return false;
-    return cellAfterFrame(map[row][col]) != TILE_FLOOR;
+    return cellAfterFrame(world.map[row][col]) != TILE_FLOOR;
 }
 
 // The open exit turns through three pictures. Deliberate: the still exit
 // does not.
 int32_t itemKindAfterFrame(const Item& item)
 {
-    if (monsterList)
+    if (world.monsterList)
         return item.kind;
     switch (item.kind) {
     case ITEM_EXIT: return ITEM_EXIT_OPEN_1;
@@ -81,7 +66,7 @@ static bool anyCellSteps()
 {
     constexpr int32_t CELLS = MAP_ROWS * MAP_COLUMNS;
     constexpr int32_t IN_BLOCKS = CELLS / 8 * 8;
-    const int32_t* cells = &map[0][0];
+    const int32_t* cells = &world.map[0][0];
     uint32_t steps = 0;
     for (int32_t i = 0; i < IN_BLOCKS; i++)
         steps |= cellSteps(cells[i]);
@@ -94,26 +79,26 @@ void advanceAnimations(int32_t heartsShown)
 {
     // An item hidden this frame keeps its picture, so the items turn before
     // the cells they lie under change.
-    for (Item* item = itemList; item; item = item->next)
+    for (Item* item = world.itemList; item; item = item->next)
         if (!itemHiddenAfterFrame(*item))
             item->kind = itemKindAfterFrame(*item);
     if (anyCellSteps())
         for (int32_t row = 0; row < MAP_ROWS; row++)
             for (int32_t col = 0; col < MAP_COLUMNS; col++)
-                map[row][col] = cellAfterFrame(map[row][col]);
+                world.map[row][col] = cellAfterFrame(world.map[row][col]);
 
     // Flames live for one frame.
-    flamesBurntOut.clear();
-    flamesBurntOutFrame = framesDone;
-    while (flameList) {
-        Flame* f = flameList;
+    world.flamesBurntOut.clear();
+    world.flamesBurntOutFrame = framesDone;
+    while (world.flameList) {
+        Flame* f = world.flameList;
         Flame gone = *f;
         gone.next = nullptr;
-        flamesBurntOut.push_back(gone);
-        flameList = f->next;
+        world.flamesBurntOut.push_back(gone);
+        world.flameList = f->next;
         free(f);
     }
 
     for (int32_t i = 0; i < heartsShown && i < HEARTS_WITH_PHASE; i++)
-        heartPhase[i] = heartPhase[i] + 1 >= HEART_PHASES ? 0 : heartPhase[i] + 1;
+        world.heartPhase[i] = world.heartPhase[i] + 1 >= HEART_PHASES ? 0 : world.heartPhase[i] + 1;
 }

@@ -6,16 +6,7 @@
 // It needs no display: a step without one calls it the same way.
 #pragma once
 #include <cstdint>
-#include <vector>
 #include "world/world.h"
-
-constexpr int32_t HEARTS_WITH_PHASE = 4;  // later hearts borrow one of these
-
-extern int32_t heartPhase[HEARTS_WITH_PHASE];  // the picture each heart shows next
-// The flames that burned out in the last animated frame, in list order, and
-// that frame's number: the list itself is empty by then.
-extern std::vector<Flame> flamesBurntOut;
-extern uint32_t flamesBurntOutFrame;
 
 // The code a cell is drawn as: codes the tiles do not know show floor.
 int32_t cellShown(int32_t code);
@@ -31,6 +22,3 @@ int32_t itemKindAfterFrame(const Item& item);
 // (drawPlayfield reports it); only those of the first four step. The
 // hearts are pictures only: nothing else reads their phase.
 void advanceAnimations(int32_t heartsShown);
-
-// The hearts' phases and the burnt-out flames back to their start values.
-void resetAnimations();

@@ -15,14 +15,14 @@ static void throwSparks(const Bomb* bomb)
     int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     for (const auto& s : sparks) {
         int32_t sc = c + s.dc, sr = r + s.dr;
-        if (onGrid(sc, sr) && map[sr][sc] == TILE_FLOOR)
+        if (onGrid(sc, sr) && world.map[sr][sc] == TILE_FLOOR)
             createFlame(sc, sr, s.sprite);
     }
 }
 
 void updateBombs()
 {
-    Bomb* bomb = bombList;
+    Bomb* bomb = world.bombList;
     while (bomb) {
         if (bomb->fuse > 5) {
             bomb->sprite++;
@@ -45,7 +45,7 @@ void updateBombs()
         // Deliberate: the scan starts over at the second record. Bombs already
         // updated may be updated again, and a new head waits for the next
         // frame.
-        bomb = bombList ? bombList->next : nullptr;
+        bomb = world.bombList ? world.bombList->next : nullptr;
     }
 }
 
@@ -53,10 +53,10 @@ void explodeBomb(Bomb* bomb)
 {
     playSound(SOUND_BLAST);
     // Out of the list first, so that its own chain reaction never finds it.
-    if (bombList == bomb) {
-        bombList = bomb->next;
+    if (world.bombList == bomb) {
+        world.bombList = bomb->next;
     } else {
-        for (Bomb* b = bombList; b; b = b->next) {
+        for (Bomb* b = world.bombList; b; b = b->next) {
             if (b->next == bomb) {
                 b->next = bomb->next;
                 break;
@@ -66,8 +66,8 @@ void explodeBomb(Bomb* bomb)
     spreadBlast(bomb);
     // Back at the head only so that removeBomb, which frees records and
     // keeps the count, takes it out again.
-    bomb->next = bombList;
-    bombList = bomb;
+    bomb->next = world.bombList;
+    world.bombList = bomb;
     removeBomb(bomb);
 }
 
@@ -88,10 +88,10 @@ static int32_t spreadArm(int32_t c, int32_t r, int32_t dc, int32_t dr, int32_t e
         // Deliberate: a breakable wall takes the arm's last flame and ends
         // it, so what lies beyond (an item under the next wall, say) is not
         // reached; every code but the solid walls lets the arm through.
-        int32_t tile = map[row][col];
+        int32_t tile = world.map[row][col];
         if (tile == TILE_BREAKABLE) {
             createFlame(col, row, SPRITE_WALL_FLAME);
-            map[row][col] = TILE_FLOOR;
+            world.map[row][col] = TILE_FLOOR;
             break;
         }
         if (tile == TILE_SOLID || tile == TILE_SOLID_B || tile == TILE_SOLID_C)
@@ -132,7 +132,7 @@ void spreadBlast(Bomb* bomb)
 {
     int32_t c = columnAt(bomb->x), r = rowAt(bomb->y);
     int32_t bx = bomb->x, by = bomb->y;
-    int32_t power = blastPower;
+    int32_t power = world.blastPower;
 
     int32_t rightEnd = c + power < MAP_COLUMNS - 1 ? c + power : MAP_COLUMNS - 1;
     int32_t leftEnd = c - power > 0 ? c - power : 0;
@@ -155,40 +155,40 @@ void spreadBlast(Bomb* bomb)
     zone.vBottom = by + 39 + TILE_SIZE * nD;
 
     // Each scan that removes a record starts over from the head.
-    for (Player* p = playerList; p;) {
+    for (Player* p = world.playerList; p;) {
         if (innerBoxHit(zone, p->x, p->y)) {
             createItemAtPixel(p->x, p->y, ITEM_DEATH_MARK);
             removePlayer(p);
-            p = playerList;
+            p = world.playerList;
         } else {
             p = p->next;
         }
     }
 
-    for (Monster* m = monsterList; m;) {
+    for (Monster* m = world.monsterList; m;) {
         if (monsterHit(zone, m)) {
             removeMonster(m);
             playSound(SOUND_MDEAT);
-            score += 5;
-            m = monsterList;
+            world.score += 5;
+            m = world.monsterList;
         } else {
             m = m->next;
         }
     }
 
-    for (Bomb* b = bombList; b;) {
+    for (Bomb* b = world.bombList; b;) {
         int32_t bc = columnAt(b->x), br = rowAt(b->y);
         bool onCross = (br == r && bc >= c - nL && bc <= c + nR) ||
                        (bc == c && br >= r - nU && br <= r + nD);
         if (onCross) {
             explodeBomb(b);
-            b = bombList;
+            b = world.bombList;
         } else {
             b = b->next;
         }
     }
 
-    for (Item* it = itemList; it;) {
+    for (Item* it = world.itemList; it;) {
         if (!innerBoxHit(zone, it->x, it->y)) {
             it = it->next;
             continue;
@@ -209,7 +209,7 @@ void spreadBlast(Bomb* bomb)
             break;
         default:
             removeItem(it);
-            it = itemList;
+            it = world.itemList;
             break;
         }
     }

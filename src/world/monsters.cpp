@@ -8,7 +8,7 @@
 // monster placed wrongly never reads outside the map.
 static bool freeCell(int32_t column, int32_t row)
 {
-    return onGrid(column, row) && map[row][column] == TILE_FLOOR;
+    return onGrid(column, row) && world.map[row][column] == TILE_FLOOR;
 }
 
 static int32_t centreColumn(const Monster* m) { return columnAt(m->x + m->width / 2); }
@@ -63,9 +63,9 @@ void chooseMonsterDirection(Monster* m)
 
 bool monsterTouchesPlayer(Monster* m)
 {
-    if (!playerList)
+    if (!world.playerList)
         return false;
-    int32_t px = playerList->x, py = playerList->y;
+    int32_t px = world.playerList->x, py = world.playerList->y;
     // Deliberate: the player is probed 5 pixels inside each edge; the
     // monster's box is always the full 40 pixels, bounds inclusive.
     auto within = [](int32_t lo, int32_t v) { return lo <= v && v <= lo + 40; };
@@ -107,9 +107,9 @@ void checkSideOpenings(Monster* m)
 // his column going sideways, or his row going up or down.
 void lookForPlayer(Monster* m)
 {
-    if (!playerList)
+    if (!world.playerList)
         return;
-    int32_t pc = columnUnder(playerList->x), pr = rowUnder(playerList->y);
+    int32_t pc = columnUnder(world.playerList->x), pr = rowUnder(world.playerList->y);
     int32_t mc = centreColumn(m), mr = centreRow(m);
     if (m->stepX != 0 && mc == pc && mr != pr) {
         int32_t from = mr < pr ? mr : pr, to = mr < pr ? pr : mr;
@@ -187,7 +187,7 @@ void animateMonster(Monster* m)
 
 void thinkMonster(Monster* m)
 {
-    Player* p = playerList;
+    Player* p = world.playerList;
     if (p && p->shield <= 0 && monsterTouchesPlayer(m)) {
         createItemAtPixel(p->x, p->y, ITEM_DEATH_MARK);
         removePlayer(p);
@@ -235,7 +235,7 @@ static bool leadingEdgeBlocked(const Monster* m)
 
 void updateMonsters()
 {
-    for (Monster* m = monsterList; m; m = m->next) {
+    for (Monster* m = world.monsterList; m; m = m->next) {
         thinkMonster(m);
         if (m->stepX == 0 && m->stepY == 0)
             continue;

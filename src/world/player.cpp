@@ -66,17 +66,17 @@ static void movePlayer(Player* p)
     bool stands = true;
     if (p->stepX > 0) {
         int32_t reach = absStep(p->stepX);
-        stands = roundCorner(p->y, r0, r1, map[r0][c1], map[r1][c1], reach, reach);
+        stands = roundCorner(p->y, r0, r1, world.map[r0][c1], world.map[r1][c1], reach, reach);
     } else if (p->stepX < 0) {
         // Deliberate: going left, a slide that does not reach the row is 5
         // pixels, one less than the step it is measured against.
-        stands = roundCorner(p->y, r0, r1, map[r0][c0], map[r1][c0], absStep(p->stepX), 5);
+        stands = roundCorner(p->y, r0, r1, world.map[r0][c0], world.map[r1][c0], absStep(p->stepX), 5);
     } else if (p->stepY > 0) {
         int32_t reach = absStep(p->stepY);
-        stands = roundCorner(p->x, c0, c1, map[r1][c0], map[r1][c1], reach, reach);
+        stands = roundCorner(p->x, c0, c1, world.map[r1][c0], world.map[r1][c1], reach, reach);
     } else if (p->stepY < 0) {
         int32_t reach = absStep(p->stepY);
-        stands = roundCorner(p->x, c0, c1, map[r0][c0], map[r0][c1], reach, reach);
+        stands = roundCorner(p->x, c0, c1, world.map[r0][c0], world.map[r0][c1], reach, reach);
     }
     if (!stands) {
         p->x -= p->stepX;
@@ -130,7 +130,7 @@ bool collectItems(Player* player)
     int32_t column = columnUnder(player->x);
     int32_t row = rowUnder(player->y);
 
-    Item* item = itemList;
+    Item* item = world.itemList;
     while (item) {
         if (columnUnder(item->x) != column || rowUnder(item->y) != row) {
             item = item->next;
@@ -142,7 +142,7 @@ bool collectItems(Player* player)
         case ITEM_EXIT_OPEN_2:
             // Deliberate: the exit does not end the scan; the items after it
             // are still picked up.
-            if (!monsterList) {
+            if (!world.monsterList) {
                 playSound(SOUND_WIN);
                 exitReached = true;
             }
@@ -152,15 +152,15 @@ bool collectItems(Player* player)
             player->shield = 100;
             break;
         case ITEM_EXTRA_BOMB:
-            if (bombCapacity < MAX_BONUS)
-                bombCapacity++;
+            if (world.bombCapacity < MAX_BONUS)
+                world.bombCapacity++;
             break;
         case ITEM_BLAST_POWER:
-            if (blastPower < MAX_BONUS)
-                blastPower++;
+            if (world.blastPower < MAX_BONUS)
+                world.blastPower++;
             break;
         case ITEM_EXTRA_LIFE:
-            lives++;
+            world.lives++;
             break;
         default:
             item = item->next;
@@ -171,7 +171,7 @@ bool collectItems(Player* player)
         // Deliberate: the scan resumes at the second record. The head is not
         // looked at again this frame, so a second bonus on the same cell
         // waits one frame.
-        item = itemList ? itemList->next : nullptr;
+        item = world.itemList ? world.itemList->next : nullptr;
     }
     return exitReached;
 }
@@ -179,7 +179,7 @@ bool collectItems(Player* player)
 bool updatePlayers()
 {
     bool exitReached = false;
-    for (Player* p = playerList; p; p = p->next) {
+    for (Player* p = world.playerList; p; p = p->next) {
         if (p->shield > 0)
             p->shield--;
         if (collectItems(p))
@@ -198,8 +198,8 @@ bool updatePlayers()
 // share one.
 void layBomb()
 {
-    if (playerList && bombsOnMap < bombCapacity)
-        createBomb(columnUnder(playerList->x), rowUnder(playerList->y));
+    if (world.playerList && world.bombsOnMap < world.bombCapacity)
+        createBomb(columnUnder(world.playerList->x), rowUnder(world.playerList->y));
 }
 
 // Deliberate: giving up a life leaves no death mark and skips the
@@ -207,6 +207,6 @@ void layBomb()
 void giveUpLife()
 {
     playSound(SOUND_KILL);
-    removePlayer(playerList);
+    removePlayer(world.playerList);
     clearDeath();
 }

@@ -5,11 +5,11 @@
 
 void startGame(int32_t level)
 {
-    levelIndex = level;
-    blastPower = START_BLAST_POWER;
-    bombCapacity = START_BOMB_CAPACITY;
-    score = 0;
-    lives = START_LIVES;
+    world.levelIndex = level;
+    world.blastPower = START_BLAST_POWER;
+    world.bombCapacity = START_BOMB_CAPACITY;
+    world.score = 0;
+    world.lives = START_LIVES;
     setUpLevel(level);
     // The music runs on through levels and lost lives.
     startMusic();
@@ -19,9 +19,9 @@ bool nextLevel()
 {
     stopSound(SOUND_WIN);
     stopSound(SOUND_BLAST);
-    levelIndex++;
-    if (levelIndex < levelCount) {
-        setUpLevel(levelIndex);
+    world.levelIndex++;
+    if (world.levelIndex < levelCount) {
+        setUpLevel(world.levelIndex);
         return true;
     }
     stopSound(SOUND_MUSIC);
@@ -30,10 +30,10 @@ bool nextLevel()
 
 static void removeDeathMarks()
 {
-    for (Item* it = itemList; it;) {
+    for (Item* it = world.itemList; it;) {
         if (it->kind == ITEM_DEATH_MARK) {
             removeItem(it);
-            it = itemList;
+            it = world.itemList;
         } else {
             it = it->next;
         }
@@ -47,21 +47,21 @@ static int32_t clampTo(int32_t v, int32_t lo, int32_t hi)
 
 bool nextLife()
 {
-    if (lives <= 0) {
+    if (world.lives <= 0) {
         stopSound(SOUND_MUSIC);
-        continueLevel = levelIndex;
+        world.continueLevel = world.levelIndex;
         return false;
     }
-    blastPower = START_BLAST_POWER;
-    bombCapacity = START_BOMB_CAPACITY;
+    world.blastPower = START_BLAST_POWER;
+    world.bombCapacity = START_BOMB_CAPACITY;
     removeDeathMarks();
     // Deliberate: back on the cell under the centre of the player that was
     // removed, whoever stands there; the new shield covers the first frames.
     // The respawn point always lies on the grid in play; a stray one is kept
     // on it rather than putting a player where no cell is.
-    int32_t column = clampTo(columnAt(respawnX), 0, MAP_COLUMNS - 1);
-    int32_t row = clampTo(rowAt(respawnY), 0, MAP_ROWS - 1);
+    int32_t column = clampTo(columnAt(world.respawnX), 0, MAP_COLUMNS - 1);
+    int32_t row = clampTo(rowAt(world.respawnY), 0, MAP_ROWS - 1);
     createPlayer(column, row);
-    lives--;
+    world.lives--;
     return true;
 }

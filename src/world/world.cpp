@@ -1,24 +1,10 @@
+// The world's one instance, its records made and freed, a level set up.
 #include "world/world.h"
 #include "world/bombs.h"
 #include <cstdlib>
 #include <cstring>
 
-Map map;
-
-Player* playerList;
-Monster* monsterList;
-Bomb* bombList;
-Flame* flameList;
-Item* itemList;
-
-uint32_t score = 0;
-int32_t lives = START_LIVES;
-int32_t levelIndex = 0;
-int32_t continueLevel = 0;
-int32_t blastPower = START_BLAST_POWER;
-int32_t bombCapacity = START_BOMB_CAPACITY;
-int32_t bombsOnMap = 0;
-int32_t respawnX = 0, respawnY = 0;
+World world;
 
 // Unlinks a record from its list; the record must be a member.
 template <typename T>
@@ -51,7 +37,7 @@ static T* allocate(T*& head)
 
 void createPlayer(int32_t column, int32_t row)
 {
-    Player* p = allocate(playerList);
+    Player* p = allocate(world.playerList);
     if (!p)
         return;
     p->x = columnX(column);
@@ -67,15 +53,15 @@ void removePlayer(Player* player)
     if (!player)
         return;
     // The centre of its box.
-    respawnX = player->x + TILE_SIZE / 2;
-    respawnY = player->y + TILE_SIZE / 2;
-    unlink(playerList, player);
+    world.respawnX = player->x + TILE_SIZE / 2;
+    world.respawnY = player->y + TILE_SIZE / 2;
+    unlink(world.playerList, player);
     free(player);
 }
 
 void createMonster(int32_t column, int32_t row)
 {
-    Monster* m = allocate(monsterList);
+    Monster* m = allocate(world.monsterList);
     if (!m)
         return;
     m->x = columnX(column);
@@ -89,32 +75,32 @@ void createMonster(int32_t column, int32_t row)
 
 void removeMonster(Monster* monster)
 {
-    unlink(monsterList, monster);
+    unlink(world.monsterList, monster);
     free(monster);
 }
 
 void createBomb(int32_t column, int32_t row)
 {
-    Bomb* b = allocate(bombList);
+    Bomb* b = allocate(world.bombList);
     if (!b)
         return;
     b->x = columnX(column);
     b->y = rowY(row);
     b->sprite = SPRITE_BOMB;
     b->fuse = BOMB_FUSE;
-    bombsOnMap++;
+    world.bombsOnMap++;
 }
 
 void removeBomb(Bomb* bomb)
 {
-    unlink(bombList, bomb);
+    unlink(world.bombList, bomb);
     free(bomb);
-    bombsOnMap--;
+    world.bombsOnMap--;
 }
 
 void createFlame(int32_t column, int32_t row, int32_t sprite)
 {
-    Flame* f = allocate(flameList);
+    Flame* f = allocate(world.flameList);
     if (!f)
         return;
     f->x = columnX(column);
@@ -129,7 +115,7 @@ void createItemInCell(int32_t column, int32_t row, int32_t kind)
 
 void createItemAtPixel(int32_t x, int32_t y, int32_t kind)
 {
-    Item* it = allocate(itemList);
+    Item* it = allocate(world.itemList);
     if (!it)
         return;
     it->x = x;
@@ -141,7 +127,7 @@ void removeItem(Item* item)
 {
     if (!item)
         return;
-    unlink(itemList, item);
+    unlink(world.itemList, item);
     free(item);
 }
 
@@ -150,14 +136,14 @@ void removeItem(Item* item)
 // Deliberate, all three.
 static void emptyLists()
 {
-    while (playerList)
-        removePlayer(playerList);
-    while (monsterList)
-        removeMonster(monsterList);
-    while (bombList)
-        removeBomb(bombList);
-    while (itemList)
-        removeItem(itemList);
+    while (world.playerList)
+        removePlayer(world.playerList);
+    while (world.monsterList)
+        removeMonster(world.monsterList);
+    while (world.bombList)
+        removeBomb(world.bombList);
+    while (world.itemList)
+        removeItem(world.itemList);
 }
 
 void setUpLevel(int32_t level)
@@ -165,11 +151,11 @@ void setUpLevel(int32_t level)
     emptyLists();
 
     if (level < 0 || level >= LEVEL_COUNT) {
-        memset(map, 0, sizeof map);
+        memset(world.map, 0, sizeof world.map);
         return;
     }
     const LevelRecord& rec = levelTable[level];
-    memcpy(map, rec.grid, sizeof map);
+    memcpy(world.map, rec.grid, sizeof world.map);
 
     // There are only so many slots; a larger count means all of them.
     int count = rec.objectCount < MAX_LEVEL_OBJECTS ? rec.objectCount : MAX_LEVEL_OBJECTS;
@@ -187,7 +173,7 @@ void setUpLevel(int32_t level)
         case OBJ_SHIELD: createItemInCell(o.column, o.row, ITEM_SHIELD); break;
         case OBJ_EXIT: createItemInCell(o.column, o.row, ITEM_EXIT); break;
         case OBJ_EXTRA_LIFE:
-            if (lives < START_LIVES)
+            if (world.lives < START_LIVES)
                 createItemInCell(o.column, o.row, ITEM_EXTRA_LIFE);
             break;
         default: break;
@@ -198,18 +184,16 @@ void setUpLevel(int32_t level)
 void resetWorld()
 {
     emptyLists();
-    while (flameList) {
-        Flame* f = flameList;
-        flameList = f->next;
+    while (world.flameList) {
+        Flame* f = world.flameList;
+        world.flameList = f->next;
         free(f);
     }
-    memset(map, 0, sizeof map);
-    score = 0;
-    lives = START_LIVES;
-    levelIndex = 0;
-    continueLevel = 0;
-    blastPower = START_BLAST_POWER;
-    bombCapacity = START_BOMB_CAPACITY;
-    bombsOnMap = 0;
-    respawnX = respawnY = 0;
+    world = World{};
+}
+
+void clearDeath()
+{
+    world.deathPending = false;
+    world.deathCountdown = DEATH_FRAMES;
 }

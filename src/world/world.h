@@ -1,7 +1,9 @@
-// The live world of the level in play: the map, the object lists, the game
-// values, and the operations that create and remove records.
+// The live world of the level in play, held in one World: the map, the
+// object lists, the game values, the animations; and the operations that
+// create and remove records.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "core/atlas.h"
 #include "core/grid.h"
 #include "world/levelfile.h"
@@ -71,22 +73,48 @@ struct Item {
 };
 
 typedef int32_t Map[MAP_ROWS][MAP_COLUMNS];
-extern Map map;
 
-extern Player* playerList;
-extern Monster* monsterList;
-extern Bomb* bombList;
-extern Flame* flameList;
-extern Item* itemList;
+constexpr int32_t DEATH_FRAMES = 50;
+constexpr int32_t HEARTS_WITH_PHASE = 4;  // later hearts borrow one of these
 
-extern uint32_t score;
-extern int32_t lives;
-extern int32_t levelIndex;
-extern int32_t continueLevel;
-extern int32_t blastPower;
-extern int32_t bombCapacity;
-extern int32_t bombsOnMap;
-extern int32_t respawnX, respawnY;
+// The world's single values and their starts, in the order the game shows
+// them. The struct, its reset, its snapshot and the dump all follow from
+// this one list.
+#define WORLD_VALUES(X)                             \
+    X(uint32_t, score, 0)                           \
+    X(int32_t, lives, START_LIVES)                  \
+    X(int32_t, levelIndex, 0)                       \
+    X(int32_t, continueLevel, 0)                    \
+    X(int32_t, blastPower, START_BLAST_POWER)       \
+    X(int32_t, bombCapacity, START_BOMB_CAPACITY)   \
+    X(int32_t, bombsOnMap, 0)                       \
+    X(int32_t, respawnX, 0)                         \
+    X(int32_t, respawnY, 0)                         \
+    X(bool, deathPending, false)                    \
+    X(int32_t, deathCountdown, DEATH_FRAMES)
+
+// Everything of the level in play. The records of the lists are the
+// world's own: a reset frees them first, a snapshot copies them out.
+struct World {
+    Map map = {};
+    Player* playerList = nullptr;
+    Monster* monsterList = nullptr;
+    Bomb* bombList = nullptr;
+    Flame* flameList = nullptr;
+    Item* itemList = nullptr;
+#define WORLD_VALUE_MEMBER(type, name, start) type name = start;
+    WORLD_VALUES(WORLD_VALUE_MEMBER)
+#undef WORLD_VALUE_MEMBER
+    // The picture each heart shows next; they start out of step, so that
+    // the row of them shimmers.
+    int32_t heartPhase[HEARTS_WITH_PHASE] = {0, 1, 2, 0};
+    // The flames that burned out in the last animated frame, in list order,
+    // and that frame's number: the list itself is empty by then.
+    std::vector<Flame> flamesBurntOut;
+    uint32_t flamesBurntOutFrame = 0;
+};
+
+extern World world;
 
 void createPlayer(int32_t column, int32_t row);
 void removePlayer(Player* player);
@@ -103,3 +131,5 @@ void setUpLevel(int32_t level);
 // Frees every record of every list, flames included, and sets the game values
 // to their program-start values. For a fresh start; the game itself never calls it.
 void resetWorld();
+// No death under way: the countdown back at its full length.
+void clearDeath();

@@ -50,28 +50,28 @@ std::string broken()
 {
     if (gameState < STATE_TITLE || gameState > STATE_ENTER_NAME)
         return "the state is " + std::to_string(gameState);
-    long players = length(playerList), monsters = length(monsterList);
-    long bombs = length(bombList), items = length(itemList), flames = length(flameList);
+    long players = length(world.playerList), monsters = length(world.monsterList);
+    long bombs = length(world.bombList), items = length(world.itemList), flames = length(world.flameList);
     if (players < 0 || monsters < 0 || bombs < 0 || items < 0 || flames < 0)
         return "a list runs on for ever";
-    if (bombs != bombsOnMap)
-        return "bombsOnMap is " + std::to_string(bombsOnMap) + " with " + std::to_string(bombs) + " bombs";
-    if (bombsOnMap > bombCapacity && bombCapacity >= 0)
+    if (bombs != world.bombsOnMap)
+        return "bombsOnMap is " + std::to_string(world.bombsOnMap) + " with " + std::to_string(bombs) + " bombs";
+    if (world.bombsOnMap > world.bombCapacity && world.bombCapacity >= 0)
         return "more bombs than the capacity";
-    for (const Player* p = playerList; p; p = p->next)
+    for (const Player* p = world.playerList; p; p = p->next)
         if (!onField(p->x, p->y))
             return "a player off the field at " + std::to_string(p->x) + "," + std::to_string(p->y);
-    for (const Monster* m = monsterList; m; m = m->next)
+    for (const Monster* m = world.monsterList; m; m = m->next)
         if (!onField(m->x, m->y))
             return "a monster off the field at " + std::to_string(m->x) + "," + std::to_string(m->y);
-    for (const Bomb* b = bombList; b; b = b->next)
+    for (const Bomb* b = world.bombList; b; b = b->next)
         if (!onField(b->x, b->y))
             return "a bomb off the field";
-    if (lives < 0 || lives > 1000)
-        return "lives " + std::to_string(lives);
-    if (score > 100000000u)
-        return "score " + std::to_string(score);
-    if (blastPower < 1 || blastPower > MAX_BONUS || bombCapacity < 1 || bombCapacity > MAX_BONUS)
+    if (world.lives < 0 || world.lives > 1000)
+        return "lives " + std::to_string(world.lives);
+    if (world.score > 100000000u)
+        return "score " + std::to_string(world.score);
+    if (world.blastPower < 1 || world.blastPower > MAX_BONUS || world.bombCapacity < 1 || world.bombCapacity > MAX_BONUS)
         return "a bonus out of its range";
     return "";
 }

@@ -38,20 +38,20 @@ void place(int32_t objects[MAP_ROWS][MAP_COLUMNS], int32_t x, int32_t y, int32_t
 std::string levelAsSetUp(const SourceLevel& level, const std::string& file)
 {
     int32_t objects[MAP_ROWS][MAP_COLUMNS] = {};
-    for (Item* it = itemList; it; it = it->next)
+    for (Item* it = world.itemList; it; it = it->next)
         place(objects, it->x, it->y, objectOfItem(it->kind));
-    for (Monster* m = monsterList; m; m = m->next)
+    for (Monster* m = world.monsterList; m; m = m->next)
         place(objects, m->x, m->y, OBJ_MONSTER);
-    for (Player* p = playerList; p; p = p->next)
+    for (Player* p = world.playerList; p; p = p->next)
         place(objects, p->x, p->y, OBJ_PLAYER);
 
     std::string out = "; level " + std::to_string(level.number) + " of " + file + ", as the game sets it up:\n"
-                      + "; " + std::to_string(lives) + " lives, " + std::to_string(bombCapacity) + " bomb(s), blast power "
-                      + std::to_string(blastPower) + "\n";
+                      + "; " + std::to_string(world.lives) + " lives, " + std::to_string(world.bombCapacity) + " bomb(s), blast power "
+                      + std::to_string(world.blastPower) + "\n";
     out += "code: " + level.code + "\ntext: " + level.text + "\ngrid:\n";
     for (int r = 0; r < MAP_ROWS; r++) {
         for (int c = 0; c < MAP_COLUMNS; c++)
-            out += cellChar(map[r][c], objects[r][c]);
+            out += cellChar(world.map[r][c], objects[r][c]);
         out += "\n";
     }
     return out;

@@ -32,12 +32,12 @@ void markCross(int32_t c, int32_t r, bool covered[CELLS])
 {
     covered[cellIndex(c, r)] = true;
     for (const auto& st : STEPS) {
-        for (int32_t i = 1; i <= blastPower; i++) {
+        for (int32_t i = 1; i <= world.blastPower; i++) {
             int32_t nc = c + st[0] * i, nr = r + st[1] * i;
-            if (!onGrid(nc, nr) || solidWall(map[nr][nc]))
+            if (!onGrid(nc, nr) || solidWall(world.map[nr][nc]))
                 break;
             covered[cellIndex(nc, nr)] = true;
-            if (map[nr][nc] == TILE_BREAKABLE)
+            if (world.map[nr][nc] == TILE_BREAKABLE)
                 break;
         }
     }
@@ -57,7 +57,7 @@ int monsterDistance(Cell c, const std::vector<Cell>& monsters)
 int32_t countMonsters()
 {
     int32_t n = 0;
-    for (const Monster* m = monsterList; m; m = m->next)
+    for (const Monster* m = world.monsterList; m; m = m->next)
         n++;
     return n;
 }

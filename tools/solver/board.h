@@ -13,7 +13,7 @@ struct Cell {
 };
 
 inline int cellIndex(int32_t c, int32_t r) { return r * MAP_COLUMNS + c; }
-inline bool walkable(int32_t c, int32_t r) { return onGrid(c, r) && map[r][c] == TILE_FLOOR; }
+inline bool walkable(int32_t c, int32_t r) { return onGrid(c, r) && world.map[r][c] == TILE_FLOOR; }
 inline bool solidWall(int32_t code) { return code == TILE_SOLID || code == TILE_SOLID_B || code == TILE_SOLID_C; }
 inline bool isExit(int32_t kind) { return kind == ITEM_EXIT || kind == ITEM_EXIT_OPEN_1 || kind == ITEM_EXIT_OPEN_2; }
 inline bool isBonus(int32_t kind)
@@ -21,7 +21,7 @@ inline bool isBonus(int32_t kind)
     return kind == ITEM_BLAST_POWER || kind == ITEM_EXTRA_BOMB || kind == ITEM_SHIELD || kind == ITEM_EXTRA_LIFE;
 }
 
-inline Cell playerCell() { return {columnUnder(playerList->x), rowUnder(playerList->y)}; }
+inline Cell playerCell() { return {columnUnder(world.playerList->x), rowUnder(world.playerList->y)}; }
 
 constexpr int32_t STEPS[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};  // up, down, left, right
 

@@ -19,11 +19,11 @@ int siteValue(int32_t c, int32_t r, const std::vector<Cell>& monsters, const std
     markCross(c, r, covered);
     int value = 0;
     for (const auto& st : STEPS) {
-        for (int32_t i = 1; i <= blastPower; i++) {
+        for (int32_t i = 1; i <= world.blastPower; i++) {
             int32_t nc = c + st[0] * i, nr = r + st[1] * i;
-            if (!onGrid(nc, nr) || solidWall(map[nr][nc]))
+            if (!onGrid(nc, nr) || solidWall(world.map[nr][nc]))
                 break;
-            if (map[nr][nc] == TILE_BREAKABLE) {
+            if (world.map[nr][nc] == TILE_BREAKABLE) {
                 value += 2;
                 for (const Cell& h : hidden)
                     if (h.c == nc && h.r == nr)
@@ -54,11 +54,11 @@ int siteValue(int32_t c, int32_t r, const std::vector<Cell>& monsters, const std
 
 StepOutcome step(Tape& tape, uint8_t input)
 {
-    int32_t before = bombsOnMap;
+    int32_t before = world.bombsOnMap;
     StepOutcome out = stepFrame(input);
     tape.frames.push_back(input);
     tape.stepped++;
-    if ((input & BOMB_PRESSED) && bombsOnMap > before)
+    if ((input & BOMB_PRESSED) && world.bombsOnMap > before)
         tape.bombsLaid++;
     return out;
 }
@@ -67,7 +67,7 @@ StepOutcome step(Tape& tape, uint8_t input)
 // cell he is in, or toward the middle of his own cell when `to` is it.
 Direction towards(Cell at, Cell to)
 {
-    int32_t dx = playerList->x - columnX(at.c), dy = playerList->y - rowY(at.r);
+    int32_t dx = world.playerList->x - columnX(at.c), dy = world.playerList->y - rowY(at.r);
     if (to.c == at.c && to.r == at.r) {
         // Steps of 6 come within 3 in the open; against a wall the last
         // step that fits may stop 5 short.
@@ -96,7 +96,7 @@ bool walkTo(Tape& tape, Cell target, StepOutcome* out)
             return false;
         limit = 10 * d + 24;
     }
-    int32_t lastX = playerList->x, lastY = playerList->y;
+    int32_t lastX = world.playerList->x, lastY = world.playerList->y;
     int stuck = 0;
     for (int frame = 0; frame < limit; frame++) {
         Cell at = playerCell();
@@ -112,7 +112,7 @@ bool walkTo(Tape& tape, Cell target, StepOutcome* out)
         Direction d = towards(at, next);
         if (stuck > 0 && (next.c != at.c || next.r != at.r)) {
             // Blocked on the way: line up with the own cell across the way first.
-            int32_t dx = playerList->x - columnX(at.c), dy = playerList->y - rowY(at.r);
+            int32_t dx = world.playerList->x - columnX(at.c), dy = world.playerList->y - rowY(at.r);
             if (next.c != at.c && dy != 0)
                 d = dy < 0 ? DIR_DOWN : DIR_UP;
             else if (next.r != at.r && dx != 0)
@@ -123,14 +123,14 @@ bool walkTo(Tape& tape, Cell target, StepOutcome* out)
         *out = step(tape, d);
         if (*out != STEP_GOES_ON)
             return *out == STEP_LEVEL_DONE;
-        if (playerList->x == lastX && playerList->y == lastY) {
+        if (world.playerList->x == lastX && world.playerList->y == lastY) {
             if (++stuck > 6)
                 return false;
         } else {
             stuck = 0;
         }
-        lastX = playerList->x;
-        lastY = playerList->y;
+        lastX = world.playerList->x;
+        lastY = world.playerList->y;
     }
     return false;
 }
@@ -151,7 +151,7 @@ bool play(Tape& tape, const Plan& p, StepOutcome* out)
         return *out == STEP_LEVEL_DONE;
     if (p.waitBlasts) {
         int n = 0;
-        while (bombsOnMap > 0) {
+        while (world.bombsOnMap > 0) {
             if (++n > BLAST_WAIT_LIMIT)
                 return false;
             *out = step(tape, DIR_NONE);
@@ -175,17 +175,17 @@ void plansFrom(std::vector<Plan>* plans)
     walkFrom(at, &reach);
 
     std::vector<Cell> monsters, hidden, exposed;
-    for (const Monster* m = monsterList; m; m = m->next)
+    for (const Monster* m = world.monsterList; m; m = m->next)
         monsters.push_back({columnAt(m->x + 20), rowAt(m->y + 20)});
-    for (const Item* it = itemList; it; it = it->next) {
+    for (const Item* it = world.itemList; it; it = it->next) {
         Cell c = {columnUnder(it->x), rowUnder(it->y)};
         if (!onGrid(c.c, c.r) || it->kind == ITEM_DEATH_MARK)
             continue;
-        if (map[c.r][c.c] != TILE_FLOOR) {
+        if (world.map[c.r][c.c] != TILE_FLOOR) {
             hidden.push_back(c);
         } else if (isExit(it->kind)) {
             exposed.push_back(c);
-            if (!monsterList && reach.dist[cellIndex(c.c, c.r)] >= 0)
+            if (!world.monsterList && reach.dist[cellIndex(c.c, c.r)] >= 0)
                 plans->push_back({c, 0, c, false, 0});
         } else if (isBonus(it->kind)) {
             exposed.push_back(c);
@@ -200,7 +200,7 @@ void plansFrom(std::vector<Plan>* plans)
         Cell cell;
     };
     std::vector<Site> sites;
-    int spare = bombCapacity - bombsOnMap;
+    int spare = world.bombCapacity - world.bombsOnMap;
     if (spare > 0) {
         for (int i = 0; i < CELLS; i++) {
             if (reach.dist[i] < 0 || reach.dist[i] > SITE_REACH)
@@ -208,7 +208,7 @@ void plansFrom(std::vector<Plan>* plans)
             Cell c = {i % MAP_COLUMNS, i / MAP_COLUMNS};
             int v = siteValue(c.c, c.r, monsters, hidden, exposed);
             // A bomb where he stands guards him against a monster on its way.
-            if (v > 0 || (reach.dist[i] == 0 && v == 0 && monsterList))
+            if (v > 0 || (reach.dist[i] == 0 && v == 0 && world.monsterList))
                 sites.push_back({v > 0 ? v : 1, reach.dist[i], c});
         }
     }
@@ -221,7 +221,7 @@ void plansFrom(std::vector<Plan>* plans)
     for (const Site& site : sites) {
         bool covered[CELLS] = {};
         markCross(site.cell.c, site.cell.r, covered);
-        for (const Bomb* b = bombList; b; b = b->next)
+        for (const Bomb* b = world.bombList; b; b = b->next)
             markCross(columnAt(b->x), rowAt(b->y), covered);
         Reach away;
         walkFrom(site.cell, &away);
@@ -258,12 +258,12 @@ void plansFrom(std::vector<Plan>* plans)
             }
         }
     }
-    if (monsterList || bombList) {
+    if (world.monsterList || world.bombList) {
         plans->push_back({at, 0, at, false, WAIT_FRAMES / 2});
         plans->push_back({at, 0, at, false, WAIT_FRAMES * 2});
     }
     // A few steps to where the monsters are farthest.
-    if (monsterList) {
+    if (world.monsterList) {
         struct Spot {
             int away, dist;
             Cell cell;

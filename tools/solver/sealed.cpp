@@ -15,7 +15,7 @@ static void flood(int32_t column, int32_t row, bool joined[MAP_ROWS][MAP_COLUMNS
         int32_t c = stack[n][0], r = stack[n][1];
         for (const auto& s : STEPS) {
             int32_t nc = c + s[0], nr = r + s[1];
-            if (!onGrid(nc, nr) || joined[nr][nc] || solidWall(map[nr][nc]))
+            if (!onGrid(nc, nr) || joined[nr][nc] || solidWall(world.map[nr][nc]))
                 continue;
             joined[nr][nc] = true;
             stack[n][0] = nc;
@@ -43,14 +43,14 @@ static bool everyBombKills(const Reach& walk)
 
 std::string sealedAway()
 {
-    if (!playerList)
+    if (!world.playerList)
         return "the level has no player";
     bool joined[MAP_ROWS][MAP_COLUMNS] = {};
-    flood(columnUnder(playerList->x), rowUnder(playerList->y), joined);
+    flood(columnUnder(world.playerList->x), rowUnder(world.playerList->y), joined);
     char why[160];
     // A monster's box lies within the cells it walks, and a blast's reaches
     // no more than a pixel past its own: the cell under the centre tells.
-    for (const Monster* m = monsterList; m; m = m->next) {
+    for (const Monster* m = world.monsterList; m; m = m->next) {
         int32_t c = columnAt(m->x + m->width / 2), r = rowAt(m->y + m->height / 2);
         if (!onGrid(c, r) || !joined[r][c]) {
             snprintf(why, sizeof why, "the monster at column %d, row %d is walled in by solid walls: no blast can reach it",
@@ -59,7 +59,7 @@ std::string sealedAway()
         }
     }
     bool exitFound = false;
-    for (const Item* it = itemList; it; it = it->next) {
+    for (const Item* it = world.itemList; it; it = it->next) {
         if (!isExit(it->kind))
             continue;
         int32_t c = columnUnder(it->x), r = rowUnder(it->y);
@@ -67,7 +67,7 @@ std::string sealedAway()
             Reach walk;
             walkFrom(playerCell(), &walk);
             bool onFloor = walk.dist[cellIndex(c, r)] >= 0;
-            if ((monsterList || !onFloor) && everyBombKills(walk))
+            if ((world.monsterList || !onFloor) && everyBombKills(walk))
                 return "the player can flee no bomb he lays: all the floor he can walk lies in its blast";
             return "";
         }

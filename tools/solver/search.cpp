@@ -46,16 +46,16 @@ uint64_t stateKey()
     uint64_t h = 14695981039346656037ull;
     for (int r = 0; r < MAP_ROWS; r++)
         for (int c = 0; c < MAP_COLUMNS; c++)
-            h = mix(h, (uint64_t)map[r][c]);
+            h = mix(h, (uint64_t)world.map[r][c]);
     Cell p = playerCell();
     h = mix(h, (uint64_t)cellIndex(p.c, p.r));
-    for (const Monster* m = monsterList; m; m = m->next)
+    for (const Monster* m = world.monsterList; m; m = m->next)
         h = mix(h, (uint64_t)cellIndex(columnAt(m->x + 20), rowAt(m->y + 20)));
-    for (const Bomb* b = bombList; b; b = b->next)
+    for (const Bomb* b = world.bombList; b; b = b->next)
         h = mix(h, (uint64_t)(cellIndex(columnAt(b->x), rowAt(b->y)) * 64 + b->fuse / 4));
-    for (const Item* it = itemList; it; it = it->next)
+    for (const Item* it = world.itemList; it; it = it->next)
         h = mix(h, (uint64_t)(it->x * 7919 + it->y * 31 + (isExit(it->kind) ? ITEM_EXIT : it->kind)));
-    h = mix(h, (uint64_t)(blastPower * 64 + bombCapacity));
+    h = mix(h, (uint64_t)(world.blastPower * 64 + world.bombCapacity));
     return h;
 }
 
@@ -69,15 +69,15 @@ int64_t priority(uint32_t frames)
     for (int i = 0; i < CELLS; i++)
         open += reach.dist[i] >= 0;
     int64_t exitCost = 3000;
-    for (const Item* it = itemList; it; it = it->next) {
+    for (const Item* it = world.itemList; it; it = it->next) {
         if (!isExit(it->kind))
             continue;
         int32_t c = columnUnder(it->x), r = rowUnder(it->y);
-        if (map[r][c] == TILE_FLOOR)
+        if (world.map[r][c] == TILE_FLOOR)
             exitCost = reach.dist[cellIndex(c, r)] >= 0 ? 10 * reach.dist[cellIndex(c, r)] : 1000;
     }
-    int64_t power = blastPower < 5 ? blastPower : 5;
-    int64_t capacity = bombCapacity < 3 ? bombCapacity : 3;
+    int64_t power = world.blastPower < 5 ? world.blastPower : 5;
+    int64_t capacity = world.bombCapacity < 3 ? world.bombCapacity : 3;
     return countMonsters() * 10000 + exitCost - open * 40 - power * 400 - capacity * 400 + frames / 2;
 }
 
@@ -144,7 +144,7 @@ bool playsBack(const LevelTables& tables, const std::vector<std::string>& script
         if (!runnerCommand(line, &error))
             return false;
     }
-    return gameState == STATE_LEVEL_DONE && lives == START_LIVES && playerList;
+    return gameState == STATE_LEVEL_DONE && world.lives == START_LIVES && world.playerList;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ StepOutcome stepFrame(uint8_t input)
     enterState(playFrameWork());
     // No hearts are shown, so none step: they are pictures only.
     advanceAnimations(0);
-    if (!playerList)
+    if (!world.playerList)
         return STEP_LIFE_LOST;
     return gameState == STATE_LEVEL_DONE ? STEP_LEVEL_DONE : STEP_GOES_ON;
 }

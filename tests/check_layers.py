@@ -30,7 +30,7 @@ RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/")
 # A backend's own header, and the only code besides the backend that may
 # include it: the programs built on that backend.
 BACKEND_USERS = {
-    "src/platform/sdl/": (),
+    "src/platform/sdl/": ("src/app/options.cpp",),
     "src/platform/web/": ("src/app/web_main.cpp", "src/app/web_music_main.cpp"),
     "src/platform/headless/": RUNNER_PROGRAMS,
 }

@@ -36,11 +36,11 @@ protected:
         for (const char* f : {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"})
             ASSERT_EQ(symlink((std::string(QUENZAR_DATA_DIR) + "/" + f).c_str(), f), 0);
         file = dir + "/settings";
-        headlessKeepSettings(file.c_str());
+        runnerKeepSettings(file.c_str());
     }
     void TearDown() override
     {
-        headlessKeepSettings(nullptr);
+        runnerKeepSettings(nullptr);
         startFresh();
         (void)!chdir(oldDir.c_str());
         std::error_code ec;
@@ -228,7 +228,7 @@ TEST_F(Kept, AFolderOrALinkToAPipeIsNoSettingsFile)
 TEST_F(Kept, ARunWithoutSettingsKeepsNothing)
 {
     writeText(file, "speed = high\n");
-    headlessKeepSettings(nullptr);
+    runnerKeepSettings(nullptr);
     start();
     EXPECT_EQ(settings.speed, SPEED_LOW);
     settings.soundOn = false;

@@ -2,15 +2,16 @@
 #include <cstdio>
 #include "app/input.h"
 #include "app/levelpack.h"
-#include "save/kept.h"
+#include "app/options.h"
 #include "app/states.h"
 #include "core/messages.h"
 #include "core/pointer.h"
 #include "core/random.h"
 #include "display/display.h"
+#include "display/surface/surface.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
-#include "display/surface/surface.h"
+#include "save/kept.h"
 #include "sound/sound.h"
 #include "save/scores.h"
 #include "ui/menus.h"
@@ -63,7 +64,8 @@ static bool startFailed(const char* what)
 
 bool startUp()
 {
-    loadKept();
+    // A pack's levels are not the game's: where it got to is not kept.
+    loadKept(runOptions.keepSettings, runOptions.levelPack == nullptr);
     if (!createMainWindow())
         return startFailed("no window");
 
@@ -171,10 +173,12 @@ int runLoopPass()
     return -1;
 }
 
+RunOptions runOptions;
+
 int gameMain()
 {
     // A pack that breaks a rule is refused before the window opens.
-    if (const char* path = platformLevelPack())
+    if (const char* path = runOptions.levelPack)
         if (!chooseLevelPack(path))
             return 2;
     resetProgram();

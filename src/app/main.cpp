@@ -1,11 +1,10 @@
-// The program's entry point. The platform takes its own options; the game
-// reads none.
+// The desktop program's entry point: its command line, then the game.
 #include "app/game.h"
-#include "platform/platform.h"
+#include "app/options.h"
 
 int main(int argc, char** argv)
 {
-    int status = platformInit(argc, argv);
+    int status = readCommandLine(argc, argv);
     if (status >= 0)
         return status;
     return gameMain();

@@ -8,6 +8,7 @@
 #include <vector>
 #include "app/game.h"
 #include "app/dump.h"
+#include "app/options.h"
 #include "core/state.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
@@ -65,11 +66,11 @@ static int pass()
     return status;
 }
 
-int main(int argc, char** argv)
+int main()
 {
-    int status = platformInit(argc, argv);
-    if (status >= 0)
-        return status;
+    webInit();
+    // The page keeps the settings and the progress in its storage, beside the table.
+    runOptions.keepSettings = true;
     makeSounds();
     webOnLateFile(musicArrived);
     listenToSounds(noteSound);

@@ -1,5 +1,8 @@
+// Where the game's files are looked for and kept: the folders set, the
+// user's XDG folders, the program's own.
 #include "platform/folders.h"
 #include <pwd.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -132,4 +135,15 @@ std::string fileToWrite(const char* name, std::string* why)
             *why = trouble;
     }
     return inFolder(userFolder, name);
+}
+
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "";
+    std::string exe(path, (size_t)n);
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
 }

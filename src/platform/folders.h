@@ -21,6 +21,9 @@ void filesUseNoUserFolder(const std::vector<std::string>& dataFolders);
 // has no home at all.
 std::string userDataFolder();
 std::string userConfigFolder();
+// The folder of the running program, ending in '/'; "" when the system
+// does not say.
+std::string programFolder();
 // The path to read a file of this name from: where it is found, else where
 // it would be written.
 std::string fileToRead(const char* name);

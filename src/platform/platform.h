@@ -4,26 +4,16 @@
 // over every backend.
 //
 // Every call runs on the game's one thread. A backend may assume the calls
-// come in the order the sections give: platformInit first, the window
-// before the display, the display and sound opened before they are used.
+// come in the order the sections give: the window before the display, the
+// display and sound opened before they are used. What a backend takes from
+// its program beyond these (a window's size, a page's storage) is in that
+// backend's own header, for the program built on it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 // ---- Start --------------------------------------------------------------------
-
-// Takes the backend's own command-line options (window size and the like).
-// Called once by the entry point, before anything else. -1 when the game is
-// to start; otherwise the program ends at once with that status: 0 after
-// an option that was all the program had to do (--help), 2 for a command
-// line it cannot take, after saying why and how to call it.
-int platformInit(int argc, char** argv);
-
-// The file of levels the player named to play in place of the game's own
-// (quenzar --levels FILE), or null. Asked once by the entry point after
-// platformInit, before the window opens.
-const char* platformLevelPack();
 
 // Why the last open call of this contract failed, one short line for the
 // player (the system's own message where it gave one); "" when none did.
@@ -175,11 +165,6 @@ bool platformAppendTail(FILE* file, const char* path, uint64_t offset);
 const char* platformFileError();
 
 // ---- Kept between runs --------------------------------------------------------------
-
-// Whether this run keeps the player's settings and progress (the files
-// "settings" and "progress") from one run to the next: false for a run that
-// starts from every default and writes nothing. Asked by start-up.
-bool platformKeepsSettings();
 
 struct PlatformWindowKeep {
     bool fullscreen;

@@ -69,13 +69,13 @@ static void readFile(KeptFile kind)
                 more(r.badLines - 1).c_str());
 }
 
-void loadKept()
+void loadKept(bool keepSettings, bool keepProgress)
 {
     resetKept();
-    keeping = platformKeepsSettings();
+    keeping = keepSettings;
     if (!keeping)
         return;
-    keepsProgress = platformLevelPack() == nullptr;
+    keepsProgress = keepProgress;
     readFile(KEPT_SETTINGS);
     if (keepsProgress)
         readFile(KEPT_PROGRESS);

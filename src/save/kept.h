@@ -33,8 +33,10 @@ void readKept(FILE* f, KeptFile kind, KeptValues* values, KeptReport* report);
 // The text of a file of this kind, as readKept takes it back.
 std::string keptText(const KeptValues& values, KeptFile kind);
 
-// Start-up: the kept values read and put in force, before the window.
-void loadKept();
+// Start-up: the kept values read and put in force, before the window;
+// nothing read or kept without `keepSettings`, and the progress only with
+// `keepProgress` too.
+void loadKept(bool keepSettings, bool keepProgress);
 // After start-up: what is in force now is what later changes are told from.
 void startKeeping();
 // Writes a file whose values have changed since it was last read or

@@ -14,9 +14,6 @@ inline void openTestWindow()
     // The dummy window never has the focus, without which SDL drops a
     // pad's input.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    char name[] = "quenzar";
-    char* argv[] = {name, nullptr};
-    ASSERT_EQ(platformInit(1, argv), -1);
     ASSERT_TRUE(platformOpenWindow("Quenzar", nullptr, 0)) << platformError();
     open = true;
 }

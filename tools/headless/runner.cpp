@@ -6,11 +6,13 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
+#include "app/options.h"
 #include "display/display.h"
-#include "platform/headless/headless.h"
-#include "platform/script.h"
 #include "display/surface/resources.h"
 #include "display/surface/surface.h"
+#include "platform/folders.h"
+#include "platform/headless/headless.h"
+#include "platform/script.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -63,6 +65,17 @@ void runnerStop()
     std::vector<SoundCall>().swap(soundCalls);
     std::vector<uint64_t>().swap(frameHashes);
     ended = true;
+}
+
+// A run keeps nothing unless told where, so recorded games and checks
+// always start from the defaults.
+void runnerKeepSettings(const char* path)
+{
+    runOptions.keepSettings = path != nullptr;
+    if (path) {
+        filesPlace("settings", path);
+        filesPlace("progress", "progress");
+    }
 }
 
 bool runnerStart(const char* fail)

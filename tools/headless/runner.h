@@ -17,6 +17,10 @@ bool runnerStart(const char* fail);
 void runnerStop();
 bool runnerEnded();
 int runnerStatus();
+// Keeps the settings in the file at `path`, and the progress in "progress"
+// beside the table, as the game would keep them for its player; null for
+// none, as a run starts. Not undone by a start.
+void runnerKeepSettings(const char* path);
 // Runs one script line. False with *error set for a line it cannot take.
 bool runnerCommand(const std::string& line, std::string* error);
 // The last presented frame as a PNG file (black before the first); false

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     if (*fail && strcmp(fail, "window") != 0 && strcmp(fail, "display") != 0 &&
         strcmp(fail, "atlas") != 0 && strcmp(fail, "sound") != 0)
         return usage();
-    headlessKeepSettings(settingsPath ? settingsFile.c_str() : nullptr);
+    runnerKeepSettings(settingsPath ? settingsFile.c_str() : nullptr);
     runnerHashFrames(hashesPath != nullptr);
     int status = runnerStart(fail) ? runnerRunScript(script) : runnerStatus();
     if (script != stdin)

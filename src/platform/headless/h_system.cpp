@@ -3,7 +3,6 @@
 #include <deque>
 #include <set>
 #include <string>
-#include "platform/folders.h"
 #include "platform/headless/h_local.h"
 #include "platform/headless/headless.h"
 
@@ -79,35 +78,6 @@ bool headlessPointerShown()
 bool headlessWindowCreated()
 {
     return windowCreated;
-}
-
-int platformInit(int, char**)
-{
-    return -1;
-}
-
-// The runner chooses a pack itself.
-const char* platformLevelPack()
-{
-    return nullptr;
-}
-
-// A run keeps nothing unless told where, so recorded games and checks
-// always start from the defaults.
-static bool keepSettings = false;
-
-void headlessKeepSettings(const char* path)
-{
-    keepSettings = path != nullptr;
-    if (path) {
-        filesPlace("settings", path);
-        filesPlace("progress", "progress");
-    }
-}
-
-bool platformKeepsSettings()
-{
-    return keepSettings;
 }
 
 void platformUseKeptWindow(const PlatformWindowKeep*) {}

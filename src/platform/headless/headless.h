@@ -12,11 +12,6 @@ void headlessReset();
 // False for any other word.
 bool headlessSetFail(const char* what);
 
-// Keeps the settings in the file at `path`, and the progress in "progress"
-// beside the table, as the game would keep them for its player; null for
-// none, as a run starts. Not undone by headlessReset.
-void headlessKeepSettings(const char* path);
-
 void headlessPostMessage(int kind, int32_t a, int32_t b);
 // Whether a message waits to be taken.
 bool headlessMessageQueued();

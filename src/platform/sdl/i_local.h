@@ -2,17 +2,11 @@
 #pragma once
 #include <SDL.h>
 #include "platform/platform.h"
+#include "platform/sdl/sdl.h"
 
 extern SDL_Window* sdlWindow;
-extern bool sdlWindowed;
-extern int sdlScale;  // 0: the largest whole number that fits
-extern bool sdlWindowChosen;  // the command line chose the window for this run
-extern bool sdlFresh;         // --fresh: nothing kept is read or written
-extern bool sdlUseRenderer;  // SDL's renderer rather than the window's surface
-extern bool sdlRedrawAll;    // the window's pixels need the whole frame again
-
-extern const char* sdlTimingPath;  // --timing: where the lateness of each frame goes
-extern bool sdlSpin;               // --spin: never sleep, as a baseline for the timing
+extern SdlOptions sdlOptions;
+extern bool sdlRedrawAll;  // the window's pixels need the whole frame again
 
 // A point of the window as a pixel of the game's picture (which may lie
 // off the picture: the caller clamps it).

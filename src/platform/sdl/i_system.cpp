@@ -13,6 +13,12 @@
 #include "platform/sdl/i_local.h"
 
 SDL_Window* sdlWindow = nullptr;
+SdlOptions sdlOptions;
+
+void sdlUseOptions(const SdlOptions& options)
+{
+    sdlOptions = options;
+}
 
 static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
@@ -75,7 +81,7 @@ static bool startVideo()
 {
     // Without this, SDL backs even the window's own surface with a GL
     // texture, which without a GPU is a rasteriser in software.
-    if (!sdlUseRenderer)
+    if (!sdlOptions.gpuRenderer)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The game reads keys, never typed text, so the table of composed
     // characters that X would read for typing is not wanted: reading it
@@ -136,11 +142,6 @@ static void showPaused(bool paused)
 static PlatformWindowKeep keptWindow = {true, 0, 0};
 static int windowedWidth = 0, windowedHeight = 0;
 
-bool platformKeepsSettings()
-{
-    return !sdlFresh;
-}
-
 void platformUseKeptWindow(const PlatformWindowKeep* window)
 {
     keptWindow = *window;
@@ -148,7 +149,7 @@ void platformUseKeptWindow(const PlatformWindowKeep* window)
 
 bool platformWindowToKeep(PlatformWindowKeep* window)
 {
-    if (sdlWindowChosen || !sdlWindow)
+    if (sdlOptions.windowChosen || !sdlWindow)
         return false;
     bool full = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full)
@@ -165,15 +166,15 @@ bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int fits = fittingScale();
-    int scale = sdlScale ? sdlScale : fits;
+    int scale = sdlOptions.scale ? sdlOptions.scale : fits;
     if (scale > fits) {
         fprintf(stderr, "quenzar: a window at --scale %d does not fit the screen; it is made at %d\n", scale, fits);
         scale = fits;
     }
     int width = 640 * scale, height = 480 * scale;
-    bool windowed = sdlWindowed;
+    bool windowed = sdlOptions.windowed;
     // The window as the last run left it, unless the command line chose.
-    if (!sdlWindowChosen && keptWindow.width > 0) {
+    if (!sdlOptions.windowChosen && keptWindow.width > 0) {
         windowed = !keptWindow.fullscreen;
         width = keptWindow.width;
         height = keptWindow.height;
@@ -182,7 +183,7 @@ bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes
             width = 640 * fits;
             height = 480 * fits;
         }
-    } else if (!sdlWindowChosen) {
+    } else if (!sdlOptions.windowChosen) {
         windowed = !keptWindow.fullscreen;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
@@ -355,10 +356,10 @@ static uint32_t waitedFor = 0;  // the due time of the last wait since a frame; 
 
 void sdlNoteFrameShown()
 {
-    if (!sdlTimingPath)
+    if (!sdlOptions.timingPath)
         return;
-    if (!timing && !(timing = fopen(sdlTimingPath, "w")))
-        sdlTimingPath = nullptr;
+    if (!timing && !(timing = fopen(sdlOptions.timingPath, "w")))
+        sdlOptions.timingPath = nullptr;
     if (timing && waitedFor)
         fprintf(timing, "%u %lld\n", waitedFor, (long long)clockUs() - (long long)waitedFor * 1000);
     waitedFor = 0;
@@ -441,7 +442,7 @@ void platformBeginPass(const PadKeys* padKeys)
 
 void platformWaitMessage()
 {
-    if (queue.empty() && !sdlSpin && input().waitsForMessages)
+    if (queue.empty() && !sdlOptions.spin && input().waitsForMessages)
         SDL_WaitEvent(nullptr);
 }
 
@@ -451,7 +452,7 @@ void platformWaitMessage()
 void platformWaitUntil(uint32_t dueMs)
 {
     int64_t dueUs = input().dueUs(dueMs);
-    if (!queue.empty() || sdlSpin)
+    if (!queue.empty() || sdlOptions.spin)
         return;
     int64_t left = dueUs - (int64_t)clockUs();
     if (left > 1000 && SDL_WaitEventTimeout(nullptr, (int)(left / 1000) - (left % 1000 == 0)))

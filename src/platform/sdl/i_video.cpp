@@ -12,7 +12,6 @@
 #include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
-bool sdlUseRenderer = false;
 bool sdlRedrawAll = true;
 
 static SDL_Renderer* renderer = nullptr;
@@ -64,7 +63,7 @@ bool platformOpenDisplay()
 {
     if (!sdlWindow)
         return false;
-    if (sdlUseRenderer)
+    if (sdlOptions.gpuRenderer)
         return openRenderer();
     SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
     if (!s) {

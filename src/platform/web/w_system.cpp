@@ -40,7 +40,7 @@ EM_JS(void, exposeToPage, (const char* recordPath), {
 
 static const char* const RECORD_PATH = "/tmp/quenzar.rec";
 
-int platformInit(int, char**)
+void webInit()
 {
     filesUseFolders(WEB_SAVE_FOLDER, {WEB_DATA_FOLDER});
     exposeToPage(RECORD_PATH);
@@ -48,12 +48,6 @@ int platformInit(int, char**)
     // tests that play it again headless.
     if (EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }))
         recordTo(RECORD_PATH);
-    return -1;
-}
-
-const char* platformLevelPack()
-{
-    return nullptr;
 }
 
 void webFailed(const char* why)
@@ -61,13 +55,7 @@ void webFailed(const char* why)
     snprintf(errorText, sizeof errorText, "%s", why);
 }
 
-// The page keeps the settings and the progress in its storage, beside the
-// table; its picture always fits the page, so nothing of a window is kept.
-bool platformKeepsSettings()
-{
-    return true;
-}
-
+// The page's picture always fits the page, so nothing of a window is kept.
 void platformUseKeptWindow(const PlatformWindowKeep*) {}
 
 bool platformWindowToKeep(PlatformWindowKeep*)

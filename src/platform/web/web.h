@@ -5,6 +5,10 @@
 #include <vector>
 #include "platform/platform.h"
 
+// The page's folders, and what the page may ask of the game. Called first
+// by the page's program.
+void webInit();
+
 // Runs the game: `start` once the saved files are back from the browser's
 // storage, then `pass` from each animation callback until it returns a
 // status; the page then shows that the game has ended. Returns at once:

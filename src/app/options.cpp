@@ -1,4 +1,5 @@
-// The game's command line: the options of the window and of its measuring.
+// The desktop program's command line: the game's options, the window's for
+// the backend, and those of testing and measuring.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -6,18 +7,11 @@
 #include <getopt.h>
 #include <string>
 #include <vector>
+#include "app/options.h"
 #include "platform/folders.h"
-#include "platform/platform.h"
 #include "platform/playback.h"
 #include "platform/record.h"
-#include "platform/sdl/i_local.h"
-
-bool sdlWindowed = false;
-int sdlScale = 0;
-bool sdlWindowChosen = false;
-bool sdlFresh = false;
-const char* sdlTimingPath = nullptr;
-bool sdlSpin = false;
+#include "platform/sdl/sdl.h"
 
 static const char USAGE[] =
     "Usage: quenzar [OPTION]...\n"
@@ -94,10 +88,10 @@ static std::string typed(const char* arg)
 static std::vector<std::string> dataFolders()
 {
     std::vector<std::string> folders;
-    if (char* base = SDL_GetBasePath()) {
+    std::string base = programFolder();
+    if (!base.empty()) {
         folders.push_back(base);
-        folders.push_back(std::string(base) + "data/");
-        SDL_free(base);
+        folders.push_back(base + "data/");
     }
     folders.push_back(QUENZAR_DATA_FOLDER);
     return folders;
@@ -134,15 +128,10 @@ static bool prefixOfMany(const std::string& name)
     return n > 1;
 }
 
-static const char* levelPackPath = nullptr;
-
-const char* platformLevelPack()
+int readCommandLine(int argc, char** argv)
 {
-    return levelPackPath;
-}
-
-int platformInit(int argc, char** argv)
-{
+    SdlOptions window;
+    bool fresh = false;
     const char* dir = nullptr;
     const char* recordPath = nullptr;
     const char* playbackPath = nullptr;
@@ -162,33 +151,33 @@ int platformInit(int argc, char** argv)
             printf("quenzar %s\n", QUENZAR_VERSION);
             return 0;
         case OPT_WINDOWED:
-            sdlWindowed = true;
-            sdlWindowChosen = true;
+            window.windowed = true;
+            window.windowChosen = true;
             break;
         case OPT_SCALE:
-            if (!parseScale(optarg, &sdlScale))
+            if (!parseScale(optarg, &window.scale))
                 return badCommandLine("invalid value '%s' for '--scale' (a whole number from 1 to 64)", optarg);
-            sdlWindowed = true;
-            sdlWindowChosen = true;
+            window.windowed = true;
+            window.windowChosen = true;
             break;
         case OPT_FULLSCREEN:
-            sdlWindowed = false;
-            sdlScale = 0;
-            sdlWindowChosen = true;
+            window.windowed = false;
+            window.scale = 0;
+            window.windowChosen = true;
             break;
         case OPT_FRESH:
-            sdlFresh = true;
+            fresh = true;
             break;
         case OPT_RENDERER:
             if (strcmp(optarg, "software") != 0 && strcmp(optarg, "gpu") != 0)
                 return badCommandLine("invalid value '%s' for '--renderer' (software or gpu)", optarg);
-            sdlUseRenderer = strcmp(optarg, "gpu") == 0;
+            window.gpuRenderer = strcmp(optarg, "gpu") == 0;
             break;
         case OPT_TIMING:
-            sdlTimingPath = optarg;
+            window.timingPath = optarg;
             break;
         case OPT_SPIN:
-            sdlSpin = true;
+            window.spin = true;
             break;
         case OPT_RECORD:
             recordPath = optarg;
@@ -200,7 +189,7 @@ int platformInit(int argc, char** argv)
             dir = optarg;
             break;
         case OPT_LEVELS:
-            levelPackPath = optarg;
+            runOptions.levelPack = optarg;
             break;
         case ':':
             return badCommandLine("option '%s' needs a value", arg);
@@ -219,6 +208,7 @@ int platformInit(int argc, char** argv)
     }
     if (optind < argc)
         return badCommandLine("unexpected argument '%s'", argv[optind]);
+    sdlUseOptions(window);
     std::string user = userDataFolder();
     std::string config = userConfigFolder();
     if (dir) {
@@ -227,17 +217,17 @@ int platformInit(int argc, char** argv)
         fputs("quenzar: no home folder (HOME is unset and the user has none): the table of scores and the settings are not kept\n",
               stderr);
         filesUseNoUserFolder(dataFolders());
-        sdlFresh = true;
+        fresh = true;
     } else {
         filesUseFolders(user, dataFolders());
         if (config.empty())
-            sdlFresh = true;
+            fresh = true;
         else
             filesPlace("settings", config + "/settings");
     }
     // A recording is input from the defaults on, as quenzar-headless plays it.
     if (recordPath || playbackPath)
-        sdlFresh = true;
+        fresh = true;
     // Before any window: a recording that cannot be played is a command
     // line the game does not take.
     std::string why;
@@ -251,5 +241,6 @@ int platformInit(int argc, char** argv)
         else
             fprintf(stderr, "quenzar: no recording: %s cannot be written: %s\n", recordPath, strerror(errno));
     }
+    runOptions.keepSettings = !fresh;
     return -1;
 }

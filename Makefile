@@ -121,10 +121,7 @@ install: build
 # What the last make install of $(BUILD) installed, by CMake's list of it
 # (the same DESTDIR), and the game's own folders once empty.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; \
-	     case $$f in */quenzar/*) rmdir "$(DESTDIR)$${f%/*}" 2>/dev/null || true ;; esac; \
-	 done < $(BUILD)/install_manifest.txt
+	@sh tools/uninstall.sh $(BUILD)/install_manifest.txt "$(DESTDIR)"
 
 build-tests: deps-tests
 	$(call configure,ON)

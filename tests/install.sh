@@ -54,7 +54,17 @@ if command -v appstreamcli >/dev/null 2>&1; then
     out=$(appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.quenzar.Quenzar.metainfo.xml" 2>&1) \
         || fail "the AppStream file: $out"
 fi
-make -C "$source" --no-print-directory uninstall BUILD="$build" DESTDIR="$dest" >/dev/null || fail "make uninstall failed"
+files=$(grep -c . "$build/install_manifest.txt")
+out=$(make -C "$source" --no-print-directory uninstall BUILD="$build" DESTDIR="$dest") || fail "make uninstall failed: $out"
+echo "$out" | tail -1 | grep -qx "uninstall: $files removed, 0 not there" || fail "make uninstall said: $(echo "$out" | tail -3)"
+# Again, or into another DESTDIR: nothing is there, and it says so.
+for again in "$dest" "$dest/mistyped"; do
+    out=$(make -C "$source" --no-print-directory uninstall BUILD="$build" DESTDIR="$again" 2>&1) &&
+        fail "make uninstall with nothing in $again gave status 0"
+    [ "$(echo "$out" | grep -c '^removed ')" -eq 0 ] || fail "make uninstall with nothing in $again said it removed files"
+    echo "$out" | grep -q "^not there: $again$prefix/games/quenzar$" || fail "make uninstall in $again: $(echo "$out" | head -3)"
+    echo "$out" | grep -q "^uninstall: 0 removed, $files not there$" || fail "make uninstall in $again: $(echo "$out" | tail -2)"
+done
 left=$(find "$dest" ! -type d)
 [ -z "$left" ] || fail "make uninstall left $left"
 [ -d "$root/share/quenzar" ] || [ -d "$root/share/doc/quenzar" ] && fail "make uninstall left the game's folders"

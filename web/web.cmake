@@ -15,8 +15,10 @@ set_target_properties(quenzar PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${S
 
 # The levels are packed into the program; the sounds are made by the page.
 target_link_options(quenzar PRIVATE "SHELL:--embed-file ${GAME_DATA_DIR}/data.dat@/data/data.dat"
-  -lidbfs.js -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
-set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${GAME_DATA_DIR}/data.dat)
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/w_storage.js"
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${GAME_DATA_DIR}/data.dat
+  ${CMAKE_SOURCE_DIR}/src/platform/web/w_storage.js)
 
 # The music, made in a worker of the page while the title shows.
 add_executable(quenzar-music src/app/web_music_main.cpp)

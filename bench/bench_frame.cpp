@@ -50,7 +50,7 @@ static void playFrame()
     updateBombs();
     int32_t hearts = 0;
     drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(hearts);
+    advanceAnimations(session.framesDone, hearts);
     flipScreen();
 }
 
@@ -129,7 +129,7 @@ BENCHMARK(BM_SaveRestore);
 static void BM_MenuFrame(benchmark::State& state)
 {
     runnerStart("");
-    gameState = STATE_MAIN_MENU;
+    session.gameState = STATE_MAIN_MENU;
     for (auto _ : state) {
         drawMenuScreen(PANEL_MAIN_MENU);
         flipScreen();

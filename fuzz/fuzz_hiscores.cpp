@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clearHiscores();
     loadHiscores();
     world.score = (uint32_t)data[1] | (uint32_t)data[2] << 8 | (uint32_t)data[3] << 16 | (uint32_t)data[4] << 24;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_RETURN);
-    if (gameState != STATE_ENTER_NAME)
+    if (session.gameState != STATE_ENTER_NAME)
         return 0;
     for (size_t i = 0; i < keyCount; i++)
         if (keys[i] != VK_RETURN)

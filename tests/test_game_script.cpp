@@ -37,7 +37,7 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
     runFrames(1);
     run("start 0");
     runFrames(1);
-    ASSERT_EQ(gameState, STATE_PLAYING);
+    ASSERT_EQ(session.gameState, STATE_PLAYING);
     ASSERT_NE(world.playerList, nullptr);
     int32_t startX = world.playerList->x;
     run(keyLine("hold", VK_RIGHT));
@@ -48,27 +48,27 @@ TEST(GameScript, BombDeathLifeLostRespawnAndGameOver)
 
     for (int life = 0; life < 4; life++) {
         dieInOwnBlast();
-        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(session.gameState, STATE_PLAYING);
         bool markFound = false;
         for (Item* it = world.itemList; it; it = it->next)
             markFound |= it->kind == ITEM_DEATH_MARK;
         EXPECT_TRUE(markFound);
         runFrames(49);
-        EXPECT_EQ(gameState, STATE_PLAYING) << "the countdown runs 50 frames";
+        EXPECT_EQ(session.gameState, STATE_PLAYING) << "the countdown runs 50 frames";
         runFrames(1);
-        ASSERT_EQ(gameState, STATE_LIFE_LOST);
+        ASSERT_EQ(session.gameState, STATE_LIFE_LOST);
         std::string dump = runnerDumpJson();
         EXPECT_EQ(count(dump, "\"op\":\"play\",\"id\":\"SOUND_KILL\""), life + 1) << "one death sound a life";
         run(keyLine("key", VK_SPACE));
         runFrames(1);
         if (life < 3) {
-            EXPECT_EQ(gameState, STATE_PLAYING);
+            EXPECT_EQ(session.gameState, STATE_PLAYING);
             EXPECT_EQ(world.lives, 2 - life);
             ASSERT_NE(world.playerList, nullptr);
             EXPECT_EQ(world.playerList->shield, 50 - 1);
         }
     }
-    EXPECT_EQ(gameState, STATE_GAME_OVER);
+    EXPECT_EQ(session.gameState, STATE_GAME_OVER);
     EXPECT_EQ(world.continueLevel, 0);
     std::string dump = runnerDumpJson();
     EXPECT_NE(dump.find("\"op\":\"loop\",\"id\":\"SOUND_MUSIC\""), std::string::npos);
@@ -133,10 +133,10 @@ TEST(GameScript, FreshStartForgetsTheFlamesOfTheLastRun)
     runFrames(1);
     dieInOwnBlast();
     ASSERT_EQ(runnerDumpJson().find("\"flamesDrawn\":[]"), std::string::npos) << "the blast frame drew flames";
-    uint32_t blastFrame = framesDone;
+    uint32_t blastFrame = session.framesDone;
 
     startFresh();
     runFrames((int)blastFrame);
-    ASSERT_EQ(gameState, STATE_TITLE);
+    ASSERT_EQ(session.gameState, STATE_TITLE);
     EXPECT_NE(runnerDumpJson().find("\"flamesDrawn\":[]"), std::string::npos);
 }

@@ -195,9 +195,9 @@ TEST_F(Hiscores, BytesAfterANamesEndSurviveALoadAndASave)
     // A new best score pushes every row down whole: the rows it moved keep
     // their bytes, and the view shows only the names.
     world.score = 1000;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
-    ASSERT_EQ(gameState, STATE_ENTER_NAME);
+    ASSERT_EQ(session.gameState, STATE_ENTER_NAME);
     routeKey('N');
     routeKey(VK_RETURN);
     got = readFile("hiscores.dat");
@@ -297,14 +297,14 @@ TEST_F(Hiscores, QualificationAndPlace)
             setRow(k, ("ROW" + std::to_string(k)).c_str(), c.table[k]);
         strcpy(textEntry, "LEFTOVER");
         world.score = c.final;
-        gameState = STATE_GAME_OVER;
+        session.gameState = STATE_GAME_OVER;
         int cursorBefore = pointerCount();
         routeKey(VK_SPACE);
         if (c.row < 0) {
-            EXPECT_EQ(gameState, STATE_MAIN_MENU) << c.what;
+            EXPECT_EQ(session.gameState, STATE_MAIN_MENU) << c.what;
             EXPECT_EQ(pointerCount(), cursorBefore + 1) << c.what;
         } else {
-            EXPECT_EQ(gameState, STATE_ENTER_NAME) << c.what;
+            EXPECT_EQ(session.gameState, STATE_ENTER_NAME) << c.what;
             EXPECT_EQ(hiscoreRow, c.row) << c.what;
             EXPECT_STREQ(hiscoreTable[c.row].name, "") << c.what;
             EXPECT_STREQ(textEntry, "") << c.what;
@@ -327,12 +327,12 @@ TEST_F(Hiscores, GameEndAnswersSpaceOrEnterOnly)
         for (int32_t key : {VK_SPACE, VK_RETURN}) {
             clearHiscores();
             world.score = 3;
-            gameState = state;
+            session.gameState = state;
             for (int32_t other : {VK_ESCAPE, (int32_t)'A', VK_UP, VK_BACK})
                 routeKey(other);
-            EXPECT_EQ(gameState, state);
+            EXPECT_EQ(session.gameState, state);
             routeKey(key);
-            EXPECT_EQ(gameState, STATE_ENTER_NAME);
+            EXPECT_EQ(session.gameState, STATE_ENTER_NAME);
             EXPECT_EQ(hiscoreRow, 0);
             EXPECT_EQ(hiscoreTable[0].score, 3u);
         }
@@ -345,7 +345,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
     for (int k = 0; k < 10; k++)
         setRow(k, "X", 100 - 10 * k);
     world.score = 75;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_RETURN);
     ASSERT_EQ(hiscoreRow, 3);
     const struct {
@@ -358,12 +358,12 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
         EXPECT_STREQ(hiscoreTable[3].name, s.row);
         EXPECT_STREQ(hiscoreTable[2].name, "X");
         EXPECT_STREQ(hiscoreTable[4].name, "X");
-        EXPECT_EQ(gameState, STATE_ENTER_NAME);
+        EXPECT_EQ(session.gameState, STATE_ENTER_NAME);
     }
     EXPECT_FALSE(std::filesystem::exists("hiscores.dat")) << "nothing saved before Enter";
     int cursorBefore = pointerCount();
     routeKey(VK_RETURN);
-    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_EQ(session.gameState, STATE_HISCORES);
     EXPECT_STREQ(textEntry, "");
     EXPECT_EQ(pointerCount(), cursorBefore + 1);
     Bytes file = readFile("hiscores.dat");
@@ -375,7 +375,7 @@ TEST_F(Hiscores, NameEntryTypesIntoTheRowAndEnterCommits)
 TEST_F(Hiscores, EnterAtOnceCommitsAnEmptyName)
 {
     world.score = 0;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     routeKey(VK_RETURN);
     Bytes file = readFile("hiscores.dat");
@@ -394,12 +394,12 @@ TEST_F(Hiscores, F12DuringNameEntryQuitsWithoutSaving)
     loadHiscores();
     runFrames(1);
     world.score = 50;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     run(keyLine("key", VK_SPACE));
     run(keyLine("key", VK_A));
     run("click 300 450");
     runFrames(1);
-    EXPECT_EQ(gameState, STATE_ENTER_NAME);
+    EXPECT_EQ(session.gameState, STATE_ENTER_NAME);
     EXPECT_STREQ(hiscoreTable[0].name, "A ");
     run(keyLine("key", VK_F12));
     runFrames(1);
@@ -623,7 +623,7 @@ TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
     writeFile("hiscores.dat", start);
     loadHiscores();
     world.score = 55;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 5);
     for (int32_t key : {'A', 'A', 'A'})
@@ -649,7 +649,7 @@ TEST_F(Hiscores, ASaveMergesIntoTheTableAnotherGameSaved)
     EXPECT_STREQ(hiscoreTable[4].name, "BBB     ") << "the table shown is the merged one";
     EXPECT_STREQ(hiscoreTable[6].name, "AAA");
     EXPECT_EQ(hiscoreTable[9].score, 30u);
-    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_EQ(session.gameState, STATE_HISCORES);
 }
 
 // When other games have since filled the table with better scores, the
@@ -659,7 +659,7 @@ TEST_F(Hiscores, AnEntryOutrankedMeanwhileIsNotSavedAndSaysSo)
 {
     clearHiscores();
     world.score = 5;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     routeKey('A');
     Bytes better;
@@ -674,7 +674,7 @@ TEST_F(Hiscores, AnEntryOutrankedMeanwhileIsNotSavedAndSaysSo)
     EXPECT_EQ(readFile("hiscores.dat"), better);
     EXPECT_EQ(said, "quenzar: the score 5 was not saved: other games have since filled the table with better ones\n");
     EXPECT_EQ(hiscoreTable[9].score, 91u);
-    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_EQ(session.gameState, STATE_HISCORES);
 }
 
 // A save waits while another game holds the table's lock, and then reads
@@ -842,10 +842,10 @@ TEST_F(Hiscores, HiScoresItemReloadsTheTable)
     file.resize(240, 0);
     writeFile("hiscores.dat", file);
     setRow(0, "MEMORY", 5);
-    gameState = STATE_MAIN_MENU;
+    session.gameState = STATE_MAIN_MENU;
     menu.mainSel = 1;
     routeKey(VK_SPACE);
-    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_EQ(session.gameState, STATE_HISCORES);
     EXPECT_STREQ(hiscoreTable[0].name, "FROMFILE");
     EXPECT_EQ(hiscoreTable[0].score, 321u);
 }

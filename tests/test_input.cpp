@@ -43,25 +43,25 @@ TEST(MouseRouter, HitRectanglesHaveExclusiveBounds)
     };
     for (const MouseCase& c : cases) {
         startFresh();
-        gameState = c.state;
+        session.gameState = c.state;
         *c.field = 99;
         routeMouse(c.x, c.y, false);
         EXPECT_EQ(*c.field, c.want < 0 ? 99 : c.want) << "state " << c.state << " at " << c.x << "," << c.y;
-        EXPECT_EQ(gameState, c.state) << "a move never activates";
+        EXPECT_EQ(session.gameState, c.state) << "a move never activates";
     }
 }
 
 TEST(MouseRouter, RedefineScreenIgnoresThePointerWhileWaiting)
 {
     startFresh();
-    gameState = STATE_REDEFINE_KEYS;
+    session.gameState = STATE_REDEFINE_KEYS;
     menu.redefineSel = 2;
     menu.redefineWaiting = true;
     routeMouse(300, 200, false);
     routeMouse(300, 450, true);
     EXPECT_EQ(menu.redefineSel, 2);
     EXPECT_TRUE(menu.redefineWaiting);
-    EXPECT_EQ(gameState, STATE_REDEFINE_KEYS);
+    EXPECT_EQ(session.gameState, STATE_REDEFINE_KEYS);
 }
 
 TEST(MouseRouter, ReturnButtonsLightUnderThePointerOnly)
@@ -76,7 +76,7 @@ TEST(MouseRouter, ReturnButtonsLightUnderThePointerOnly)
     };
     for (const Case& c : cases) {
         startFresh();
-        gameState = c.state;
+        session.gameState = c.state;
         routeMouse(281, 435, false);
         EXPECT_TRUE(*c.hot);
         routeMouse(280, 435, false);
@@ -94,9 +94,9 @@ TEST(MouseRouter, PlayAndOverlaysIgnoreTheMouse)
                           STATE_LEVEL_DONE, STATE_GAME_WON, STATE_GAME_OVER}) {
         startFresh();
         setUpLevel(0);
-        gameState = state;
+        session.gameState = state;
         routeMouse(250, 150, true);
-        EXPECT_EQ(gameState, state) << gameStateName(state);
+        EXPECT_EQ(session.gameState, state) << gameStateName(state);
     }
 }
 
@@ -117,9 +117,9 @@ TEST(KeyRouter, AnyKeyResumesFromPause)
     for (int32_t key : {VK_A, VK_ESCAPE, VK_SPACE, VK_F3}) {
         startFresh();
         setUpLevel(0);
-        gameState = STATE_PAUSED;
+        session.gameState = STATE_PAUSED;
         routeKey(key);
-        EXPECT_EQ(gameState, STATE_PLAYING) << key;
+        EXPECT_EQ(session.gameState, STATE_PLAYING) << key;
     }
 }
 
@@ -148,7 +148,7 @@ TEST(MovementKeys, FirstHeldKeyWinsInFixedOrder)
         startFresh();
         setUpLevel(0);
         ASSERT_NE(world.playerList, nullptr);
-        gameState = STATE_PLAYING;
+        session.gameState = STATE_PLAYING;
         world.playerList->stepY = c.oldY;
         world.playerList->stepX = 99;
         headlessSetKeyHeld(VK_LEFT, c.left);
@@ -169,10 +169,10 @@ TEST(MovementKeys, FollowTheBindingsAndOnlyInPlay)
     keyBindings[KEY_LEFT] = 'A';
     headlessSetKeyHeld(VK_LEFT, true);
     headlessSetKeyHeld('A', true);
-    gameState = STATE_PAUSED;
+    session.gameState = STATE_PAUSED;
     pollMovementKeys();
     EXPECT_EQ(world.playerList->stepX, 0);
-    gameState = STATE_PLAYING;
+    session.gameState = STATE_PLAYING;
     pollMovementKeys();
     EXPECT_EQ(world.playerList->stepX, -6);
     headlessSetKeyHeld('A', false);

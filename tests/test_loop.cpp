@@ -15,9 +15,9 @@
 static bool passAt(uint32_t ms)
 {
     headlessSetTime(ms);
-    uint32_t before = framesDone;
+    uint32_t before = session.framesDone;
     EXPECT_EQ(runLoopPass(), -1);
-    return framesDone != before;
+    return session.framesDone != before;
 }
 
 struct PeriodCase {
@@ -41,12 +41,12 @@ TEST(FrameTimer, FrameDueOnlyAfterMoreThanThePeriod)
         startFresh();
         runFrames(1);  // the activation is taken; the clock stands at the last frame
         setUpLevel(0);
-        gameState = c.state;
+        session.gameState = c.state;
         playFramePeriodMs = c.playPeriod;
-        uint32_t last = lastFrameTime;
+        uint32_t last = session.lastFrameTime;
         EXPECT_FALSE(passAt(last + c.period)) << "state " << c.state << " at exactly the period";
         EXPECT_TRUE(passAt(last + c.period + 1)) << "state " << c.state << " one past the period";
-        EXPECT_EQ(lastFrameTime, last + c.period + 1);
+        EXPECT_EQ(session.lastFrameTime, last + c.period + 1);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(FrameTimer, LateFramesAreDroppedNotCaughtUp)
 {
     startFresh();
     runFrames(1);
-    uint32_t last = lastFrameTime;
+    uint32_t last = session.lastFrameTime;
     EXPECT_TRUE(passAt(last + 1000));
     EXPECT_FALSE(passAt(last + 1000 + 50));
     EXPECT_FALSE(passAt(last + 1000 + 90));
@@ -65,7 +65,7 @@ TEST(FrameTimer, RunnerFramesAdvanceTheClockByWholePeriods)
 {
     startFresh();
     runFrames(3);
-    EXPECT_EQ(framesDone, 3u);
+    EXPECT_EQ(session.framesDone, 3u);
     EXPECT_EQ(headlessTime(), 3u * 91);
 }
 
@@ -75,7 +75,7 @@ static void playWithNoPlayer()
     startFresh();
     runFrames(1);
     setUpLevel(0);
-    gameState = STATE_PLAYING;
+    session.gameState = STATE_PLAYING;
     while (world.playerList)
         removePlayer(world.playerList);
 }
@@ -87,10 +87,10 @@ TEST(DeathCountdown, FiftyFramesThenLifeLost)
     EXPECT_TRUE(world.deathPending);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 1);
     runFrames(DEATH_FRAMES - 2);
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
     EXPECT_EQ(world.deathCountdown, 1);
     runFrames(1);
-    EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    EXPECT_EQ(session.gameState, STATE_LIFE_LOST);
     EXPECT_FALSE(world.deathPending);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
 }
@@ -110,15 +110,15 @@ TEST(FrameOutcomes, ExitReachedUnlessTheCountdownEndsTheSameFrame)
         resetWorld();
         createPlayer(3, 3);
         createItemInCell(3, 3, ITEM_EXIT);
-        gameState = STATE_PLAYING;
+        session.gameState = STATE_PLAYING;
         if (c.countdown > 0) {
             world.deathPending = true;
             world.deathCountdown = c.countdown;
         }
         runFrames(1);
-        EXPECT_EQ(gameState, c.stateAfter) << "countdown " << c.countdown;
+        EXPECT_EQ(session.gameState, c.stateAfter) << "countdown " << c.countdown;
         runFrames(3);
-        EXPECT_EQ(gameState, c.stateAfter) << "the overlay stays until a key";
+        EXPECT_EQ(session.gameState, c.stateAfter) << "the overlay stays until a key";
     }
 }
 
@@ -128,12 +128,12 @@ TEST(DeathCountdown, FrozenWhileInactive)
     runFrames(10);
     run("activate 0");
     runFrames(100);
-    EXPECT_EQ(framesDone, 11u);
+    EXPECT_EQ(session.framesDone, 11u);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 10);
-    EXPECT_FALSE(windowActive);
+    EXPECT_FALSE(session.windowActive);
     run("activate 1");
     runFrames(1);
-    EXPECT_EQ(framesDone, 12u);
+    EXPECT_EQ(session.framesDone, 12u);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 11);
 }
 
@@ -143,7 +143,7 @@ TEST(Quit, F12EndsTheProgramFromEveryState)
         startFresh();
         runFrames(1);
         setUpLevel(0);
-        gameState = state;
+        session.gameState = state;
         run(keyLine("key", VK_F12));
         runFrames(1);
         EXPECT_TRUE(runnerEnded()) << gameStateName(state);
@@ -189,15 +189,15 @@ TEST(StartUp, NoSoundDeviceRunsSilent)
     EXPECT_FALSE(settings.soundOn);
     EXPECT_TRUE(settings.musicOn);
     runFrames(2);
-    EXPECT_EQ(framesDone, 2u);
+    EXPECT_EQ(session.framesDone, 2u);
 }
 
 TEST(StartUp, TitleIsShownBeforeTheFirstFrame)
 {
     startFresh();
     EXPECT_EQ(headlessFlipCount(), 1u);
-    EXPECT_EQ(gameState, STATE_TITLE);
-    EXPECT_EQ(framesDone, 0u);
+    EXPECT_EQ(session.gameState, STATE_TITLE);
+    EXPECT_EQ(session.framesDone, 0u);
 }
 
 TEST(Title, OnlySpaceEnterAndClickLeaveIt)
@@ -216,7 +216,7 @@ TEST(Title, OnlySpaceEnterAndClickLeaveIt)
         runFrames(1);
         run(c.input);
         runFrames(1);
-        EXPECT_EQ(gameState, c.want) << c.input;
+        EXPECT_EQ(session.gameState, c.want) << c.input;
     }
 }
 
@@ -233,18 +233,18 @@ TEST(DeathCountdown, EscapeCutsItShortAndTheNextDeathWaitsInFull)
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES - 20);
     run(keyLine("key", VK_ESCAPE));
     runFrames(1);
-    EXPECT_EQ(gameState, STATE_LIFE_LOST) << "Escape shows the overlay at once";
+    EXPECT_EQ(session.gameState, STATE_LIFE_LOST) << "Escape shows the overlay at once";
     EXPECT_FALSE(world.deathPending);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
     run(keyLine("key", VK_SPACE));  // respawn
     runFrames(1);
-    ASSERT_EQ(gameState, STATE_PLAYING);
+    ASSERT_EQ(session.gameState, STATE_PLAYING);
     while (world.playerList)
         removePlayer(world.playerList);
     runFrames(DEATH_FRAMES - 1);
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
     runFrames(1);
-    EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    EXPECT_EQ(session.gameState, STATE_LIFE_LOST);
     std::string dump = runnerDumpJson();
     int kills = 0;
     for (size_t at = dump.find("SOUND_KILL"); at != std::string::npos; at = dump.find("SOUND_KILL", at + 1))
@@ -263,7 +263,7 @@ TEST(LostSurfaces, EveryStateRecoversWithinOneFrame)
         startFresh();
         runFrames(1);
         run("start 0");
-        gameState = state;
+        session.gameState = state;
         runFrames(1);
         std::vector<uint8_t> whole(headlessFrame(), headlessFrame() + 640 * 480);
         bool still = state != STATE_PLAYING && state != STATE_PAUSED && state != STATE_LIFE_LOST
@@ -289,7 +289,7 @@ TEST(LostSurfaces, ADisplayThatLosesItsPixelsIsRestoredAtOnce)
     for (int32_t state : {STATE_TITLE, STATE_MAIN_MENU, STATE_HISCORES}) {
         startFresh();
         runFrames(1);
-        gameState = state;
+        session.gameState = state;
         runFrames(1);
         std::vector<uint8_t> whole(headlessFrame(), headlessFrame() + 640 * 480);
         headlessLoseNextPresent();
@@ -314,5 +314,5 @@ TEST(Quit, MessagesQueuedBeforeTheQuitAreStillTaken)
     run(keyLine("key", VK_SPACE));
     runFrames(1);
     EXPECT_TRUE(runnerEnded());
-    EXPECT_EQ(gameState, STATE_MAIN_MENU) << "the Space behind the F12 left the title";
+    EXPECT_EQ(session.gameState, STATE_MAIN_MENU) << "the Space behind the F12 left the title";
 }

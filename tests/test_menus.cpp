@@ -28,7 +28,7 @@ static void freshMenu(int32_t state)
     ASSERT_NE(soundBuffers[SOUND_TADA], nullptr) << "tada.wav did not load";
     listenToSounds(countMenuSound);
     menuSounds = 0;
-    gameState = state;
+    session.gameState = state;
 }
 
 struct MenuCase {
@@ -67,7 +67,7 @@ TEST(MenuSelection, NoWrapAndASoundOnlyForARealMove)
             routeKey(key);
         EXPECT_EQ(*m.sel, m.last - 1);
         EXPECT_EQ(menuSounds, m.last + 1);
-        EXPECT_EQ(gameState, m.state);
+        EXPECT_EQ(session.gameState, m.state);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(MenuSelection, SpaceAsADirectionMovesThenActivates)
     keyBindings[KEY_DOWN] = VK_SPACE;
     routeKey(VK_SPACE);
     EXPECT_EQ(menu.mainSel, 1);
-    EXPECT_EQ(gameState, STATE_HISCORES);
+    EXPECT_EQ(session.gameState, STATE_HISCORES);
     EXPECT_EQ(menuSounds, 1);
 
     freshMenu(STATE_OPTIONS);
@@ -115,7 +115,7 @@ TEST(MenuSelection, SpaceAsADirectionMovesThenActivates)
     keyBindings[KEY_DOWN] = VK_SPACE;
     menu.optionsSel = 3;
     routeKey(VK_SPACE);
-    EXPECT_EQ(gameState, STATE_MAIN_MENU);
+    EXPECT_EQ(session.gameState, STATE_MAIN_MENU);
     EXPECT_EQ(menuSounds, 0);
 }
 
@@ -125,19 +125,19 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     menu.mainSel = 0;
     world.continueLevel = 0;
     routeKey(VK_RETURN);
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
     EXPECT_EQ(world.levelIndex, 0);
 
     freshMenu(STATE_MAIN_MENU);
     world.continueLevel = 6;
     routeKey(VK_SPACE);
-    EXPECT_EQ(gameState, STATE_START_MENU);
+    EXPECT_EQ(session.gameState, STATE_START_MENU);
 
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 2;
     keyBindings[KEY_LEFT] = 'J';
     routeKey(VK_SPACE);
-    EXPECT_EQ(gameState, STATE_REDEFINE_KEYS);
+    EXPECT_EQ(session.gameState, STATE_REDEFINE_KEYS);
     const char* names[5] = {"UP", "DOWN", "J", "RIGHT", "SPACE"};
     for (int i = 0; i < 5; i++)
         EXPECT_STREQ(keyNameText[i], names[i]) << "row " << i;
@@ -147,7 +147,7 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     settings.soundOn = false;
     settings.speed = SPEED_HIGH;
     routeKey(VK_RETURN);
-    EXPECT_EQ(gameState, STATE_OPTIONS);
+    EXPECT_EQ(session.gameState, STATE_OPTIONS);
     EXPECT_STREQ(optionText[0], "Off");
     EXPECT_STREQ(optionText[1], "On");
     EXPECT_STREQ(optionText[2], "High");
@@ -174,7 +174,7 @@ TEST(MainMenu, ReopensOnTheItemLastSelected)
     for (int k : keys)
         run("key " + std::to_string(k));
     runFrames(1);
-    EXPECT_EQ(gameState, STATE_OPTIONS);
+    EXPECT_EQ(session.gameState, STATE_OPTIONS);
     EXPECT_EQ(menu.mainSel, 3);
     EXPECT_EQ(menu.optionsSel, 3) << "the options reopen on Return";
     EXPECT_STREQ(optionText[2], "Medium");
@@ -194,7 +194,7 @@ TEST(StartMenu, BothItemsStartAWholeNewGame)
         world.lives = 1;
         menu.startSel = c.sel;
         routeKey(VK_RETURN);
-        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(session.gameState, STATE_PLAYING);
         EXPECT_EQ(world.levelIndex, c.level);
         EXPECT_EQ(world.score, 0u);
         EXPECT_EQ(world.lives, 3);
@@ -218,7 +218,7 @@ TEST(Options, SoundAndMusicToggleWithTheirTexts)
         EXPECT_TRUE(*fields[row]);
         EXPECT_STREQ(optionText[row], "On");
     }
-    EXPECT_EQ(gameState, STATE_OPTIONS);
+    EXPECT_EQ(session.gameState, STATE_OPTIONS);
 }
 
 TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
@@ -250,7 +250,7 @@ TEST(Options, ReturnShowsThePointerAndGoesBack)
     int before = pointerCount();
     menu.optionsSel = 3;
     routeKey(VK_SPACE);
-    EXPECT_EQ(gameState, STATE_MAIN_MENU);
+    EXPECT_EQ(session.gameState, STATE_MAIN_MENU);
     EXPECT_EQ(pointerCount(), before + 1);
 }
 
@@ -320,7 +320,7 @@ TEST(RedefineKeys, WaitingAcceptsOnlyANamedFreeKey)
             EXPECT_EQ(memcmp(before, keyBindings, sizeof before), 0) << c.why;
             EXPECT_STREQ(keyNameText[c.row], "") << c.why;
         }
-        EXPECT_EQ(gameState, STATE_REDEFINE_KEYS);
+        EXPECT_EQ(session.gameState, STATE_REDEFINE_KEYS);
         EXPECT_EQ(menuSounds, 0) << c.why;
     }
 }
@@ -354,7 +354,7 @@ TEST(RedefineKeys, ReturnShowsThePointerAndGoesBack)
     int before = pointerCount();
     menu.redefineSel = 5;
     routeKey(VK_RETURN);
-    EXPECT_EQ(gameState, STATE_MAIN_MENU);
+    EXPECT_EQ(session.gameState, STATE_MAIN_MENU);
     EXPECT_FALSE(menu.redefineWaiting);
     EXPECT_EQ(pointerCount(), before + 1);
 }
@@ -366,9 +366,9 @@ TEST(HiscoresView, SpaceOrEnterGoesBackOthersAreIgnored)
         int before = pointerCount();
         for (int32_t ignored : {VK_UP, VK_DOWN, VK_ESCAPE, (int32_t)'A'})
             routeKey(ignored);
-        EXPECT_EQ(gameState, STATE_HISCORES);
+        EXPECT_EQ(session.gameState, STATE_HISCORES);
         routeKey(key);
-        EXPECT_EQ(gameState, STATE_MAIN_MENU);
+        EXPECT_EQ(session.gameState, STATE_MAIN_MENU);
         EXPECT_EQ(pointerCount(), before + 1);
     }
 }

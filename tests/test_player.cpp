@@ -311,7 +311,7 @@ TEST_F(PlayerTest, BombKeyLaysOnTheCentreCellUpToTheCapacity)
     routeKey(VK_SPACE);  // a second bomb on the same cell
     EXPECT_EQ(world.bombsOnMap, 2);
     EXPECT_EQ(world.bombList->x, cellX(1));
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
 }
 
 TEST_F(PlayerTest, BombKeyFollowsTheBinding)
@@ -328,14 +328,14 @@ TEST_F(PlayerTest, BombKeyWithoutPlayerLaysNothing)
 {
     routeKey(VK_SPACE);
     EXPECT_EQ(world.bombsOnMap, 0);
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
 }
 
 TEST_F(PlayerTest, PauseKeyPauses)
 {
     place(60, 60, 0, 0);
     routeKey(PAUSE_KEY);
-    EXPECT_EQ(gameState, STATE_PAUSED);
+    EXPECT_EQ(session.gameState, STATE_PAUSED);
     EXPECT_EQ(countPlayers(), 1);
 }
 
@@ -344,7 +344,7 @@ TEST_F(PlayerTest, OtherKeysDoNothing)
     place(60, 60, 0, 0);
     for (int32_t key : {(int32_t)'A', VK_RETURN, VK_UP, VK_F12}) {
         routeKey(key);
-        EXPECT_EQ(gameState, STATE_PLAYING) << key;
+        EXPECT_EQ(session.gameState, STATE_PLAYING) << key;
     }
     EXPECT_EQ(countPlayers(), 1);
     EXPECT_EQ(world.bombsOnMap, 0);
@@ -359,7 +359,7 @@ TEST_F(PlayerTest, EscapeGivesUpTheLife)
     EXPECT_EQ(world.playerList, nullptr);
     EXPECT_EQ(world.respawnX, 320);
     EXPECT_EQ(world.respawnY, 240);
-    EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    EXPECT_EQ(session.gameState, STATE_LIFE_LOST);
     EXPECT_FALSE(world.deathPending);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 0);
@@ -373,7 +373,7 @@ TEST_F(PlayerTest, EscapeDuringTheDeathCountdown)
     world.deathPending = true;
     world.deathCountdown = 30;
     routeKey(VK_ESCAPE);
-    EXPECT_EQ(gameState, STATE_LIFE_LOST);
+    EXPECT_EQ(session.gameState, STATE_LIFE_LOST);
     EXPECT_FALSE(world.deathPending);
     EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
     EXPECT_EQ(world.respawnX, 100);

@@ -27,7 +27,7 @@ static void emptyField()
     world.bombCapacity = 0;
     world.bombsOnMap = 0;
     world.blastPower = 0;
-    gameState = STATE_PLAYING;
+    session.gameState = STATE_PLAYING;
 }
 
 // A frame's drawing and what it moves on, as the loop does them.
@@ -35,7 +35,7 @@ static int32_t drawnFrame()
 {
     int32_t hearts = 0;
     int32_t status = drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(hearts);
+    advanceAnimations(session.framesDone, hearts);
     return status;
 }
 
@@ -349,7 +349,7 @@ TEST(Items, ExitTurnsUnderThePauseOverlay)
     emptyField();
     runFrames(1);
     addItem(cx(7), cy(5), ITEM_EXIT);
-    gameState = STATE_PAUSED;
+    session.gameState = STATE_PAUSED;
     const int kinds[] = {116, 117, 3};
     for (int kind : kinds) {
         runFrames(1);
@@ -419,7 +419,7 @@ TEST(Flames, EachShownInOneFrameThenFreed)
     SKIP_UNLESS_ART(spriteRect(10));
     createFlame(4, 4, 10);
     createFlame(5, 4, 13);
-    framesDone = 77;
+    session.framesDone = 77;
     drawnFrame();
     EXPECT_EQ(world.flameList, nullptr);
     ASSERT_EQ(world.flamesBurntOut.size(), 2u);
@@ -432,7 +432,7 @@ TEST(Flames, EachShownInOneFrameThenFreed)
     with.sprite(13, cx(5), cy(4));
     EXPECT_EQ(differences(presentFrame(), with, {cx(4), cy(4), cx(6), cy(5)}), "");
 
-    framesDone = 78;
+    session.framesDone = 78;
     drawnFrame();
     EXPECT_TRUE(world.flamesBurntOut.empty());
     EXPECT_EQ(world.flamesBurntOutFrame, 78u);
@@ -607,7 +607,7 @@ TEST(Drawing, WritesNothingOfTheWorld)
 {
     for (bool lost : {false, true}) {
         livelyField();
-        framesDone = 5;
+        session.framesDone = 5;
         if (lost)
             run("lose");
         std::string before = runnerDumpJson();
@@ -633,18 +633,18 @@ TEST(Drawing, WritesNothingOfTheWorld)
 TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
 {
     livelyField();
-    framesDone = 9;
+    session.framesDone = 9;
     int32_t hearts = -1;
     drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(hearts);
+    advanceAnimations(session.framesDone, hearts);
     std::string drawn = runnerDumpJson();
     EXPECT_EQ(world.map[2][2], 7);
     EXPECT_EQ(world.map[2][6], TILE_FLOOR);
     EXPECT_EQ(world.flameList, nullptr);
 
     livelyField();
-    framesDone = 9;
-    advanceAnimations(hearts);
+    session.framesDone = 9;
+    advanceAnimations(session.framesDone, hearts);
     EXPECT_EQ(runnerDumpJson(), drawn);
     EXPECT_EQ(world.itemList->kind, ITEM_EXIT_OPEN_1);
     EXPECT_EQ(world.itemList->next->kind, ITEM_EXIT) << "a hidden exit does not turn";
@@ -661,7 +661,7 @@ TEST(Cells, EachCodeAloneIsSteppedAsAmongOthers)
         for (const auto& at : places) {
             resetWorld();
             world.map[at.row][at.col] = code;
-            advanceAnimations(0);
+            advanceAnimations(session.framesDone, 0);
             EXPECT_EQ(world.map[at.row][at.col], cellAfterFrame(code)) << "code " << code << " at " << at.col << "," << at.row;
         }
     }

@@ -42,7 +42,7 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     world.bombCapacity = 9;
     world.levelIndex = 30;
     world.continueLevel = 2;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     beginGame(2);
     EXPECT_EQ(world.levelIndex, 2);
     EXPECT_EQ(world.score, 0u);
@@ -50,7 +50,7 @@ TEST_F(ProgressTest, StartGameResetsTheGameValues)
     EXPECT_EQ(world.blastPower, 1);
     EXPECT_EQ(world.bombCapacity, 1);
     EXPECT_EQ(world.continueLevel, 2);
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
     ASSERT_NE(world.playerList, nullptr);
     EXPECT_EQ(world.playerList->x, cellX(4));
     EXPECT_EQ(world.playerList->y, cellY(3));
@@ -66,10 +66,10 @@ TEST_F(ProgressTest, LevelDoneIgnoresOtherKeys)
 {
     makeLevel(4, {}, {{1, 1, OBJ_PLAYER}});
     world.levelIndex = 3;
-    gameState = STATE_LEVEL_DONE;
+    session.gameState = STATE_LEVEL_DONE;
     for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_UP}) {
         routeKey(key);
-        EXPECT_EQ(gameState, STATE_LEVEL_DONE);
+        EXPECT_EQ(session.gameState, STATE_LEVEL_DONE);
         EXPECT_EQ(world.levelIndex, 3);
     }
     EXPECT_TRUE(soundLog().empty());
@@ -88,10 +88,10 @@ TEST_F(ProgressTest, LevelDoneGoesOnToTheNextLevelKeepingTheGame)
         world.lives = 2;
         world.blastPower = 4;
         world.bombCapacity = 3;
-        gameState = STATE_LEVEL_DONE;
+        session.gameState = STATE_LEVEL_DONE;
         routeKey(key);
         EXPECT_EQ(world.levelIndex, 4);
-        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(session.gameState, STATE_PLAYING);
         EXPECT_EQ(world.score, 45u);
         EXPECT_EQ(world.lives, 2);
         EXPECT_EQ(world.blastPower, 4);
@@ -111,9 +111,9 @@ TEST_F(ProgressTest, CompletingTheLastLevelWinsTheGame)
     world.levelIndex = LEVEL_COUNT - 1;
     world.continueLevel = 7;
     world.score = 300;
-    gameState = STATE_LEVEL_DONE;
+    session.gameState = STATE_LEVEL_DONE;
     routeKey(VK_SPACE);
-    EXPECT_EQ(gameState, STATE_GAME_WON);
+    EXPECT_EQ(session.gameState, STATE_GAME_WON);
     EXPECT_EQ(world.continueLevel, 7);
     EXPECT_EQ(world.score, 300u);
     EXPECT_EQ(soundStops(SOUND_MUSIC), 1);
@@ -147,9 +147,9 @@ TEST_F(ProgressTest, LifeLostRespawnsOnTheCellWhereThePlayerWasRemoved)
         world.blastPower = 6;
         world.bombCapacity = 5;
         world.score = 35;
-        gameState = STATE_LIFE_LOST;
+        session.gameState = STATE_LIFE_LOST;
         routeKey(VK_SPACE);
-        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(session.gameState, STATE_PLAYING);
         EXPECT_EQ(world.lives, 1);
         EXPECT_EQ(world.blastPower, 1);
         EXPECT_EQ(world.bombCapacity, 1);
@@ -179,7 +179,7 @@ TEST_F(ProgressTest, RespawnRemovesDeathMarksAndLeavesTheRestAlone)
     world.respawnX = 140;
     world.respawnY = 100;
     world.lives = 1;
-    gameState = STATE_LIFE_LOST;
+    session.gameState = STATE_LIFE_LOST;
     routeKey(VK_RETURN);
     EXPECT_EQ(countItems(ITEM_DEATH_MARK), 0);
     EXPECT_EQ(countItems(ITEM_EXTRA_BOMB), 1);
@@ -204,7 +204,7 @@ TEST_F(ProgressTest, RespawnedCapacityWaitsForTheOldBombs)
     world.respawnX = 100;
     world.respawnY = 100;
     world.lives = 2;
-    gameState = STATE_LIFE_LOST;
+    session.gameState = STATE_LIFE_LOST;
     routeKey(VK_SPACE);
     routeKey(VK_SPACE);
     EXPECT_EQ(world.bombsOnMap, 2);
@@ -219,9 +219,9 @@ TEST_F(ProgressTest, NoLifeLeftEndsTheGame)
         world.lives = livesLeft;
         world.levelIndex = 11;
         world.continueLevel = 3;
-        gameState = STATE_LIFE_LOST;
+        session.gameState = STATE_LIFE_LOST;
         routeKey(VK_SPACE);
-        EXPECT_EQ(gameState, STATE_GAME_OVER);
+        EXPECT_EQ(session.gameState, STATE_GAME_OVER);
         EXPECT_EQ(world.continueLevel, 11);
         EXPECT_EQ(countPlayers(), 0);
         EXPECT_EQ(world.lives, livesLeft);
@@ -235,24 +235,24 @@ TEST_F(ProgressTest, ContinueStartsAtTheLostLevelWithAFreshGame)
     world.lives = 0;
     world.levelIndex = 11;
     world.score = 90;
-    gameState = STATE_LIFE_LOST;
+    session.gameState = STATE_LIFE_LOST;
     routeKey(VK_SPACE);
     ASSERT_EQ(world.continueLevel, 11);
     beginGame(world.continueLevel);
     EXPECT_EQ(world.levelIndex, 11);
     EXPECT_EQ(world.score, 0u);
     EXPECT_EQ(world.lives, 3);
-    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(session.gameState, STATE_PLAYING);
     EXPECT_EQ(countPlayers(), 1);
 }
 
 TEST_F(ProgressTest, LifeLostIgnoresOtherKeys)
 {
     world.lives = 2;
-    gameState = STATE_LIFE_LOST;
+    session.gameState = STATE_LIFE_LOST;
     for (int32_t key : {(int32_t)'A', VK_ESCAPE, PAUSE_KEY, VK_DOWN}) {
         routeKey(key);
-        EXPECT_EQ(gameState, STATE_LIFE_LOST);
+        EXPECT_EQ(session.gameState, STATE_LIFE_LOST);
     }
     EXPECT_EQ(world.lives, 2);
     EXPECT_EQ(countPlayers(), 0);
@@ -263,15 +263,15 @@ TEST_F(ProgressTest, FourLivesToAGame)
     makeLevel(0, {}, {{1, 1, OBJ_PLAYER}});
     beginGame(0);
     int respawnsMade = 0;
-    for (int death = 0; death < 10 && gameState != STATE_GAME_OVER; death++) {
+    for (int death = 0; death < 10 && session.gameState != STATE_GAME_OVER; death++) {
         routeKey(VK_ESCAPE);
-        ASSERT_EQ(gameState, STATE_LIFE_LOST);
+        ASSERT_EQ(session.gameState, STATE_LIFE_LOST);
         routeKey(VK_SPACE);
-        if (gameState == STATE_PLAYING)
+        if (session.gameState == STATE_PLAYING)
             respawnsMade++;
     }
     EXPECT_EQ(respawnsMade, 3);
-    EXPECT_EQ(gameState, STATE_GAME_OVER);
+    EXPECT_EQ(session.gameState, STATE_GAME_OVER);
 }
 
 }  // namespace

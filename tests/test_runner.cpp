@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "core/state.h"
+#include "app/session.h"
 #include "key_lines.h"
 #include "platform/headless/headless.h"
 #include "runner.h"
@@ -483,7 +483,7 @@ TEST(Runner, ReadErrorPartWayStopsTheScript)
         std::string err = testing::internal::GetCapturedStderr();
         fclose(script);
         EXPECT_EQ(status, c.wantStatus) << c.failAt;
-        EXPECT_EQ(framesDone, c.wantFrames) << c.failAt;
+        EXPECT_EQ(session.framesDone, c.wantFrames) << c.failAt;
         if (c.wantStatus == 2)
             EXPECT_EQ(err, std::string("quenzar-headless: cannot read the script: ") + strerror(EIO) + "\n") << c.failAt;
         else

@@ -57,7 +57,7 @@ TEST(MenuScreens, MainMenuHighlightsTheSelectedItem)
     SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(mainMenuItems, 5);
     runFrames(1);
-    gameState = STATE_MAIN_MENU;
+    session.gameState = STATE_MAIN_MENU;
     for (int sel = 0; sel < 5; sel++) {
         menu.mainSel = sel;
         runFrames(1);
@@ -84,9 +84,9 @@ TEST(MenuScreens, PicturesCoverWhatLiesUnderThemWithTheirBlack)
     for (int y = TITLE_BANNER.top; y < TITLE_BANNER.bottom; y++)
         for (int x = TITLE_BANNER.left; x < TITLE_BANNER.right; x++)
             atlasSurface->pixels[(size_t)y * ATLAS_WIDTH + x] = 7;
-    gameState = STATE_MAIN_MENU;
+    session.gameState = STATE_MAIN_MENU;
     menu.mainSel = 1;
-    drawMenuScreen(panelOf(gameState));
+    drawMenuScreen(panelOf(session.gameState));
     Canvas want;
     want.paint(25, 20, TITLE_BANNER, false);
     paintWords(want, mainMenuItems, 5, 1);
@@ -98,7 +98,7 @@ TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(redefineItems, 6);
-    gameState = STATE_REDEFINE_KEYS;
+    session.gameState = STATE_REDEFINE_KEYS;
     const char* names[5] = {"UP", "DOWN", "J", "RIGHT", "SPACE"};
     for (int sel = 0; sel < 6; sel++) {
         for (int i = 0; i < 5; i++)
@@ -107,7 +107,7 @@ TEST(MenuScreens, RedefineKeysShowsTheRowsAndTheKeyNames)
         if (sel < 5)
             keyNameText[sel][0] = 0;
         menu.redefineSel = sel;
-        drawMenuScreen(panelOf(gameState));
+        drawMenuScreen(panelOf(session.gameState));
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
         want.paint(200, 120, mainMenuItems[2].normal, false);
@@ -124,7 +124,7 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(optionsItems, 4);
-    gameState = STATE_MAIN_MENU;
+    session.gameState = STATE_MAIN_MENU;
     menu.mainSel = 3;
     settings.musicOn = false;
     routeKey(VK_SPACE);
@@ -133,7 +133,7 @@ TEST(MenuScreens, OptionsShowTheValuesInForce)
     const char* texts[3] = {"On", "Off", "Medium"};
     for (int sel = 0; sel < 4; sel++) {
         menu.optionsSel = sel;
-        drawMenuScreen(panelOf(gameState));
+        drawMenuScreen(panelOf(session.gameState));
         const uint8_t* frame = presentFrame();
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
@@ -159,10 +159,10 @@ TEST(MenuScreens, StartMenuHighlightsNewGameOrContinue)
     startFresh();
     SKIP_UNLESS_ART(TITLE_BANNER);
     skipUnlessWords(startMenuItems, 2);
-    gameState = STATE_START_MENU;
+    session.gameState = STATE_START_MENU;
     for (int sel = 0; sel < 2; sel++) {
         menu.startSel = sel;
-        drawMenuScreen(panelOf(gameState));
+        drawMenuScreen(panelOf(session.gameState));
         Canvas want;
         want.paint(25, 20, TITLE_BANNER, false);
         paintWords(want, startMenuItems, 2, sel);
@@ -222,7 +222,7 @@ TEST(ScoreScreens, NameEntryShowsTheTypedNameInItsRow)
         hiscoreTable[i].score = 1000 - 100 * i;
     }
     world.score = 650;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 4);
     routeKey('J');
@@ -308,10 +308,10 @@ TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
         strcpy(optionText[0], "On");
         strcpy(optionText[1], "On");
         strcpy(optionText[2], "Low");
-        gameState = c.state;
+        session.gameState = c.state;
         *c.sel = c.selValue;
         cutAtlas(c.atlasWidth, c.atlasHeight);
-        drawMenuScreen(panelOf(gameState));
+        drawMenuScreen(panelOf(session.gameState));
         Canvas want;
         for (const Shown& s : c.shown)
             want.paint(s.x, s.y, s.picture, false);

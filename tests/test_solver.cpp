@@ -167,7 +167,7 @@ TEST(Solver, OpenRoomIsFoundFast)
     EXPECT_LT(r.statesTried, 2000u);
     EXPECT_EQ(r.script[0], "activate 1");
     EXPECT_EQ(r.script[1], "start 0");
-    EXPECT_EQ(gameState, STATE_LEVEL_DONE) << "the play-back ends on the exit";
+    EXPECT_EQ(session.gameState, STATE_LEVEL_DONE) << "the play-back ends on the exit";
     EXPECT_EQ(world.lives, START_LIVES);
 }
 
@@ -214,7 +214,7 @@ TEST(Solver, NeverBlastsTheOpenExit)
     });
     SolveResult r = solveLevel(0, frames(2000000));
     ASSERT_EQ(r.outcome, SOLVE_FOUND) << r.reason;
-    EXPECT_EQ(gameState, STATE_LEVEL_DONE);
+    EXPECT_EQ(session.gameState, STATE_LEVEL_DONE);
     EXPECT_EQ(world.score, 5u) << "one monster killed, none let out of the exit";
 }
 

@@ -193,7 +193,7 @@ protected:
         headlessReset();
         resetProgram();
         seedRandom(GAME_SEED);
-        gameState = STATE_PLAYING;
+        session.gameState = STATE_PLAYING;
 
         soundLog().clear();
         platformOpenSound();

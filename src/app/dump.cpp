@@ -131,21 +131,21 @@ void numbers(Json& j, const char* name, const int32_t (&list)[N])
 
 void noteSoundCall(std::vector<SoundCall>* calls, int op, int id)
 {
-    calls->push_back({op, id, framesDone});
+    calls->push_back({op, id, session.framesDone});
 }
 
 std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
 {
     Json j;
     j.open('{');
-    j.field("frame", framesDone);
+    j.field("frame", session.framesDone);
     j.field("timeMs", timeMs);
-    j.fieldStr("gameState", gameStateName(gameState));
+    j.fieldStr("gameState", gameStateName(session.gameState));
 #define DUMP_WORLD_VALUE(type, name, start) j.value(#name, world.name);
     WORLD_VALUES(DUMP_WORLD_VALUE)
 #undef DUMP_WORLD_VALUE
     j.field("playFramePeriodMs", playFramePeriodMs);
-    j.fieldBool("windowActive", windowActive);
+    j.fieldBool("windowActive", session.windowActive);
 
     j.key("map");
     j.open('[');
@@ -195,7 +195,7 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
     j.key("flamesDrawn");
     j.open('[');
     // The flames the frame just presented showed: those that burnt out in it.
-    if (world.flamesBurntOutFrame == framesDone) {
+    if (world.flamesBurntOutFrame == session.framesDone) {
         for (const Flame& f : world.flamesBurntOut) {
             j.item();
             j.open('{');

@@ -2,17 +2,15 @@
 #pragma once
 #include <cstdint>
 #include "core/settings.h"
+#include "app/session.h"
 #include "app/states.h"
 
 constexpr uint32_t MENU_FRAME_PERIOD_MS = 90;
 
-extern bool frameDue;
-extern uint32_t lastFrameTime;
-
 // Every subsystem's state back to its start values, as a new process has
 // it: the world, the level and score tables, the menus, settings and keys,
-// the animations, the game state and the loop's clock. Touches no
-// device; what the backends hold is theirs to reset.
+// and the session (the game state, the frame count, the loop's clock).
+// Touches no device; what the backends hold is theirs to reset.
 void resetProgram();
 
 // Start-up up to the main loop; false, with one line on standard error,

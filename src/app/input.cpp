@@ -11,13 +11,6 @@
 #include "world/player.h"
 #include "world/world.h"
 
-bool windowActive = false;
-
-void resetInput()
-{
-    windowActive = false;
-}
-
 bool createMainWindow()
 {
     size_t iconBytes = 0;
@@ -29,7 +22,7 @@ void windowProc(const PlatformMessage& msg)
 {
     switch (msg.kind) {
     case PMSG_ACTIVATE:
-        windowActive = msg.a != 0;
+        session.windowActive = msg.a != 0;
         break;
     case PMSG_DESTROY:
         releaseDisplay();
@@ -50,7 +43,7 @@ void windowProc(const PlatformMessage& msg)
 
 void routeKey(int32_t key)
 {
-    if (const StateRow* row = stateRow(gameState))
+    if (const StateRow* row = stateRow(session.gameState))
         enterState(row->onKey(key));
     if (key == QUIT_KEY)
         quitGame();
@@ -116,7 +109,7 @@ void pointerOnEnterName(uint16_t x, uint16_t y, bool click)
 
 void routeMouse(uint16_t x, uint16_t y, bool click)
 {
-    const StateRow* row = stateRow(gameState);
+    const StateRow* row = stateRow(session.gameState);
     if (row && row->onPointer)
         row->onPointer(x, y, click);
 }
@@ -125,7 +118,7 @@ void routeMouse(uint16_t x, uint16_t y, bool click)
 // else it acts as Space, and the d-pad moves as the bound keys do.
 void beginPass()
 {
-    int32_t south = gameState == STATE_PLAYING ? keyBindings[KEY_BOMB] : VK_SPACE;
+    int32_t south = session.gameState == STATE_PLAYING ? keyBindings[KEY_BOMB] : VK_SPACE;
     PadKeys keys = {keyBindings[KEY_UP], keyBindings[KEY_DOWN], keyBindings[KEY_LEFT], keyBindings[KEY_RIGHT],
                     south, PAUSE_KEY, VK_ESCAPE};
     platformBeginPass(&keys);
@@ -133,7 +126,7 @@ void beginPass()
 
 void pollMovementKeys()
 {
-    if (gameState != STATE_PLAYING || !world.playerList)
+    if (session.gameState != STATE_PLAYING || !world.playerList)
         return;
     Player* p = world.playerList;
     if (platformKeyHeld(keyBindings[KEY_LEFT])) {

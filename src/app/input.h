@@ -8,11 +8,6 @@ struct PlatformMessage;
 constexpr int32_t PLAYER_STEP = 6;
 constexpr int ICON_RESOURCE_ID = 101;
 
-extern bool windowActive;
-
-// The window counted inactive until the system says otherwise.
-void resetInput();
-
 // Makes and shows the game window; false when there is none.
 bool createMainWindow();
 // What the window tells the game: activation, its end, keys and the pointer.

@@ -21,14 +21,7 @@
 #include "world/levelfile.h"
 #include "world/world.h"
 
-bool frameDue = false;
-uint32_t lastFrameTime = 0;
-
-static void resetLoop()
-{
-    frameDue = false;
-    lastFrameTime = 0;
-}
+Session session;
 
 void resetProgram()
 {
@@ -39,10 +32,7 @@ void resetProgram()
     resetSettings();
     resetKeyBindings();
     clearHiscores();
-    resetGameState();
-    resetCounters();
-    resetLoop();
-    resetInput();
+    session = Session{};
     resetMessages();
     resetPointer();
     resetKept();
@@ -50,7 +40,7 @@ void resetProgram()
 
 uint32_t currentFramePeriod()
 {
-    const StateRow* row = stateRow(gameState);
+    const StateRow* row = stateRow(session.gameState);
     return row && row->playSpeed ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
 }
 
@@ -108,7 +98,7 @@ bool startUp()
     startKeeping();
 
     enterState(STATE_TITLE);
-    lastFrameTime = platformTimeMs();
+    session.lastFrameTime = platformTimeMs();
     clearDeath();
     return true;
 }
@@ -125,8 +115,8 @@ static int shutDown()
 // last word after the flip, wherever the frame leads.
 static void doFrame()
 {
-    framesDone++;
-    const StateRow* row = stateRow(gameState);
+    session.framesDone++;
+    const StateRow* row = stateRow(session.gameState);
     if (row) {
         if (row->frameWork)
             enterState(row->frameWork());
@@ -146,9 +136,9 @@ int runLoopPass()
 
     // Subtracting keeps the timer right when the millisecond count wraps.
     uint32_t now = platformTimeMs();
-    if (now - lastFrameTime > currentFramePeriod()) {
-        frameDue = true;
-        lastFrameTime = now;
+    if (now - session.lastFrameTime > currentFramePeriod()) {
+        session.frameDue = true;
+        session.lastFrameTime = now;
     }
 
     PlatformMessage msg;
@@ -159,16 +149,16 @@ int runLoopPass()
         windowProc(msg);
     }
 
-    if (!windowActive) {
+    if (!session.windowActive) {
         platformWaitMessage();
         return -1;
     }
-    if (frameDue) {
+    if (session.frameDue) {
         doFrame();
-        frameDue = false;
+        session.frameDue = false;
     } else {
         // Sleep until the next frame is due; a message wakes the loop early.
-        platformWaitUntil(lastFrameTime + currentFramePeriod() + 1);
+        platformWaitUntil(session.lastFrameTime + currentFramePeriod() + 1);
     }
     return -1;
 }

@@ -51,8 +51,8 @@ void saveGame(GameSnapshot* s)
     saveList(world.bombList, &s->bombs);
     saveList(world.flameList, &s->flames);
     saveList(world.itemList, &s->items);
-    s->gameState = gameState;
-    s->framesDone = framesDone;
+    s->gameState = session.gameState;
+    s->framesDone = session.framesDone;
     s->random = randomState();
 }
 
@@ -69,7 +69,7 @@ void restoreGame(const GameSnapshot& s)
     restoreList(world.bombList, bombs, s.bombs);
     restoreList(world.flameList, flames, s.flames);
     restoreList(world.itemList, items, s.items);
-    gameState = s.gameState;
-    framesDone = s.framesDone;
+    session.gameState = s.gameState;
+    session.framesDone = s.framesDone;
     seedRandom(s.random);
 }

@@ -14,13 +14,6 @@
 #include "world/progress.h"
 #include "world/world.h"
 
-int32_t gameState = STATE_TITLE;
-
-void resetGameState()
-{
-    gameState = STATE_TITLE;
-}
-
 void enterState(int32_t next)
 {
     switch (next) {
@@ -31,7 +24,7 @@ void enterState(int32_t next)
         hidePointer();
         quitGame();
         break;
-    default: gameState = next; break;
+    default: session.gameState = next; break;
     }
 }
 
@@ -39,7 +32,7 @@ void beginGame(int32_t level)
 {
     hidePointer();
     startGame(level);
-    gameState = STATE_PLAYING;
+    session.gameState = STATE_PLAYING;
 }
 
 void quitGame()
@@ -105,7 +98,7 @@ static int32_t drawAnimatedPlayfield()
 {
     int32_t hearts = 0;
     int32_t status = drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(hearts);
+    advanceAnimations(session.framesDone, hearts);
     return status;
 }
 

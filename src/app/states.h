@@ -2,9 +2,7 @@
 // a key, the pointer and a frame.
 #pragma once
 #include <cstdint>
-#include "core/state.h"
-
-extern int32_t gameState;
+#include "app/session.h"
 
 // One row per state. A handler answers with the state it leads to, or
 // STATE_UNCHANGED; the game then moves there.
@@ -26,5 +24,3 @@ void enterState(int32_t next);
 void beginGame(int32_t level);
 // Ends the program from any state: releases the display, posts the quit.
 void quitGame();
-// The title again, as at start.
-void resetGameState();

@@ -62,7 +62,7 @@ static void musicArrived(const uint8_t* bytes, uint32_t size)
 static int pass()
 {
     int status = runLoopPass();
-    webShowState(status < 0 ? gameStateName(gameState) : "");
+    webShowState(status < 0 ? gameStateName(session.gameState) : "");
     return status;
 }
 

@@ -1,6 +1,5 @@
+// The game states' names, as the dump shows them.
 #include "core/state.h"
-
-uint32_t framesDone = 0;
 
 const char* gameStateName(int32_t state)
 {
@@ -13,9 +12,4 @@ const char* gameStateName(int32_t state)
     if (state < 0 || state > STATE_ENTER_NAME)
         return "";
     return names[state];
-}
-
-void resetCounters()
-{
-    framesDone = 0;
 }

@@ -1,5 +1,5 @@
-// The game's states, and the count of frames done. Which state the
-// game is in is the application's own (app/states.h).
+// The game's states and their names. Which state the game is in is the
+// application's own (app/session.h), set by app/states alone.
 #pragma once
 #include <cstdint>
 
@@ -27,9 +27,4 @@ constexpr int32_t ANSWER_NEW_GAME = -2;
 constexpr int32_t ANSWER_GO_ON = -3;
 constexpr int32_t ANSWER_QUIT = -4;
 
-extern uint32_t framesDone;        // frames worked and presented since start
-
 const char* gameStateName(int32_t state);
-
-// The frame count to its start value.
-void resetCounters();

@@ -1,7 +1,6 @@
 // The animations a drawn frame moves on: cells, the open exit, flames, hearts.
 #include "world/animate.h"
 #include <cstdlib>
-#include "core/state.h"
 
 int32_t cellShown(int32_t code)
 {
@@ -75,7 +74,7 @@ static bool anyCellSteps()
     return steps != 0;
 }
 
-void advanceAnimations(int32_t heartsShown)
+void advanceAnimations(uint32_t frame, int32_t heartsShown)
 {
     // An item hidden this frame keeps its picture, so the items turn before
     // the cells they lie under change.
@@ -89,7 +88,7 @@ void advanceAnimations(int32_t heartsShown)
 
     // Flames live for one frame.
     world.flamesBurntOut.clear();
-    world.flamesBurntOutFrame = framesDone;
+    world.flamesBurntOutFrame = frame;
     while (world.flameList) {
         Flame* f = world.flameList;
         Flame gone = *f;

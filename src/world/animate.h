@@ -18,7 +18,8 @@ bool itemHiddenAfterFrame(const Item& item);
 // The item's kind once the frame has turned the open exit.
 int32_t itemKindAfterFrame(const Item& item);
 
+// frame: the frame's number, kept with the flames it burnt out.
 // heartsShown: how many hearts of the status line reached the screen
 // (drawPlayfield reports it); only those of the first four step. The
 // hearts are pictures only: nothing else reads their phase.
-void advanceAnimations(int32_t heartsShown);
+void advanceAnimations(uint32_t frame, int32_t heartsShown);

@@ -2,7 +2,6 @@
 // walking picture, and the keys of play.
 #include "world/player.h"
 #include "world/world.h"
-#include "core/state.h"
 #include "sound/sound.h"
 
 static int32_t absStep(int32_t step)

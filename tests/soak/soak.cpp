@@ -48,8 +48,8 @@ bool onField(int32_t x, int32_t y)
 // The first invariant the world breaks, or "".
 std::string broken()
 {
-    if (gameState < STATE_TITLE || gameState > STATE_ENTER_NAME)
-        return "the state is " + std::to_string(gameState);
+    if (session.gameState < STATE_TITLE || session.gameState > STATE_ENTER_NAME)
+        return "the state is " + std::to_string(session.gameState);
     long players = length(world.playerList), monsters = length(world.monsterList);
     long bombs = length(world.bombList), items = length(world.itemList), flames = length(world.flameList);
     if (players < 0 || monsters < 0 || bombs < 0 || items < 0 || flames < 0)
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         for (int k = (int)draw(4); k >= 0 && done < frames && !runnerEnded(); k--) {
             runnerCommand("frames 1", &error);
             done++;
-            visited |= 1u << (gameState & 31);
+            visited |= 1u << (session.gameState & 31);
             std::string fault = broken();
             if (!fault.empty()) {
                 fprintf(stderr, "quenzar_soak: frame %ld, after \"%s\": %s\n", done, line.c_str(), fault.c_str());

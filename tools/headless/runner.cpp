@@ -134,10 +134,10 @@ static void runFrames(long n)
     long counted = 0;
     int idlePasses = 0;
     while (counted < n && !ended) {
-        if (windowActive || headlessMessageQueued()) {
-            uint32_t before = framesDone;
+        if (session.windowActive || headlessMessageQueued()) {
+            uint32_t before = session.framesDone;
             pass();
-            if (framesDone != before) {
+            if (session.framesDone != before) {
                 counted++;
                 idlePasses = 0;
             } else if (++idlePasses > 16) {
@@ -145,7 +145,7 @@ static void runFrames(long n)
                 break;
             }
         } else {
-            headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
+            headlessSetTime(session.lastFrameTime + currentFramePeriod() + 1);
             pass();
             counted++;
         }
@@ -204,7 +204,7 @@ bool runnerCommand(const std::string& line, std::string* error)
     case SCRIPT_FRAME:
         // One pass that does the frame that is due.
         if (!ended) {
-            headlessSetTime(lastFrameTime + currentFramePeriod() + 1);
+            headlessSetTime(session.lastFrameTime + currentFramePeriod() + 1);
             pass();
         }
         break;

@@ -144,7 +144,7 @@ bool playsBack(const LevelTables& tables, const std::vector<std::string>& script
         if (!runnerCommand(line, &error))
             return false;
     }
-    return gameState == STATE_LEVEL_DONE && world.lives == START_LIVES && world.playerList;
+    return session.gameState == STATE_LEVEL_DONE && world.lives == START_LIVES && world.playerList;
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ SolveResult solveLevel(int32_t level, const SolveBudget& budget)
     }
     std::string error;
     if (!freshGame(tables) || !runnerCommand("activate 1", &error) ||
-        !runnerCommand("start " + std::to_string(level), &error) || gameState != STATE_PLAYING) {
+        !runnerCommand("start " + std::to_string(level), &error) || session.gameState != STATE_PLAYING) {
         result.reason = "the game does not start at level " + std::to_string(level + 1);
         return finish();
     }

@@ -44,13 +44,13 @@ StepOutcome stepFrame(uint8_t input)
     pollMovementKeys();
     if (input & BOMB_PRESSED)
         routeKey(keyBindings[KEY_BOMB]);
-    framesDone++;
+    session.framesDone++;
     enterState(playFrameWork());
     // No hearts are shown, so none step: they are pictures only.
-    advanceAnimations(0);
+    advanceAnimations(session.framesDone, 0);
     if (!world.playerList)
         return STEP_LIFE_LOST;
-    return gameState == STATE_LEVEL_DONE ? STEP_LEVEL_DONE : STEP_GOES_ON;
+    return session.gameState == STATE_LEVEL_DONE ? STEP_LEVEL_DONE : STEP_GOES_ON;
 }
 
 std::vector<std::string> scriptOf(int32_t level, const std::vector<uint8_t>& inputs)

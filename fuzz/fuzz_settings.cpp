@@ -1,49 +1,76 @@
 // The kept settings' reader: any bytes, as either file. Whatever it takes
 // must be a value the game can hold (bindable keys, no key bound twice, a
-// speed, a level), and what it writes of them must read back to the same.
+// choice's value, a window the reader takes, a level), and what it writes
+// of them, whole or merged into the bytes themselves, must read back to
+// the same.
 #include <cstring>
-#include "save/kept.h"
-#include "core/levels.h"
+#include "core/keys.h"
 #include "harness.h"
-#include "ui/menus.h"
+#include "save/kept.h"
 
-static bool holdable(const KeptValues& v)
+static bool holdable(const KeptValues& v, KeptFile kind)
 {
-    for (int a = 0; a < KEY_SLOTS; a++) {
-        if (!*keyNameOf(v.keys[a]))
-            return false;
-        for (int b = 0; b < a; b++)
-            if (v.keys[a] == v.keys[b])
+    const KeptTable& t = keptTable(kind);
+    for (int32_t i = 0; i < t.count; i++) {
+        const KeptLine& line = t.lines[i];
+        const int32_t* x = v.value[i];
+        switch (line.kind) {
+        case LINE_CHOICE:
+            if (x[0] < 0 || x[0] >= line.count)
                 return false;
+            break;
+        case LINE_KEY:
+            if (!*keyNameOf(x[0]))
+                return false;
+            for (int32_t j = 0; j < i; j++)
+                if (t.lines[j].kind == LINE_KEY && v.value[j][0] == x[0])
+                    return false;
+            break;
+        case LINE_SIZE:
+            if (x[0] != 0 && (x[0] < WINDOW_MIN[0] || x[1] < WINDOW_MIN[1] || x[0] > WINDOW_MAX || x[1] > WINDOW_MAX))
+                return false;
+            break;
+        case LINE_LEVEL:
+            if (x[0] < 0 || x[0] >= line.count)
+                return false;
+            break;
+        }
     }
-    return v.speed >= 0 && v.speed < 3 && v.continueLevel >= 0 && v.continueLevel < LEVEL_COUNT &&
-           (v.window.width == 0 || (v.window.width >= 640 && v.window.height >= 480));
+    return true;
 }
 
-static bool same(const KeptValues& a, const KeptValues& b)
+static KeptValues readBack(const std::string& text, KeptFile kind, KeptReport* r)
 {
-    return memcmp(a.keys, b.keys, sizeof a.keys) == 0 && a.soundOn == b.soundOn && a.musicOn == b.musicOn &&
-           a.speed == b.speed && a.window.fullscreen == b.window.fullscreen && a.window.width == b.window.width &&
-           a.window.height == b.window.height && a.continueLevel == b.continueLevel;
+    FILE* f = fuzzOpenBytes((const uint8_t*)text.data(), text.size());
+    KeptValues v = defaultKept(kind);
+    readKept(f, kind, &v, r);
+    fclose(f);
+    return v;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (KeptFile kind : {KEPT_SETTINGS, KEPT_PROGRESS}) {
         FILE* f = fuzzOpenBytes(data, size);
-        KeptValues v = defaultKept();
+        KeptValues v = defaultKept(kind);
         KeptReport r;
         readKept(f, kind, &v, &r);
         fclose(f);
-        fuzzCheck(holdable(v), "the reader took a value the game cannot hold");
+        fuzzCheck(holdable(v, kind), "the reader took a value the game cannot hold");
         fuzzCheck(r.badLines == 0 || r.firstLine > 0, "a bad line without its number");
-        std::string text = keptText(v, kind);
-        FILE* again = fuzzOpenBytes((const uint8_t*)text.data(), text.size());
-        KeptValues back = defaultKept();
-        readKept(again, kind, &back, &r);
-        fclose(again);
+        KeptValues back = readBack(keptText(v, kind), kind, &r);
         fuzzCheck(r.badLines == 0, "the written file has a bad line");
-        fuzzCheck(same(v, back), "the written file reads back to other values");
+        fuzzCheck(memcmp(&v, &back, sizeof v) == 0, "the written file reads back to other values");
+        // Every value put into the bytes as they are: the reader takes exactly what was put.
+        bool put[KEPT_LINES_MAX];
+        for (bool& p : put)
+            p = true;
+        std::string merged = mergeKept(std::string((const char*)data, size), kind, v, put);
+        back = readBack(merged, kind, &r);
+        bool sameKeys = true;
+        for (int32_t i = 0; i < keptTable(kind).count; i++)
+            sameKeys = sameKeys && memcmp(v.value[i], back.value[i], sizeof v.value[i]) == 0;
+        fuzzCheck(merged.size() > (size_t)(1 << 16) || sameKeys, "a merged file reads back to other values");
     }
     return 0;
 }

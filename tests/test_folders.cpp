@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "child.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
 
@@ -79,33 +80,6 @@ TEST_F(Folders, TheTableIsWrittenToTheUsersFolderAndReadFromThereFirst)
     fclose(old);
 }
 
-
-// Runs `body` in a child process, as the user `uid` when run by root (so
-// that a folder's permissions hold), and gives back what it wrote to the
-// pipe; "(skipped)" when the child could not be that user.
-std::string inChild(uid_t uid, std::string (*body)())
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "(no pipe)";
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string out = "(skipped)";
-        if (getuid() != 0 || (setgid(uid) == 0 && setuid(uid) == 0))
-            out = body();
-        (void)!write(fds[1], out.data(), out.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, (size_t)n);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return out;
-}
 
 struct EnvCase {
     const char* what;

@@ -768,6 +768,53 @@ TEST_F(Hiscores, AReplacedTableKeepsItsMode)
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
+// A replaced file keeps its mode, but never so few bits that its owner
+// could not read it back and write it again.
+TEST_F(Hiscores, AReplacedFileIsAlwaysItsOwnersToReadAndWrite)
+{
+    const struct {
+        mode_t before, after;
+    } cases[] = {{0604, 0604}, {0, 0600}, {0200, 0600}, {0444, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        writeFile("kept", {1, 2, 3});
+        ASSERT_EQ(chmod("kept", c.before), 0);
+        FILE* f = platformBeginReplace("kept");
+        ASSERT_NE(f, nullptr) << platformFileError();
+        ASSERT_TRUE(platformFinishReplace(f, "kept", true)) << platformFileError();
+        struct stat st;
+        ASSERT_EQ(stat("kept", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+    }
+}
+
+// A table whose scores are out of order (made by hand, or by another
+// program): when no other game saved meanwhile, the save writes exactly
+// the table the name entry showed.
+TEST_F(Hiscores, ASaveIntoAnOutOfOrderTableWritesTheTableShown)
+{
+    Bytes start = tableOfScores({{"ROW0    ", 100}, {"ROW1    ", 20}, {"ROW2    ", 90}, {"ROW3    ", 80},
+                                 {"ROW4    ", 10}, {"ROW5    ", 70}, {"ROW6    ", 60}, {"ROW7    ", 50},
+                                 {"ROW8    ", 40}, {"ROW9    ", 5}});
+    writeFile("hiscores.dat", start);
+    loadHiscores();
+    world.score = 30;
+    gameState = STATE_GAME_OVER;
+    routeKey(VK_SPACE);
+    ASSERT_EQ(hiscoreRow, 1);
+    for (int32_t key : {'A', 'B', 'C'})
+        routeKey(key);
+    Bytes shown;
+    for (const HiscoreEntry& e : hiscoreTable) {
+        Bytes r = record(e.name, strnlen(e.name, 20), e.score);
+        shown.insert(shown.end(), r.begin(), r.end());
+    }
+    routeKey(VK_RETURN);
+    EXPECT_EQ(readFile("hiscores.dat"), shown);
+    EXPECT_EQ(hiscoreRow, 1);
+    EXPECT_STREQ(hiscoreTable[1].name, "ABC");
+}
+
 // A large sparse tail is kept byte for byte, and its holes stay holes: the
 // save costs what the tail's data does, not its length.
 TEST_F(Hiscores, SaveKeepsASparseTailSparse)

@@ -14,7 +14,9 @@
 #include "save/kept.h"
 #include "core/keys.h"
 #include "core/settings.h"
+#include "child.h"
 #include "headless_fixture.h"
+#include "platform/folders.h"
 #include "platform/headless/headless.h"
 #include "world/world.h"
 
@@ -41,6 +43,8 @@ protected:
     void TearDown() override
     {
         runnerKeepSettings(nullptr);
+        headlessWindowToKeep(nullptr);
+        filesOnReplace(nullptr);
         startFresh();
         (void)!chdir(oldDir.c_str());
         std::error_code ec;
@@ -179,6 +183,8 @@ TEST_F(Kept, ABadLineCostsThatLineAlone)
          }},
         {"a second line for one key", "sound = off\nsound = on\n", ": line 2: a second line for \"sound\"",
          [] { EXPECT_FALSE(settings.soundOn); }},
+        {"a window too large", "window = 50000x40000\n",
+         ": line 1: window takes WIDTHxHEIGHT, from 640x480 to 40960x40960", [] {}},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +195,145 @@ TEST_F(Kept, ABadLineCostsThatLineAlone)
         c.check();
         EXPECT_EQ(readText(file), c.text) << "nothing is written back at start";
     }
+}
+
+int replaces = 0;
+void countReplace()
+{
+    replaces++;
+}
+
+// A byte-order mark before the first line, as some editors write, is no
+// part of the line.
+TEST_F(Kept, AByteOrderMarkOnTheFirstLineIsTaken)
+{
+    writeText(file, "\xEF\xBB\xBFspeed = high\nsound = off\n");
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(settings.speed, SPEED_HIGH);
+    EXPECT_FALSE(settings.soundOn);
+}
+
+// Another game wrote the file after this one read it: a write puts in only
+// what this run changed, and what the other game set stays.
+TEST_F(Kept, TwoGamesOnOneFileKeepEachOthersChanges)
+{
+    writeText(file, "sound = on\nspeed = low\n");
+    start();
+    writeText(file, "sound = on\nspeed = medium\n");  // the other game's Speed
+    settings.soundOn = false;
+    runFrames(1);
+    EXPECT_EQ(readText(file), "sound = off\nspeed = medium\n");
+    EXPECT_EQ(settings.speed, SPEED_LOW) << "this run's own speed is left in force";
+}
+
+// What the player wrote by hand stays where it was: comments, lines of no
+// key the game knows, and lines it refused; only the lines of the values
+// put change, and a value with no line gets one at the end.
+TEST_F(Kept, AWriteKeepsCommentsUnknownLinesAndTheirPlaces)
+{
+    const std::string mine = "# my keys\r\nup = W\r\ncolour = red\n\n   # the speed I like\nspeed = fast\nSPEED = high\nwindow = 1x1";
+    writeText(file, mine);
+    start();
+    settings.speed = SPEED_MEDIUM;
+    runFrames(1);
+    EXPECT_EQ(readText(file),
+              "# my keys\r\nup = W\r\ncolour = red\n\n   # the speed I like\nspeed = medium\nwindow = 1x1");
+    settings.musicOn = false;
+    keyBindings[KEY_DOWN] = 'S';
+    runFrames(1);
+    EXPECT_EQ(readText(file), "# my keys\r\nup = W\ncolour = red\n\n   # the speed I like\nspeed = medium\n"
+                              "window = 1x1\ndown = S\nleft = LEFT\nright = RIGHT\nbomb = SPACE\nmusic = off\n")
+        << "the bindings go in together";
+}
+
+// A file that is there but cannot be read may hold what the player set:
+// it is never written over, and one line says so.
+TEST_F(Kept, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    writeText(file, "speed = high\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    static std::string path;
+    path = file;
+    std::string got = inChild(65534, [] {
+        testing::internal::CaptureStderr();
+        startFresh();
+        settings.speed = SPEED_MEDIUM;
+        runFrames(1);
+        settings.soundOn = false;
+        runFrames(1);
+        std::string said = testing::internal::GetCapturedStderr();
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0)
+            return said + "(gone)";
+        return said + "mode " + std::to_string(st.st_mode & 07777);
+    });
+    if (got == "(skipped)")
+        GTEST_SKIP() << "no other user to be";
+    EXPECT_EQ(got, "quenzar: " + file + " cannot be read: Permission denied; the defaults stand for all it would "
+                   "hold, and nothing is kept in it\nmode 0");
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(readText(file), "speed = high\n");
+}
+
+// A settings file that cannot be written is said once for the run, not at
+// every change.
+TEST_F(Kept, AFileThatCannotBeWrittenIsSaidOnce)
+{
+    ASSERT_EQ(symlink("/dev/null", file.c_str()), 0);
+    start();
+    testing::internal::CaptureStderr();
+    for (int32_t speed : {SPEED_MEDIUM, SPEED_HIGH, SPEED_LOW}) {
+        settings.speed = speed;
+        runFrames(1);
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("quenzar: the settings were not kept: ", 0), 0u) << said;
+}
+
+// A window being resized is written once, at the size it comes to rest at,
+// or at the end when the game ends first.
+TEST_F(Kept, AResizedWindowIsWrittenOnceItHasSettled)
+{
+    writeText(file, "speed = high\n");
+    PlatformWindowKeep w = {false, 800, 600};
+    headlessWindowToKeep(&w);
+    start();
+    replaces = 0;
+    filesOnReplace(countReplace);
+    for (int step = 1; step < 30; step++) {
+        w.width = 800 + 10 * step;
+        headlessWindowToKeep(&w);
+        runFrames(1);
+    }
+    EXPECT_EQ(replaces, 0) << "written while the size still moved";
+    runFrames(10);
+    EXPECT_EQ(replaces, 1);
+    EXPECT_EQ(readText(file), "speed = high\nwindow = 1090x600\n");
+
+    w = {false, 1000, 700};
+    headlessWindowToKeep(&w);
+    runFrames(1);
+    run("key " + std::to_string(QUIT_KEY));
+    runFrames(1);
+    ASSERT_TRUE(runnerEnded());
+    EXPECT_EQ(replaces, 2);
+    EXPECT_EQ(readText(file), "speed = high\nwindow = 1000x700\n") << "the last size is kept at the end";
+}
+
+// A window shrunk below the least the reader takes (no window manager to
+// hold the minimum) is kept at that least, so the next start takes it.
+TEST_F(Kept, AWindowShrunkBelowTheLeastIsKeptAsTheLeast)
+{
+    PlatformWindowKeep w = {false, 800, 600};
+    headlessWindowToKeep(&w);
+    start();
+    w = {false, 300, 200};
+    headlessWindowToKeep(&w);
+    runFrames(12);
+    EXPECT_NE(readText(file).find("\nwindow = 640x480\n"), std::string::npos) << readText(file);
+    EXPECT_EQ(start(), "") << "the game takes what it wrote";
 }
 
 // What is no file at all gives every default, one line, and no wait.
@@ -238,34 +383,52 @@ TEST_F(Kept, ARunWithoutSettingsKeepsNothing)
     EXPECT_FALSE(std::filesystem::exists("progress"));
 }
 
+// The value of one line of a table, by its key.
+int32_t* valueOf(KeptValues& v, KeptFile kind, const char* key)
+{
+    const KeptTable& t = keptTable(kind);
+    for (int32_t i = 0; i < t.count; i++)
+        if (strcmp(t.lines[i].key, key) == 0)
+            return v.value[i];
+    ADD_FAILURE() << "no line " << key;
+    static int32_t none[2];
+    return none;
+}
+
+KeptValues readString(const std::string& text, KeptFile kind, KeptReport* r)
+{
+    std::string copy = text;
+    FILE* f = fmemopen(&copy[0], copy.size(), "r");
+    KeptValues v = defaultKept(kind);
+    if (!f) {
+        ADD_FAILURE() << "no fmemopen";
+        return v;
+    }
+    readKept(f, kind, &v, r);
+    fclose(f);
+    return v;
+}
+
 TEST(KeptText, WhatIsWrittenReadsBack)
 {
-    KeptValues v = defaultKept();
-    const int32_t keys[KEY_SLOTS] = {'0', 'Z', VK_LEFT, VK_SPACE, 'Q'};
-    memcpy(v.keys, keys, sizeof keys);
-    v.soundOn = false;
-    v.speed = SPEED_MEDIUM;
-    v.window = {false, 1366, 768};
-    v.continueLevel = 49;
+    KeptValues v = defaultKept(KEPT_SETTINGS);
+    const struct {
+        const char* key;
+        int32_t value[2];
+    } lines[] = {{"bomb", {'0'}}, {"up", {'Z'}},       {"down", {VK_LEFT}},        {"left", {VK_SPACE}},
+                 {"right", {'Q'}}, {"sound", {0}},     {"speed", {SPEED_MEDIUM}}, {"fullscreen", {0}},
+                 {"window", {1366, 768}}};
+    for (const auto& l : lines)
+        memcpy(valueOf(v, KEPT_SETTINGS, l.key), l.value, sizeof l.value);
+    KeptValues p = defaultKept(KEPT_PROGRESS);
+    *valueOf(p, KEPT_PROGRESS, "level") = 49;
     for (KeptFile kind : {KEPT_SETTINGS, KEPT_PROGRESS}) {
-        std::string text = keptText(v, kind);
-        FILE* f = fmemopen(&text[0], text.size(), "r");
-        ASSERT_NE(f, nullptr);
-        KeptValues back = defaultKept();
+        const KeptValues& want = kind == KEPT_SETTINGS ? v : p;
+        std::string text = keptText(want, kind);
         KeptReport r;
-        readKept(f, kind, &back, &r);
-        fclose(f);
+        KeptValues back = readString(text, kind, &r);
         EXPECT_EQ(r.badLines, 0) << text;
-        if (kind == KEPT_SETTINGS) {
-            EXPECT_EQ(memcmp(back.keys, keys, sizeof keys), 0) << text;
-            EXPECT_FALSE(back.soundOn);
-            EXPECT_EQ(back.speed, SPEED_MEDIUM);
-            EXPECT_FALSE(back.window.fullscreen);
-            EXPECT_EQ(back.window.width, 1366);
-            EXPECT_EQ(back.window.height, 768);
-        } else {
-            EXPECT_EQ(back.continueLevel, 49) << text;
-        }
+        EXPECT_EQ(memcmp(&back, &want, sizeof want), 0) << text;
     }
 }
 

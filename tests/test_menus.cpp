@@ -207,7 +207,7 @@ TEST(Options, SoundAndMusicToggleWithTheirTexts)
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 3;
     routeKey(VK_SPACE);
-    const bool* fields[2] = {&settings.soundOn, &settings.musicOn};
+    const int32_t* fields[2] = {&settings.soundOn, &settings.musicOn};
     for (int row = 0; row < 2; row++) {
         menu.optionsSel = row;
         EXPECT_STREQ(optionText[row], "On");

@@ -209,9 +209,12 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
 
     j.key("settings");
     j.open('{');
-    j.fieldBool("soundOn", settings.soundOn);
-    j.fieldBool("musicOn", settings.musicOn);
-    j.field("speed", settings.speed);
+    for (const SettingRow& row : SETTING_TABLE) {
+        if (row.names == SWITCH_NAMES)
+            j.fieldBool(row.field, settings.*row.value != 0);
+        else
+            j.field(row.field, settings.*row.value);
+    }
     j.close('}');
 
     j.key("menu");

@@ -105,7 +105,7 @@ bool startUp()
 
 static int shutDown()
 {
-    keepChanges();
+    keepAtExit();
     releaseSound();
     showPointer();
     return 0;

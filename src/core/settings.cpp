@@ -1,3 +1,4 @@
+// The settings in force and the play period their speed gives.
 #include "core/settings.h"
 
 Settings settings = START_SETTINGS;
@@ -7,4 +8,15 @@ void resetSettings()
 {
     settings = START_SETTINGS;
     playFramePeriodMs = SPEED_FRAME_PERIODS_MS[START_SETTINGS.speed];
+}
+
+int32_t settingValue(const SettingRow& row)
+{
+    int32_t v = settings.*row.value;
+    return v >= 0 && v < row.count ? v : 0;
+}
+
+void speedTaken()
+{
+    playFramePeriodMs = SPEED_FRAME_PERIODS_MS[settings.speed >= 0 && settings.speed < SPEED_COUNT ? settings.speed : SPEED_LOW];
 }

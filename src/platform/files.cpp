@@ -205,12 +205,12 @@ FILE* platformBeginReplace(const char* name)
         unlock();
         return nullptr;
     }
-    // A replaced file keeps its mode; a new one takes the mask's, but never
-    // so many of its bits that its owner could not read it back (the
-    // browser's emulated mask hides every bit).
+    // A replaced file keeps its mode and a new one takes the mask's, but
+    // neither ever so few bits that its owner could not read it back (the
+    // browser's emulated mask hides every bit; a mode-000 file stays one).
     struct stat st;
     if (stat(replaceTarget.c_str(), &st) == 0) {
-        (void)fchmod(fd, st.st_mode & 07777);
+        (void)fchmod(fd, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
     } else {
         mode_t mask = umask(0);
         umask(mask);

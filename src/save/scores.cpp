@@ -143,17 +143,6 @@ int32_t placeEntry(HiscoreEntry* table, const HiscoreEntry& entry)
     return first;
 }
 
-// What the table held before this game's entry went in, for a save that
-// finds the file as this game last saw it: the rows below the entry move
-// back up.
-static void tableWithoutEntry(HiscoreEntry* table)
-{
-    memcpy(table, hiscoreTable, sizeof hiscoreTable);
-    for (int32_t k = hiscoreRow; k + 1 < HISCORE_ROWS; k++)
-        table[k] = table[k + 1];
-    memset(&table[HISCORE_ROWS - 1], 0, sizeof table[0]);
-}
-
 static void notSaved(const char* why)
 {
     fprintf(stderr, "quenzar: the table of scores was not saved to %s: %s\n", hiscoreFile.c_str(), why);
@@ -188,12 +177,16 @@ void saveHiscores()
     TableBytes now = readTableBytes(in);
     if (in)
         fclose(in);
-    if (sameBytes(now, lastSeen))
-        tableWithoutEntry(merged);
-    else
+    // A file as this game last saw it gets the table the name entry
+    // showed, row for row, even when the file's scores are out of order.
+    int32_t row = hiscoreRow;
+    if (sameBytes(now, lastSeen)) {
+        memcpy(merged, hiscoreTable, sizeof merged);
+    } else {
         readRecords(now, merged);
+        row = placeEntry(merged, entry);
+    }
     lastSeen = now;
-    int32_t row = placeEntry(merged, entry);
     if (row < 0) {
         platformFinishReplace(out, hiscoreFile.c_str(), false);
         memcpy(hiscoreTable, merged, sizeof hiscoreTable);

@@ -1,29 +1,78 @@
 // The text of the kept files: `key = value` lines, `#` comments and blank
-// lines passed over. Whatever a line holds, it is taken whole or not at all.
+// lines passed over. Whatever a line holds, it is taken whole or not at
+// all; a write changes only the lines of the values it puts.
 #include <cstring>
 #include <string>
 #include <vector>
-#include "save/kept.h"
-#include "core/settings.h"
-#include "core/levels.h"
 #include "core/keys.h"
+#include "core/levels.h"
+#include "core/settings.h"
+#include "save/kept.h"
+#include "world/world.h"
 
 constexpr size_t LINE_MAX_BYTES = 200;
 constexpr int64_t FILE_MAX_BYTES = 1 << 16;
-constexpr int32_t WINDOW_MAX = 640 * 64;
+static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-static const char* const SLOT_KEYS[KEY_SLOTS] = {"bomb", "up", "down", "left", "right"};
-static const char* const SPEED_NAMES[3] = {"low", "medium", "high"};
+KeptWindow keptWindow = {1, {0, 0}};
 
-KeptValues defaultKept()
+static const char* const YES_NO[] = {"no", "yes"};
+
+#define SETTING_LINE(field, key, values, start, line) \
+    {key, LINE_CHOICE, values, (int32_t)(sizeof values / sizeof values[0]), start, &settings.field, false},
+
+// In the order a new file lists them.
+static const KeptLine SETTINGS_LINES[] = {
+    {"up", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_UP], &keyBindings[KEY_UP], false},
+    {"down", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_DOWN], &keyBindings[KEY_DOWN], false},
+    {"left", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_LEFT], &keyBindings[KEY_LEFT], false},
+    {"right", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_RIGHT], &keyBindings[KEY_RIGHT], false},
+    {"bomb", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_BOMB], &keyBindings[KEY_BOMB], false},
+    SETTING_ROWS(SETTING_LINE)
+    {"fullscreen", LINE_CHOICE, YES_NO, 2, 1, &keptWindow.fullscreen, true},
+    {"window", LINE_SIZE, nullptr, 0, 0, keptWindow.size, true},
+};
+#undef SETTING_LINE
+
+static const KeptLine PROGRESS_LINES[] = {
+    {"level", LINE_LEVEL, nullptr, LEVEL_COUNT, 0, &world.continueLevel, false},
+};
+
+static_assert(sizeof SETTINGS_LINES / sizeof SETTINGS_LINES[0] <= KEPT_LINES_MAX, "room for every line");
+
+static const KeptTable TABLES[KEPT_FILES] = {
+    {SETTINGS_LINES, (int32_t)(sizeof SETTINGS_LINES / sizeof SETTINGS_LINES[0]),
+     "# Quenzar's settings, kept from one run to the next: \"key = value\" lines.\n"},
+    {PROGRESS_LINES, (int32_t)(sizeof PROGRESS_LINES / sizeof PROGRESS_LINES[0]),
+     "# Where Quenzar goes on from: the level reached last.\n"},
+};
+
+const KeptTable& keptTable(KeptFile kind)
+{
+    return TABLES[kind];
+}
+
+KeptValues defaultKept(KeptFile kind)
 {
     KeptValues v = {};
-    memcpy(v.keys, DEFAULT_BINDINGS, sizeof v.keys);
-    v.soundOn = START_SETTINGS.soundOn;
-    v.musicOn = START_SETTINGS.musicOn;
-    v.speed = START_SETTINGS.speed;
-    v.window = {true, 0, 0};
-    v.continueLevel = 0;
+    const KeptTable& t = keptTable(kind);
+    for (int32_t i = 0; i < t.count; i++) {
+        v.value[i][0] = t.lines[i].start;
+        if (t.lines[i].kind == LINE_SIZE)
+            v.value[i][1] = t.lines[i].start;
+    }
+    return v;
+}
+
+KeptValues liveKept(KeptFile kind)
+{
+    KeptValues v = {};
+    const KeptTable& t = keptTable(kind);
+    for (int32_t i = 0; i < t.count; i++) {
+        v.value[i][0] = t.lines[i].live[0];
+        if (t.lines[i].kind == LINE_SIZE)
+            v.value[i][1] = t.lines[i].live[1];
+    }
     return v;
 }
 
@@ -58,68 +107,68 @@ static bool whole(const std::string& text, int64_t low, int64_t high, int32_t* o
     return true;
 }
 
-static bool onOff(const std::string& value, const char* on, const char* off, bool* out)
+// "a, b or c"
+static std::string listed(const KeptLine& line)
 {
-    if (lower(value) == on)
-        *out = true;
-    else if (lower(value) == off)
-        *out = false;
-    else
-        return false;
-    return true;
+    std::string s;
+    for (int32_t n = 0; n < line.count; n++)
+        s += std::string(n == 0 ? "" : n + 1 == line.count ? " or " : ", ") + line.names[n];
+    return s;
 }
+
+static const std::string SIZE_RANGE = "from " + std::to_string(WINDOW_MIN[0]) + "x" + std::to_string(WINDOW_MIN[1]) +
+                                      " to " + std::to_string(WINDOW_MAX) + "x" + std::to_string(WINDOW_MAX);
 
 struct Line {
     std::string key, value;
 };
 
-// One value taken into *v; "" when it was, else why not.
-static std::string takeValue(const Line& l, KeptFile kind, KeptValues* v)
+// One value taken into line i of *v; "" when it was, else why not.
+static std::string takeValue(const KeptLine& line, const std::string& value, int32_t* v)
 {
-    if (kind == KEPT_PROGRESS) {
-        if (l.key != "level")
-            return "unknown key \"" + l.key + "\"";
-        int32_t level;
-        if (!whole(l.value, 1, LEVEL_COUNT, &level))
-            return "level takes a number from 1 to 50";
-        v->continueLevel = level - 1;
-        return "";
-    }
-    for (int slot = 0; slot < KEY_SLOTS; slot++) {
-        if (l.key != SLOT_KEYS[slot])
-            continue;
-        int32_t code = keyByName(l.value);
-        if (code < 0)
-            return "\"" + l.value + "\" is no key the game can bind";
-        v->keys[slot] = code;
-        return "";
-    }
-    if (l.key == "sound")
-        return onOff(l.value, "on", "off", &v->soundOn) ? "" : "sound takes on or off";
-    if (l.key == "music")
-        return onOff(l.value, "on", "off", &v->musicOn) ? "" : "music takes on or off";
-    if (l.key == "fullscreen")
-        return onOff(l.value, "yes", "no", &v->window.fullscreen) ? "" : "fullscreen takes yes or no";
-    if (l.key == "speed") {
-        for (int32_t s = 0; s < 3; s++) {
-            if (lower(l.value) == SPEED_NAMES[s]) {
-                v->speed = s;
+    switch (line.kind) {
+    case LINE_CHOICE:
+        for (int32_t n = 0; n < line.count; n++) {
+            if (lower(value) == line.names[n]) {
+                v[0] = n;
                 return "";
             }
         }
-        return "speed takes low, medium or high";
-    }
-    if (l.key == "window") {
-        size_t x = l.value.find('x');
-        int32_t w, h;
-        if (x == std::string::npos || !whole(l.value.substr(0, x), 640, WINDOW_MAX, &w) ||
-            !whole(l.value.substr(x + 1), 480, WINDOW_MAX, &h))
-            return "window takes WIDTHxHEIGHT, 640x480 or more";
-        v->window.width = w;
-        v->window.height = h;
+        return std::string(line.key) + " takes " + listed(line);
+    case LINE_KEY: {
+        int32_t code = keyByName(value);
+        if (code < 0)
+            return "\"" + value + "\" is no key the game can bind";
+        v[0] = code;
         return "";
     }
-    return "unknown key \"" + l.key + "\"";
+    case LINE_SIZE: {
+        size_t x = value.find('x');
+        int32_t w, h;
+        if (x == std::string::npos || !whole(value.substr(0, x), WINDOW_MIN[0], WINDOW_MAX, &w) ||
+            !whole(value.substr(x + 1), WINDOW_MIN[1], WINDOW_MAX, &h))
+            return std::string(line.key) + " takes WIDTHxHEIGHT, " + SIZE_RANGE;
+        v[0] = w;
+        v[1] = h;
+        return "";
+    }
+    case LINE_LEVEL: {
+        int32_t level;
+        if (!whole(value, 1, line.count, &level))
+            return std::string(line.key) + " takes a number from 1 to " + std::to_string(line.count);
+        v[0] = level - 1;
+        return "";
+    }
+    }
+    return "";
+}
+
+static int32_t lineOfKey(const KeptTable& t, const std::string& key)
+{
+    for (int32_t i = 0; i < t.count; i++)
+        if (key == t.lines[i].key)
+            return i;
+    return -1;
 }
 
 static std::string trimmed(const std::string& s)
@@ -137,7 +186,7 @@ static std::string parseLine(const std::string& raw, Line* l)
     size_t eq = raw.find('=');
     if (eq == std::string::npos)
         return "no \"key = value\"";
-    l->key = trimmed(raw.substr(0, eq));
+    l->key = lower(trimmed(raw.substr(0, eq)));
     l->value = trimmed(raw.substr(eq + 1));
     if (l->key.empty() || l->value.empty())
         return "no \"key = value\"";
@@ -156,20 +205,30 @@ static void note(KeptReport* r, int64_t line, const std::string& why)
 // another action holds is refused, and its action keeps its own key. A
 // refused line may leave its action on a key that a line after it took,
 // so the check runs again; each round refuses a line, so it ends.
-static void refuseSharedKeys(const KeptValues& before, KeptValues* v, std::vector<int64_t> lineOf, KeptReport* r)
+static void refuseSharedKeys(const KeptTable& t, const KeptValues& before, KeptValues* v,
+                             std::vector<int64_t> lineOf, KeptReport* r)
 {
+    // The key lines by the slot they bind, bomb first, as the bindings run.
+    int32_t slotLine[KEY_SLOTS];
+    int32_t slots = 0;
+    for (int32_t slot = 0; slot < KEY_SLOTS; slot++)
+        for (int32_t i = 0; i < t.count; i++)
+            if (t.lines[i].kind == LINE_KEY && t.lines[i].live == &keyBindings[slot])
+                slotLine[slots++] = i;
     for (bool changed = true; changed;) {
         changed = false;
-        for (int a = 0; a < KEY_SLOTS && !changed; a++) {
-            for (int b = 0; b < KEY_SLOTS && !changed; b++) {
-                if (a == b || v->keys[a] != v->keys[b] || lineOf[a] < 0)
+        for (int32_t a = 0; a < slots && !changed; a++) {
+            for (int32_t b = 0; b < slots && !changed; b++) {
+                int32_t la = slotLine[a], lb = slotLine[b];
+                if (a == b || v->value[la][0] != v->value[lb][0] || lineOf[la] < 0)
                     continue;
                 // The later line gives way; a line gives way to a key held without one.
-                if (lineOf[b] >= 0 && lineOf[b] > lineOf[a])
+                if (lineOf[lb] >= 0 && lineOf[lb] > lineOf[la])
                     continue;
-                note(r, lineOf[a], "\"" + std::string(SLOT_KEYS[a]) + "\" would share its key with \"" + SLOT_KEYS[b] + "\"");
-                v->keys[a] = before.keys[a];
-                lineOf[a] = -1;
+                note(r, lineOf[la], "\"" + std::string(t.lines[la].key) + "\" would share its key with \"" +
+                                        t.lines[lb].key + "\"");
+                v->value[la][0] = before.value[la][0];
+                lineOf[la] = -1;
                 changed = true;
             }
         }
@@ -197,63 +256,134 @@ static bool nextLine(FILE* f, std::string* raw, bool* tooLong, int64_t* read)
     return any;
 }
 
+// A byte-order mark, as some editors put before the first line, is no text of its own.
+static void dropByteOrderMark(std::string* raw)
+{
+    if (raw->compare(0, 3, BYTE_ORDER_MARK) == 0)
+        raw->erase(0, 3);
+}
+
 void readKept(FILE* f, KeptFile kind, KeptValues* values, KeptReport* report)
 {
     *report = {};
+    const KeptTable& t = keptTable(kind);
     KeptValues v = *values;
-    std::vector<int64_t> lineOf(KEY_SLOTS, -1);
-    std::vector<std::string> seen;
+    std::vector<int64_t> lineOf((size_t)t.count, -1);
     std::string raw;
     bool tooLong;
     int64_t read = 0, number = 0;
     while (nextLine(f, &raw, &tooLong, &read)) {
         number++;
+        if (number == 1)
+            dropByteOrderMark(&raw);
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         if (tooLong) {
             note(report, number, "a line longer than 200 bytes");
             continue;
         }
-        std::string t = trimmed(raw);
-        if (t.empty() || t[0] == '#')
+        std::string trim = trimmed(raw);
+        if (trim.empty() || trim[0] == '#')
             continue;
         Line l;
-        std::string why = parseLine(t, &l);
-        l.key = lower(l.key);
-        if (why.empty()) {
-            for (const std::string& k : seen)
-                if (k == l.key)
-                    why = "a second line for \"" + l.key + "\"";
-        }
+        std::string why = parseLine(trim, &l);
+        int32_t at = why.empty() ? lineOfKey(t, l.key) : -1;
+        if (why.empty() && at < 0)
+            why = "unknown key \"" + l.key + "\"";
+        if (why.empty() && lineOf[(size_t)at] >= 0)
+            why = "a second line for \"" + l.key + "\"";
         if (why.empty())
-            why = takeValue(l, kind, &v);
+            why = takeValue(t.lines[at], l.value, v.value[at]);
         if (!why.empty()) {
             note(report, number, why);
             continue;
         }
-        seen.push_back(l.key);
-        for (int slot = 0; slot < KEY_SLOTS; slot++)
-            if (l.key == SLOT_KEYS[slot])
-                lineOf[slot] = number;
+        lineOf[(size_t)at] = number;
     }
     if (read >= FILE_MAX_BYTES && getc(f) != EOF)
         note(report, number + 1, "the file goes on past 64 KiB");
-    refuseSharedKeys(*values, &v, lineOf, report);
+    refuseSharedKeys(t, *values, &v, lineOf, report);
     *values = v;
+}
+
+static int32_t clamped(int32_t v, int32_t low, int32_t high)
+{
+    return v < low ? low : v > high ? high : v;
+}
+
+// A line as the reader takes it back: a window shrunk below the least the
+// reader takes is kept at that least. "" for a size of none.
+static std::string lineText(const KeptLine& line, const int32_t* v)
+{
+    std::string value;
+    switch (line.kind) {
+    case LINE_CHOICE: value = line.names[v[0] >= 0 && v[0] < line.count ? v[0] : 0]; break;
+    case LINE_KEY: value = keyNameOf(v[0]); break;
+    case LINE_SIZE:
+        if (v[0] <= 0 || v[1] <= 0)
+            return "";
+        value = std::to_string(clamped(v[0], WINDOW_MIN[0], WINDOW_MAX)) + "x" +
+                std::to_string(clamped(v[1], WINDOW_MIN[1], WINDOW_MAX));
+        break;
+    case LINE_LEVEL: value = std::to_string(clamped(v[0], 0, line.count - 1) + 1); break;
+    }
+    return std::string(line.key) + " = " + value + "\n";
 }
 
 std::string keptText(const KeptValues& v, KeptFile kind)
 {
-    if (kind == KEPT_PROGRESS)
-        return "# Where Quenzar goes on from: the level reached last.\nlevel = " + std::to_string(v.continueLevel + 1) + "\n";
-    std::string t = "# Quenzar's settings, kept from one run to the next: \"key = value\" lines.\n";
-    for (int slot : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_BOMB})
-        t += std::string(SLOT_KEYS[slot]) + " = " + keyNameOf(v.keys[slot]) + "\n";
-    t += std::string("sound = ") + (v.soundOn ? "on" : "off") + "\n";
-    t += std::string("music = ") + (v.musicOn ? "on" : "off") + "\n";
-    t += std::string("speed = ") + SPEED_NAMES[v.speed >= 0 && v.speed < 3 ? v.speed : 0] + "\n";
-    t += std::string("fullscreen = ") + (v.window.fullscreen ? "yes" : "no") + "\n";
-    if (v.window.width > 0 && v.window.height > 0)
-        t += "window = " + std::to_string(v.window.width) + "x" + std::to_string(v.window.height) + "\n";
-    return t;
+    const KeptTable& t = keptTable(kind);
+    std::string text = t.heading;
+    for (int32_t i = 0; i < t.count; i++)
+        text += lineText(t.lines[i], v.value[i]);
+    return text;
+}
+
+std::string readKeptText(FILE* f)
+{
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((int64_t)text.size() < FILE_MAX_BYTES && (n = fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    if ((int64_t)text.size() > FILE_MAX_BYTES)
+        text.resize((size_t)FILE_MAX_BYTES);
+    return text;
+}
+
+std::string mergeKept(const std::string& old, KeptFile kind, const KeptValues& values, const bool put[])
+{
+    const KeptTable& t = keptTable(kind);
+    std::vector<bool> done((size_t)t.count, false);
+    std::string out;
+    for (size_t at = 0; at < old.size();) {
+        size_t end = old.find('\n', at);
+        end = end == std::string::npos ? old.size() : end + 1;
+        std::string raw = old.substr(at, end - at);
+        std::string body = raw;
+        if (at == 0)
+            dropByteOrderMark(&body);
+        while (!body.empty() && (body.back() == '\n' || body.back() == '\r'))
+            body.pop_back();
+        at = end;
+        Line l;
+        std::string trim = trimmed(body);
+        int32_t i = !trim.empty() && trim[0] != '#' && parseLine(trim, &l).empty() ? lineOfKey(t, l.key) : -1;
+        if (i < 0 || !put[i]) {
+            out += raw;
+            continue;
+        }
+        // A value's later lines go with the first, so the reader takes the one written.
+        if (!done[(size_t)i])
+            out += lineText(t.lines[i], values.value[i]);
+        done[(size_t)i] = true;
+    }
+    for (int32_t i = 0; i < t.count; i++) {
+        if (!put[i] || done[(size_t)i])
+            continue;
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        out += lineText(t.lines[i], values.value[i]);
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 // application's to do, asked for by the answer.
 #include "ui/menus.h"
 #include <cstring>
+#include <string>
 #include "core/keys.h"
 #include "core/state.h"
 #include "sound/sound.h"
@@ -11,18 +12,16 @@
 
 MenuState menu = {};
 char keyNameText[5][TEXT_STORAGE];
-char optionText[3][TEXT_STORAGE];
+char optionText[OPTIONS_LINES][TEXT_STORAGE];
 
-constexpr int MAIN_LAST = 4, START_LAST = 1, OPTIONS_LAST = 3, REDEFINE_LAST = 5;
+constexpr int MAIN_LAST = 4, START_LAST = 1, OPTIONS_LAST = OPTIONS_LINES, REDEFINE_LAST = 5;
 enum MainItem { MAIN_PLAY, MAIN_HISCORES, MAIN_REDEFINE, MAIN_OPTIONS, MAIN_QUIT };
-enum OptionRow { OPTION_SOUND, OPTION_MUSIC, OPTION_SPEED, OPTION_RETURN };
+constexpr int OPTION_RETURN = OPTIONS_LINES;
 constexpr int REDEFINE_RETURN = 5;
 
 // The redefine-keys rows run up, down, left, right, bomb; the bindings
 // keep the bomb first.
 static const int rowSlot[5] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_BOMB};
-
-static const char* const speedNames[3] = {"Low", "Medium", "High"};
 
 void resetMenus()
 {
@@ -68,16 +67,20 @@ static void fillKeyNames()
         setText(keyNameText[row], keyNameOf(keyBindings[rowSlot[row]]));
 }
 
-static int32_t speedIndex()
+// A setting's value as its options line shows it: the file's name, with a capital.
+static void showSetting(const SettingRow& row)
 {
-    return settings.speed >= SPEED_LOW && settings.speed <= SPEED_HIGH ? settings.speed : SPEED_LOW;
+    std::string text = row.names[settingValue(row)];
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = (char)(text[0] - 'a' + 'A');
+    setText(optionText[row.optionsLine], text.c_str());
 }
 
 static void fillOptionTexts()
 {
-    setText(optionText[OPTION_SOUND], settings.soundOn ? "On" : "Off");
-    setText(optionText[OPTION_MUSIC], settings.musicOn ? "On" : "Off");
-    setText(optionText[OPTION_SPEED], speedNames[speedIndex()]);
+    for (const SettingRow& row : SETTING_TABLE)
+        if (row.optionsLine >= 0)
+            showSetting(row);
 }
 
 int32_t onMainMenuKey(int32_t key)
@@ -121,25 +124,18 @@ int32_t onOptionsKey(int32_t key)
 {
     if (!moveSelection(&menu.optionsSel, OPTIONS_LAST, key))
         return STATE_UNCHANGED;
-    switch (menu.optionsSel) {
-    case OPTION_SOUND:
-        setText(optionText[OPTION_SOUND], settings.soundOn ? "Off" : "On");
-        settings.soundOn = !settings.soundOn;
-        break;
-    case OPTION_MUSIC:
-        setText(optionText[OPTION_MUSIC], settings.musicOn ? "Off" : "On");
-        settings.musicOn = !settings.musicOn;
-        break;
-    case OPTION_SPEED:
-        settings.speed = speedIndex() == SPEED_HIGH ? SPEED_LOW : speedIndex() + 1;
-        setText(optionText[OPTION_SPEED], speedNames[settings.speed]);
-        playFramePeriodMs = SPEED_FRAME_PERIODS_MS[settings.speed];
-        break;
-    case OPTION_RETURN:
+    if (menu.optionsSel == OPTION_RETURN) {
         showPointer();
         return STATE_MAIN_MENU;
-    default: break;
     }
+    // Each press turns the line's setting to its next value, round to the first.
+    for (const SettingRow& row : SETTING_TABLE) {
+        if (row.optionsLine != menu.optionsSel)
+            continue;
+        settings.*row.value = (settingValue(row) + 1) % row.count;
+        showSetting(row);
+    }
+    speedTaken();
     return STATE_UNCHANGED;
 }
 

@@ -18,7 +18,7 @@ constexpr int TEXT_STORAGE = 20;
 
 extern MenuState menu;
 extern char keyNameText[5][TEXT_STORAGE];   // up, down, left, right, bomb
-extern char optionText[3][TEXT_STORAGE];    // sound, music, speed
+extern char optionText[OPTIONS_LINES][TEXT_STORAGE];  // by the settings' options lines
 
 // Menu state and texts back to their start values.
 void resetMenus();

@@ -82,9 +82,22 @@ bool headlessWindowCreated()
 
 void platformUseKeptWindow(const PlatformWindowKeep*) {}
 
-bool platformWindowToKeep(PlatformWindowKeep*)
+// No window of its own, unless a test gives one.
+static bool windowGiven = false;
+static PlatformWindowKeep windowNow;
+
+void headlessWindowToKeep(const PlatformWindowKeep* window)
 {
-    return false;
+    windowGiven = window != nullptr;
+    if (window)
+        windowNow = *window;
+}
+
+bool platformWindowToKeep(PlatformWindowKeep* window)
+{
+    if (windowGiven)
+        *window = windowNow;
+    return windowGiven;
 }
 
 const char* platformError()

@@ -12,6 +12,10 @@ void headlessReset();
 // False for any other word.
 bool headlessSetFail(const char* what);
 
+// The window the run keeps, as a window of its own would report it, for
+// tests of the kept window; null (the start) for none.
+void headlessWindowToKeep(const PlatformWindowKeep* window);
+
 void headlessPostMessage(int kind, int32_t a, int32_t b);
 // Whether a message waits to be taken.
 bool headlessMessageQueued();

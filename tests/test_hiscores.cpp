@@ -799,7 +799,7 @@ TEST_F(Hiscores, ASaveIntoAnOutOfOrderTableWritesTheTableShown)
     writeFile("hiscores.dat", start);
     loadHiscores();
     world.score = 30;
-    gameState = STATE_GAME_OVER;
+    session.gameState = STATE_GAME_OVER;
     routeKey(VK_SPACE);
     ASSERT_EQ(hiscoreRow, 1);
     for (int32_t key : {'A', 'B', 'C'})

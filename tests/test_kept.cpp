@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include "save/kept.h"
+#include "app/levelpack.h"
+#include "level_fixture.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "child.h"
@@ -111,6 +113,27 @@ TEST_F(Kept, EveryKeptValueSurvivesARestart)
     for (const char* line : {"up = W\n", "down = S\n", "left = UP\n", "right = 7\n", "bomb = B\n", "sound = off\n",
                              "music = off\n", "speed = high\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
+// A pack's levels are not the game's, however the pack was chosen: the
+// game's progress is neither taken for it nor written by it.
+TEST_F(Kept, APackNeitherReadsNorWritesTheProgress)
+{
+    const std::string progress = "# Where Quenzar goes on from: the level reached last.\nlevel = 30\n";
+    writeText("progress", progress);
+    std::vector<SourceLevel> pack;
+    std::vector<LevelFault> faults;
+    parseLevels(goodLevel, 1, 50, &pack, &faults);
+    ASSERT_TRUE(faults.empty());
+    useLevelPack(pack);
+    start();
+    EXPECT_EQ(world.continueLevel, 0) << "level 30 of a pack of one";
+    world.continueLevel = 0;
+    settings.speed = SPEED_HIGH;
+    runFrames(1);
+    useLevelPack({});
+    EXPECT_EQ(readText("progress"), progress);
+    EXPECT_NE(readText(file).find("speed = high\n"), std::string::npos) << "the settings are still kept";
 }
 
 // Sound off for want of a device is the game's doing, not the player's:

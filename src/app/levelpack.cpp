@@ -54,6 +54,11 @@ void useLevelPack(const std::vector<SourceLevel>& levels)
     useHiscoreFile(levels.empty() ? "hiscores.dat" : packHiscoreFile(levels));
 }
 
+bool playingLevelPack()
+{
+    return !pack.empty();
+}
+
 void printPackFaults(const std::string& path, const std::vector<std::string>& faults)
 {
     const size_t shown = 100;

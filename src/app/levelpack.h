@@ -22,6 +22,8 @@ void useLevelPack(const std::vector<SourceLevel>& levels);
 // Faults on standard error, as the game says them: a file that is no pack at
 // all would fault on every line, so the first 100 and a count of the rest.
 void printPackFaults(const std::string& path, const std::vector<std::string>& faults);
+// Whether the levels played are a pack's, however it was chosen.
+bool playingLevelPack();
 // The same from a file: the faults on standard error and false when the
 // pack is refused.
 bool chooseLevelPack(const char* path);

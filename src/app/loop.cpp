@@ -55,7 +55,7 @@ static bool startFailed(const char* what)
 bool startUp()
 {
     // A pack's levels are not the game's: where it got to is not kept.
-    loadKept(runOptions.keepSettings, runOptions.levelPack == nullptr);
+    loadKept(runOptions.keepSettings, !playingLevelPack());
     if (!createMainWindow())
         return startFailed("no window");
 

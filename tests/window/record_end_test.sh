@@ -2,7 +2,8 @@
 # However the game in a window is told to quit, its --record file is whole:
 # after a terminate and a hang-up (a closed terminal) the game
 # ends with status 0 and its recording replays headless to the frames the
-# window showed. A recording that cannot be written is said to be lost.
+# window showed. A recording that cannot be written is said to be lost,
+# and so is a --timing file.
 #   tests/window/record_end_test.sh BUILD
 set -u
 build=$(cd "${1:?usage: record_end_test.sh BUILD}" && pwd)
@@ -44,4 +45,11 @@ quit_game
 said=$(grep '^quenzar' "$scratch/stderr.txt")
 [ "$said" = "quenzar: the recording /dev/full was not kept: No space left on device" ] \
     || fail "--record /dev/full said: $(cat "$scratch/stderr.txt")"
-echo "record end test: whole recordings after SIGTERM and SIGHUP; a lost one said"
+# --timing where nothing can be written: said in one line, as for --record.
+start_game --windowed --scale 1 --timing "$scratch/no-such-folder/timing.txt"
+sleep 0.3
+quit_game
+said=$(grep '^quenzar' "$scratch/stderr.txt")
+[ "$said" = "quenzar: no timing: $scratch/no-such-folder/timing.txt cannot be written: No such file or directory" ] \
+    || fail "--timing in a missing folder said: $(cat "$scratch/stderr.txt")"
+echo "record end test: whole recordings after SIGTERM and SIGHUP; a lost one said, and a lost timing file"

@@ -1,4 +1,5 @@
 // The SDL window, its events as the game's messages, time, keys, pointer.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -358,8 +359,10 @@ void sdlNoteFrameShown()
 {
     if (!sdlOptions.timingPath)
         return;
-    if (!timing && !(timing = fopen(sdlOptions.timingPath, "w")))
+    if (!timing && !(timing = fopen(sdlOptions.timingPath, "w"))) {
+        fprintf(stderr, "quenzar: no timing: %s cannot be written: %s\n", sdlOptions.timingPath, strerror(errno));
         sdlOptions.timingPath = nullptr;
+    }
     if (timing && waitedFor)
         fprintf(timing, "%u %lld\n", waitedFor, (long long)clockUs() - (long long)waitedFor * 1000);
     waitedFor = 0;

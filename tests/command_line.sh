@@ -108,6 +108,26 @@ for row in 1 2 3 4 5 6 7 8 9; do printf '...............\n' >> "$play/pack.txt";
 printf '..............M\n' >> "$play/pack.txt"
 check_line "$play/pack.txt:4:1: level 1 has no exit" --levels "$play/pack.txt"
 check_line "$play/none.txt: cannot be read: No such file or directory" --levels="$play/none.txt"
+# A --dir without the game's data is a failed start: status 1, one line,
+# before any window, and no folder made.
+mkdir "$play/empty"
+for d in "$play/empty" "$play/mistyped"; do
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 10 "$game" --dir "$d" 2>"$err" </dev/null >/dev/null
+    status=$?
+    if [ "$status" -ne 1 ] || [ "$(cat "$err")" != "quenzar: no game data in $d: data.dat is missing" ] ||
+       [ -n "$(ls -A "$play/empty")" ] || [ -e "$play/mistyped" ]; then
+        echo "command_line: quenzar --dir $d: status $status, said: $(cat "$err")" >&2
+        failed=1
+    fi
+done
+# A HOME that is no path from the root is no home, and is said as it is.
+(cd "$play" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=relative SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 1 "$(cd "$(dirname "$game")" && pwd)/quenzar") 2>"$err" </dev/null >/dev/null
+said="quenzar: no home folder (HOME is 'relative', not a path from the root): the table of scores and the settings are not kept"
+if [ "$(cat "$err")" != "$said" ]; then
+    echo "command_line: quenzar with HOME=relative said: $(cat "$err")" >&2
+    failed=1
+fi
 # Started from another folder, as make run starts it, the game finds its data
 # in data/ beside it and plays on (here under SDL's dummy drivers, stopped
 # after a second), a good pack of levels too.

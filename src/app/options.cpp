@@ -9,6 +9,7 @@
 #include <vector>
 #include "app/options.h"
 #include "platform/folders.h"
+#include "platform/platform.h"
 #include "platform/playback.h"
 #include "platform/record.h"
 #include "platform/sdl/sdl.h"
@@ -213,9 +214,17 @@ int readCommandLine(int argc, char** argv)
     std::string config = userConfigFolder();
     if (dir) {
         filesUseFolders(dir, {dir});
+        // A mistyped folder would start an empty board, and the first save
+        // would make it.
+        FILE* data = platformOpenRead("data.dat");
+        if (!data) {
+            fprintf(stderr, "quenzar: no game data in %s: data.dat is missing\n", dir);
+            return 1;
+        }
+        fclose(data);
     } else if (user.empty()) {
-        fputs("quenzar: no home folder (HOME is unset and the user has none): the table of scores and the settings are not kept\n",
-              stderr);
+        fprintf(stderr, "quenzar: no home folder (%s): the table of scores and the settings are not kept\n",
+                whyNoHome().c_str());
         filesUseNoUserFolder(dataFolders());
         fresh = true;
     } else {

@@ -48,6 +48,16 @@ static std::string homeFolder()
     return "";
 }
 
+std::string whyNoHome()
+{
+    const char* home = getenv("HOME");
+    if (!home)
+        return "HOME is unset and the user has none";
+    if (!home[0])
+        return "HOME is empty and the user has none";
+    return std::string("HOME is '") + home + "', not a path from the root";
+}
+
 // $VARIABLE/quenzar, else ~/FALLBACK/quenzar, as the XDG base directories say.
 static std::string xdgFolder(const char* variable, const char* fallback)
 {

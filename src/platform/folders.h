@@ -21,6 +21,8 @@ void filesUseNoUserFolder(const std::vector<std::string>& dataFolders);
 // has no home at all.
 std::string userDataFolder();
 std::string userConfigFolder();
+// Why the user has no home, for the line that says nothing is kept.
+std::string whyNoHome();
 // The folder of the running program, ending in '/'; "" when the system
 // does not say.
 std::string programFolder();

@@ -1,5 +1,5 @@
 // The page's storage as players meet it: two tabs that each save keep both
-// names, and each tab holds what the other stored; a store over the quota is said on the page and
+// names and both settings; a store over the quota is said on the page and
 // tried again by the next save; a stored entry the game did not write is
 // set aside, said once, and the rest kept.
 //   node storage_test.mjs SITE NATIVE_BUILD SCRATCH
@@ -120,9 +120,15 @@ await part("two tabs", async context => {
         }
     });
     check(/^speed = medium$/m.test(inB), "tab B holds the settings A stored: " + inB);
+    n = await b.stored();
+    await setOption(b, 0);
+    await storedAfter(b, n, "B's sound");
     const c = await tab(context, "C");
     const table = await names(c);
     check(table.includes("AAA") && table.includes("BBB"), "a new tab finds both tabs' names: " + JSON.stringify(table));
+    const settings = (await c.state()).settings;
+    check(settings.speed === 1 && settings.soundOn === false,
+          "a new tab finds A's speed and B's sound: " + JSON.stringify(settings));
 });
 
 // A store that meets the quota: said on the page, and the next save,
@@ -181,5 +187,5 @@ for (const p of problems)
 await browser.close();
 server.kill();
 if (failures() === 0)
-    console.log("web storage: two tabs keep both names, a full store is said and tried again, a bad entry set aside");
+    console.log("web storage: two tabs keep both names and settings, a full store is said and tried again, a bad entry set aside");
 process.exit(failures() === 0 ? 0 : 1);

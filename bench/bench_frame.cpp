@@ -42,22 +42,16 @@ static void BM_ScreenCopy32(benchmark::State& state)
 }
 BENCHMARK(BM_ScreenCopy32);
 
-// A frame of play, its drawing and its flip, as the headless game does it.
+// A frame of play, its drawing and its flip, as the game's loop does it.
 static void playFrame()
 {
-    updatePlayers();
-    updateMonsters();
-    updateBombs();
-    int32_t hearts = 0;
-    drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(session.framesDone, hearts);
-    flipScreen();
+    runFrame(FrameInput{}, true);
 }
 
 static void BM_PlayFrame(benchmark::State& state)
 {
     runnerStart("");
-    startGame(9);
+    beginGame(9);
     for (auto _ : state) {
         playFrame();
     }
@@ -72,7 +66,7 @@ static GameSnapshot busyStart;
 static void startBusy()
 {
     runnerStart("");
-    startGame(9);
+    beginGame(9);
     onPlayKey(keyBindings[KEY_BOMB]);
     saveGame(&busyStart);
 }
@@ -181,7 +175,7 @@ BENCHMARK(BM_Convert)->Arg(1)->Arg(2);
 static void BM_PlayFrameConverted(benchmark::State& state)
 {
     runnerStart("");
-    startGame(9);
+    beginGame(9);
     for (auto _ : state) {
         playFrame();
         convertFrame(headlessFrame(), 1);
@@ -195,7 +189,7 @@ BENCHMARK(BM_PlayFrameConverted);
 static void BM_PlayFrameShown(benchmark::State& state)
 {
     runnerStart("");
-    startGame(9);
+    beginGame(9);
     static uint8_t shown[640 * 480];
     static DrawnRect rects[480];
     PixelTarget target = {window.data(), 640 * 4, 640, 480};

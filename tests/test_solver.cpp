@@ -118,7 +118,6 @@ TEST(Solver, StepsTheWorldAsTheRunnerPlaysIt)
     add(DIR_NONE, 60);
 
     startFresh();
-    keysLetGo();
     run("activate 1");
     run("start 0");
     std::vector<std::string> stepped;

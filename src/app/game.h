@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "app/session.h"
 #include "app/states.h"
+#include "world/step.h"
 
 constexpr uint32_t MENU_FRAME_PERIOD_MS = 90;
 
@@ -16,6 +17,10 @@ void resetProgram();
 // Start-up up to the main loop; false, with one line on standard error,
 // when the program must end (exit status 1).
 bool startUp();
+// One frame, counted, in whatever state the game is: the loop's, or one
+// stepped on its own with the keys it is given (the bot, the bench). A
+// frame not shown is neither drawn nor presented, and moves no heart.
+void runFrame(const FrameInput& in, bool shown);
 // One pass of the main loop. Returns -1 while the game goes on, else the
 // exit status (0) once the quit message has been taken and shutdown is done.
 int runLoopPass();

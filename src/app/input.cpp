@@ -126,26 +126,12 @@ void beginPass()
 
 void pollMovementKeys()
 {
-    if (session.gameState != STATE_PLAYING || !world.playerList)
+    if (session.gameState != STATE_PLAYING)
         return;
-    Player* p = world.playerList;
-    if (platformKeyHeld(keyBindings[KEY_LEFT])) {
-        p->stepX = -PLAYER_STEP;
-        return;
-    }
-    p->stepX = 0;
-    if (platformKeyHeld(keyBindings[KEY_RIGHT])) {
-        p->stepX = PLAYER_STEP;
-        return;
-    }
-    p->stepX = 0;
-    if (platformKeyHeld(keyBindings[KEY_UP])) {
-        p->stepY = -PLAYER_STEP;
-        return;
-    }
-    p->stepY = 0;
-    if (platformKeyHeld(keyBindings[KEY_DOWN]))
-        p->stepY = PLAYER_STEP;
-    else
-        p->stepY = 0;
+    FrameInput held = {};
+    held.left = platformKeyHeld(keyBindings[KEY_LEFT]);
+    held.right = platformKeyHeld(keyBindings[KEY_RIGHT]);
+    held.up = platformKeyHeld(keyBindings[KEY_UP]);
+    held.down = platformKeyHeld(keyBindings[KEY_DOWN]);
+    steerPlayer(held);
 }

@@ -5,7 +5,6 @@
 
 struct PlatformMessage;
 
-constexpr int32_t PLAYER_STEP = 6;
 constexpr int ICON_RESOURCE_ID = 101;
 
 // Makes and shows the game window; false when there is none.
@@ -25,4 +24,5 @@ void pointerOnEnterName(uint16_t x, uint16_t y, bool click);
 // Tells the platform a pass begins, with the keys a gamepad presses in
 // the present state.
 void beginPass();
+// The keys held steer the player, at the start of every pass of play.
 void pollMovementKeys();

@@ -111,21 +111,22 @@ static int shutDown()
     return 0;
 }
 
-// The state the frame starts in does its work and its drawing and has the
-// last word after the flip, wherever the frame leads.
-static void doFrame()
+// The state the frame starts in does the frame, wherever the frame leads.
+void runFrame(const FrameInput& in, bool shown)
 {
     session.framesDone++;
     const StateRow* row = stateRow(session.gameState);
-    if (row) {
-        if (row->frameWork)
-            enterState(row->frameWork());
+    if (row && row->stepFrame)
+        row->stepFrame(in, shown);
+    else if (row && shown)
         row->drawFrame();
-    }
+    if (!shown)
+        return;
+    // After the draw, so that the flip shows what could be drawn; again
+    // when the flip itself lost them, so that the next frame draws.
+    restoreSurfaces();
     if (flipScreen() != 0)
         restoreSurfaces();
-    if (row && row->afterPresent)
-        enterState(row->afterPresent());
 }
 
 int runLoopPass()
@@ -154,7 +155,8 @@ int runLoopPass()
         return -1;
     }
     if (session.frameDue) {
-        doFrame();
+        // The keys were taken as they came, in this pass and the ones before.
+        runFrame(FrameInput{}, true);
         session.frameDue = false;
     } else {
         // Sleep until the next frame is due; a message wakes the loop early.

@@ -36,35 +36,3 @@ int32_t onLevelDoneKey(int32_t key)
         return STATE_UNCHANGED;
     return nextLevel() ? STATE_PLAYING : STATE_GAME_WON;
 }
-
-// Before the world moves: an empty player list starts the countdown, and its
-// first frame sounds the death.
-static void checkDeath()
-{
-    if (world.playerList)
-        return;
-    world.deathPending = true;
-    if (world.deathCountdown == DEATH_FRAMES)
-        playSound(SOUND_KILL);
-}
-
-// The frame goes on to its end when the exit is reached: the level is done
-// once the monsters and bombs have moved too.
-int32_t playFrameWork()
-{
-    checkDeath();
-    bool exitReached = updatePlayers();
-    updateMonsters();
-    updateBombs();
-    return exitReached ? STATE_LEVEL_DONE : STATE_UNCHANGED;
-}
-
-int32_t countDownDeath()
-{
-    if (!world.deathPending)
-        return STATE_UNCHANGED;
-    if (--world.deathCountdown > 0)
-        return STATE_UNCHANGED;
-    clearDeath();
-    return STATE_LIFE_LOST;
-}

@@ -10,7 +10,7 @@
 #include "ui/menus.h"
 #include "ui/playfield.h"
 #include "ui/screens.h"
-#include "world/animate.h"
+#include "world/step.h"
 #include "world/progress.h"
 #include "world/world.h"
 
@@ -51,104 +51,71 @@ static int32_t onPausedKey(int32_t)
     return STATE_PLAYING;
 }
 
-static void drawTitleFrame()
+template <MenuPanel panel>
+static void drawPanelFrame()
 {
-    drawTitleScreen();
-    restoreSurfaces();
+    drawMenuScreen(panel);
 }
-
-static void drawMainMenuFrame()
-{
-    drawMenuScreen(PANEL_MAIN_MENU);
-    restoreSurfaces();
-}
-
-static void drawStartMenuFrame()
-{
-    drawMenuScreen(PANEL_START_MENU);
-    restoreSurfaces();
-}
-
-static void drawRedefineFrame()
-{
-    drawMenuScreen(PANEL_REDEFINE_KEYS);
-    restoreSurfaces();
-}
-
-static void drawOptionsFrame()
-{
-    drawMenuScreen(PANEL_OPTIONS);
-    restoreSurfaces();
-}
-
-static void drawHiscoresFrame()
-{
-    drawHiscoresScreen();
-    restoreSurfaces();
-}
-
-static void drawEnterNameFrame()
-{
-    drawEnterNameScreen();
-    restoreSurfaces();
-}
-
-// The playfield drawn moves its animations on, under an overlay as well.
-static int32_t drawAnimatedPlayfield()
-{
-    int32_t hearts = 0;
-    int32_t status = drawPlayfield(atlasSurface, &hearts);
-    advanceAnimations(session.framesDone, hearts);
-    return status;
-}
-
-static void drawPlayFrame()
-{
-    drawAnimatedPlayfield();
-    restoreSurfaces();
-}
-
-static void drawOverlayFrame(int32_t (*overlay)(Surface*))
-{
-    int32_t field = drawAnimatedPlayfield();
-    int32_t over = 0;
-    if (field == 0)
-        over = overlay(atlasSurface);
-    if (field != 0 || over != 0)
-        restoreSurfaces();
-}
-
-static void drawPausedFrame() { drawOverlayFrame(drawPauseOverlay); }
-static void drawLifeLostFrame() { drawOverlayFrame(drawLifeLostOverlay); }
-static void drawLevelDoneFrame() { drawOverlayFrame(drawLevelDoneOverlay); }
 
 static void drawGameWonFrame()
 {
-    if (drawGameWonScreen(atlasSurface) != 0)
-        restoreSurfaces();
+    drawGameWonScreen(atlasSurface);
 }
 
 static void drawGameOverFrame()
 {
-    if (drawGameOverScreen(atlasSurface) != 0)
-        restoreSurfaces();
+    drawGameOverScreen(atlasSurface);
+}
+
+static int32_t showPlayfield()
+{
+    int32_t hearts = 0;
+    drawPlayfield(atlasSurface, &hearts);
+    return hearts;
+}
+
+// The state's picture goes over the playfield once the field is drawn.
+template <int32_t (*overlay)(Surface*)>
+static int32_t showUnder()
+{
+    int32_t hearts = 0;
+    if (drawPlayfield(atlasSurface, &hearts) == 0)
+        overlay(atlasSurface);
+    return hearts;
+}
+
+// The world reports; the game moves on from what it says, the life lost
+// last, so that it has the last word.
+static void playFrame(const FrameInput& in, bool shown)
+{
+    FrameReport report = stepPlayFrame(in, session.framesDone, shown ? showPlayfield : nullptr);
+    if (report.exitReached)
+        enterState(STATE_LEVEL_DONE);
+    if (report.lifeLost)
+        enterState(STATE_LIFE_LOST);
+}
+
+template <int32_t (*overlay)(Surface*)>
+static void stillFrame(const FrameInput&, bool shown)
+{
+    stepStillFrame(session.framesDone, shown ? showUnder<overlay> : nullptr);
 }
 
 // In the order of GameState.
 static const StateRow stateRows[] = {
-    /* STATE_TITLE */ {onTitleKey, pointerOnTitle, nullptr, drawTitleFrame, nullptr, false},
-    /* STATE_MAIN_MENU */ {onMainMenuKey, pointerOnMainMenu, nullptr, drawMainMenuFrame, nullptr, false},
-    /* STATE_START_MENU */ {onStartMenuKey, nullptr, nullptr, drawStartMenuFrame, nullptr, false},
-    /* STATE_REDEFINE_KEYS */ {onRedefineKeysKey, pointerOnRedefineKeys, nullptr, drawRedefineFrame, nullptr, false},
-    /* STATE_OPTIONS */ {onOptionsKey, pointerOnOptions, nullptr, drawOptionsFrame, nullptr, false},
-    /* STATE_HISCORES */ {onHiscoresKey, pointerOnHiscores, nullptr, drawHiscoresFrame, nullptr, false},
-    /* STATE_PLAYING */ {onPlayKey, nullptr, playFrameWork, drawPlayFrame, countDownDeath, true},
-    /* STATE_PAUSED */ {onPausedKey, nullptr, nullptr, drawPausedFrame, nullptr, false},
-    /* STATE_LIFE_LOST */ {onLifeLostKey, nullptr, nullptr, drawLifeLostFrame, nullptr, false},
-    /* STATE_LEVEL_DONE */ {onLevelDoneKey, nullptr, nullptr, drawLevelDoneFrame, nullptr, false},
-    /* STATE_GAME_WON */ {onGameEndKey, nullptr, nullptr, drawGameWonFrame, nullptr, false},
-    /* STATE_GAME_OVER */ {onGameEndKey, nullptr, nullptr, drawGameOverFrame, nullptr, false},
-    /* STATE_ENTER_NAME */ {onEnterNameKey, pointerOnEnterName, nullptr, drawEnterNameFrame, nullptr, false},
+    /* STATE_TITLE */ {onTitleKey, pointerOnTitle, drawTitleScreen, nullptr, false},
+    /* STATE_MAIN_MENU */ {onMainMenuKey, pointerOnMainMenu, drawPanelFrame<PANEL_MAIN_MENU>, nullptr, false},
+    /* STATE_START_MENU */ {onStartMenuKey, nullptr, drawPanelFrame<PANEL_START_MENU>, nullptr, false},
+    /* STATE_REDEFINE_KEYS */ {onRedefineKeysKey, pointerOnRedefineKeys, drawPanelFrame<PANEL_REDEFINE_KEYS>, nullptr, false},
+    /* STATE_OPTIONS */ {onOptionsKey, pointerOnOptions, drawPanelFrame<PANEL_OPTIONS>, nullptr, false},
+    /* STATE_HISCORES */ {onHiscoresKey, pointerOnHiscores, drawHiscoresScreen, nullptr, false},
+    /* STATE_PLAYING */ {onPlayKey, nullptr, nullptr, playFrame, true},
+    /* STATE_PAUSED */ {onPausedKey, nullptr, nullptr, stillFrame<drawPauseOverlay>, false},
+    /* STATE_LIFE_LOST */ {onLifeLostKey, nullptr, nullptr, stillFrame<drawLifeLostOverlay>, false},
+    /* STATE_LEVEL_DONE */ {onLevelDoneKey, nullptr, nullptr, stillFrame<drawLevelDoneOverlay>, false},
+    /* STATE_GAME_WON */ {onGameEndKey, nullptr, drawGameWonFrame, nullptr, false},
+    /* STATE_GAME_OVER */ {onGameEndKey, nullptr, drawGameOverFrame, nullptr, false},
+    /* STATE_ENTER_NAME */ {onEnterNameKey, pointerOnEnterName, drawEnterNameScreen, nullptr, false},
 };
 static_assert(sizeof stateRows / sizeof stateRows[0] == STATE_ENTER_NAME + 1, "a row for every state");
 

@@ -6,8 +6,8 @@
 
 struct Surface;
 
-// heartsShown, when given, receives how many hearts reached the screen, for
-// advanceAnimations().
+// heartsShown, when given, receives how many hearts reached the screen: the
+// frame of play steps those.
 int32_t drawPlayfield(Surface* atlas, int32_t* heartsShown = nullptr);
 int32_t drawPauseOverlay(Surface* atlas);
 int32_t drawLifeLostOverlay(Surface* atlas);

@@ -1,9 +1,8 @@
-// What each drawn frame moves on besides the world's own rules: the walls
-// crumbling, the open exit turning, the flames burning out, the hearts'
-// pictures. Stepping a played frame is the frame's world work (players,
-// monsters, bombs) and then advanceAnimations(); a frame that is not drawn
-// advances nothing, so the loop calls it right after drawing the playfield.
-// It needs no display: a step without one calls it the same way.
+// What each frame with the level in view moves on besides the world's own
+// rules: the walls crumbling, the open exit turning, the flames burning
+// out, the hearts' pictures. The frame of play (world/step) calls
+// advanceAnimations() once the world has been shown; a frame nobody sees
+// moves all but the hearts the same way.
 #pragma once
 #include <cstdint>
 #include "world/world.h"

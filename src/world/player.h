@@ -4,6 +4,8 @@
 
 struct Player;
 
+constexpr int32_t PLAYER_STEP = 6;
+
 // True when a player reached the open exit this frame.
 bool updatePlayers();
 bool collectItems(Player* player);

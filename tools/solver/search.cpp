@@ -126,7 +126,6 @@ struct LevelTables {
 bool freshGame(const LevelTables& tables)
 {
     bool started = runnerStart("");
-    keysLetGo();
     memcpy(spriteRectTable, tables.sprites, sizeof spriteRectTable);
     memcpy(levelTable, tables.levels, sizeof levelTable);
     levelCount = tables.count;

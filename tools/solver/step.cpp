@@ -1,12 +1,9 @@
+// The bot's frame, the loop's own given its keys, and the script of a run of them.
 #include "step.h"
 #include <string>
 #include <vector>
-#include "app/input.h"
-#include "app/play.h"
-#include "app/states.h"
+#include "app/game.h"
 #include "core/keys.h"
-#include "platform/headless/headless.h"
-#include "world/animate.h"
 #include "world/world.h"
 
 int32_t directionKey(Direction dir)
@@ -20,34 +17,19 @@ int32_t directionKey(Direction dir)
     }
 }
 
-// The direction the backend holds now: it lets go of its keys only when it
-// is reset, which a fresh game does.
-static Direction keysHeld = DIR_NONE;
-
-void keysLetGo()
-{
-    keysHeld = DIR_NONE;
-}
-
+// The frame the loop does, given its keys, and not shown: no heart steps,
+// as none is drawn.
 StepOutcome stepFrame(uint8_t input)
 {
     Direction held = heldDirection(input);
-    if (held != keysHeld) {
-        if (keysHeld != DIR_NONE)
-            headlessSetKeyHeld(directionKey(keysHeld), false);
-        if (held != DIR_NONE)
-            headlessSetKeyHeld(directionKey(held), true);
-        keysHeld = held;
-    }
-    // A pass of the loop: the held keys polled, then the messages taken,
-    // then the frame.
-    pollMovementKeys();
-    if (input & BOMB_PRESSED)
-        routeKey(keyBindings[KEY_BOMB]);
-    session.framesDone++;
-    enterState(playFrameWork());
-    // No hearts are shown, so none step: they are pictures only.
-    advanceAnimations(session.framesDone, 0);
+    FrameInput in = {};
+    in.takesKeys = true;
+    in.left = held == DIR_LEFT;
+    in.right = held == DIR_RIGHT;
+    in.up = held == DIR_UP;
+    in.down = held == DIR_DOWN;
+    in.layBomb = (input & BOMB_PRESSED) != 0;
+    runFrame(in, false);
     if (!world.playerList)
         return STEP_LIFE_LOST;
     return session.gameState == STATE_LEVEL_DONE ? STEP_LEVEL_DONE : STEP_GOES_ON;

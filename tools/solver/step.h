@@ -1,5 +1,6 @@
 // A frame of play stepped as the main loop steps it, without drawing, with
-// the input a player gives before it: the keys held, and the bomb key.
+// the input a player gives before it: the keys held, and the bomb key; and
+// the script that gives the same frames.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,8 +16,6 @@ inline Direction heldDirection(uint8_t input) { return (Direction)(input & 7); }
 enum StepOutcome { STEP_GOES_ON, STEP_LIFE_LOST, STEP_LEVEL_DONE };
 
 StepOutcome stepFrame(uint8_t input);
-// To be called when the backend has been reset (a fresh game): no key held.
-void keysLetGo();
 // The key code that holds `dir`, as the keys are bound now.
 int32_t directionKey(Direction dir);
 // The quenzar-headless script that gives the same frames from `start

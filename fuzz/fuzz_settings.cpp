@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool sameKeys = true;
         for (int32_t i = 0; i < keptTable(kind).count; i++)
             sameKeys = sameKeys && memcmp(v.value[i], back.value[i], sizeof v.value[i]) == 0;
-        fuzzCheck(merged.size() > (size_t)(1 << 16) || sameKeys, "a merged file reads back to other values");
+        // Past 64 KiB the reader stops, and a merge may bring later lines within its reach.
+        fuzzCheck(size >= (size_t)(1 << 16) || sameKeys, "a merged file reads back to other values");
     }
     return 0;
 }

@@ -123,7 +123,7 @@ struct Line {
     std::string key, value;
 };
 
-// One value taken into line i of *v; "" when it was, else why not.
+// One value of `line` taken into v; "" when it was, else why not.
 static std::string takeValue(const KeptLine& line, const std::string& value, int32_t* v)
 {
     switch (line.kind) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 #include "harness.h"
-#include "platform/playback.h"
-#include "platform/script.h"
+#include "replay/playback.h"
+#include "replay/script.h"
 
 namespace {
 

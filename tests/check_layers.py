@@ -7,12 +7,13 @@ folder: its program is built from src/).
 
 Layers, bottom to top:
   0 backend      src/platform/ (its own files, sdl/, headless/, web/)
-  1 core         src/core/
-  2 sound        src/sound/
-  3 world        src/world/
-  4 save         src/save/ (the settings, progress and score files)
-  5 drawing      src/display/ (the renderer in display/surface/ with it), src/ui/
-  6 application  src/app/
+  1 replay       src/replay/ (the input scripts, recording and playback)
+  2 core         src/core/
+  3 sound        src/sound/
+  4 world        src/world/
+  5 save         src/save/ (the settings, progress and score files)
+  6 drawing      src/display/ (the renderer in display/surface/ with it), src/ui/
+  7 application  src/app/
 A file may include headers of its own layer or of layers below it.
 quenzar-headless (tools/headless/) and the programs over it, the player bot
 (tools/solver/) and quenzar-levels (tools/levels/), stand above them all.
@@ -24,7 +25,7 @@ import os
 import re
 import sys
 
-LAYER_NAMES = ["backend", "core", "sound", "world", "save", "drawing", "application"]
+LAYER_NAMES = ["backend", "replay", "core", "sound", "world", "save", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed", "tools/png"]
 RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/")
 # A backend's own header, and the only code besides the backend that may
@@ -48,7 +49,8 @@ def layer_of(rel):
     if parts[0] != "src" or len(parts) < 3:
         return None
     top = parts[1]
-    return {"platform": 0, "core": 1, "sound": 2, "world": 3, "save": 4, "display": 5, "ui": 5, "app": 6}.get(top)
+    return {"platform": 0, "replay": 1, "core": 2, "sound": 3, "world": 4, "save": 5, "display": 6, "ui": 6,
+            "app": 7}.get(top)
 
 
 def resolve(root, rel, name):
@@ -144,6 +146,10 @@ def self_test():
           "src/sound/synth/synth.h": "", "src/sound/sound.h": "", "src/core/keys.h": ""},
          ["src/sound/synth/sounds.h:2: the synthesiser includes src/core/keys.h: it takes nothing of the game",
           "tools/mksounds/m.cpp:2: data tool includes src/sound/sound.h: sound, not core"]),
+        ("the backend reaches up to the recording of the input",
+         {"src/platform/web/w.cpp": '#include "replay/record.h"\n', "src/replay/record.h": '#include "platform/platform.h"\n',
+          "src/platform/platform.h": ""},
+         ["src/platform/web/w.cpp:1: backend includes src/replay/record.h: replay above backend"]),
         ("the backend reaches the game's renderer",
          {"src/platform/sdl/v.cpp": '#include "display/surface/surface.h"\n', "src/display/surface/surface.h": ""},
          ["src/platform/sdl/v.cpp:1: backend includes src/display/surface/surface.h: drawing above backend"]),

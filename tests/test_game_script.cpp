@@ -7,7 +7,7 @@
 #include "app/game.h"
 #include "app/input.h"
 #include "headless_fixture.h"
-#include "platform/script.h"
+#include "replay/script.h"
 #include "world/world.h"
 
 namespace {

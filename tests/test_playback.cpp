@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 #include "key_lines.h"
-#include "platform/playback.h"
+#include "replay/playback.h"
 
 namespace {
 

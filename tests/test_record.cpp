@@ -2,7 +2,7 @@
 // lost, once, never left looking whole.
 #include <gtest/gtest.h>
 #include <string>
-#include "platform/record.h"
+#include "replay/record.h"
 
 // Short or long, the failure shows at a write or only at the close; either
 // way one line says so, and the game goes on unrecorded.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
-#include "platform/script.h"
+#include "replay/script.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include "app/states.h"
 #include "core/messages.h"
 #include "display/display.h"
-#include "platform/platform.h"
 #include "display/surface/resources.h"
+#include "platform/platform.h"
+#include "replay/replay.h"
 #include "ui/hiscores.h"
 #include "ui/menulayout.h"
 #include "ui/menus.h"
@@ -121,7 +122,7 @@ void beginPass()
     int32_t south = session.gameState == STATE_PLAYING ? keyBindings[KEY_BOMB] : VK_SPACE;
     PadKeys keys = {keyBindings[KEY_UP], keyBindings[KEY_DOWN], keyBindings[KEY_LEFT], keyBindings[KEY_RIGHT],
                     south, PAUSE_KEY, VK_ESCAPE};
-    platformBeginPass(&keys);
+    replayBeginPass(keys);
 }
 
 void pollMovementKeys()
@@ -129,9 +130,9 @@ void pollMovementKeys()
     if (session.gameState != STATE_PLAYING)
         return;
     FrameInput held = {};
-    held.left = platformKeyHeld(keyBindings[KEY_LEFT]);
-    held.right = platformKeyHeld(keyBindings[KEY_RIGHT]);
-    held.up = platformKeyHeld(keyBindings[KEY_UP]);
-    held.down = platformKeyHeld(keyBindings[KEY_DOWN]);
+    held.left = replayKeyHeld(keyBindings[KEY_LEFT]);
+    held.right = replayKeyHeld(keyBindings[KEY_RIGHT]);
+    held.up = replayKeyHeld(keyBindings[KEY_UP]);
+    held.down = replayKeyHeld(keyBindings[KEY_DOWN]);
     steerPlayer(held);
 }

@@ -11,6 +11,7 @@
 #include "display/surface/surface.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
+#include "replay/replay.h"
 #include "save/kept.h"
 #include "sound/sound.h"
 #include "save/scores.h"
@@ -52,6 +53,18 @@ static bool startFailed(const char* what)
     return false;
 }
 
+// The back buffer presented; a picture handed to the backend is a frame
+// shown, to a recording too.
+static int32_t presentFrame()
+{
+    uint32_t presents = lastPresented().count;
+    int32_t result = flipScreen();
+    const PresentedFrame& shown = lastPresented();
+    if (shown.count != presents)
+        replayFrameShown(shown.pixels, shown.colours);
+    return result;
+}
+
 bool startUp()
 {
     // A pack's levels are not the game's: where it got to is not kept.
@@ -75,7 +88,7 @@ bool startUp()
     // The title shows while the sounds and the files load: nothing of it
     // depends on them, and the player sees the game start at once.
     drawTitleScreen();
-    flipScreen();
+    presentFrame();
 
     // What is missing leaves its feature absent and says so, once.
     if (!initSound()) {
@@ -98,7 +111,7 @@ bool startUp()
     startKeeping();
 
     enterState(STATE_TITLE);
-    session.lastFrameTime = platformTimeMs();
+    session.lastFrameTime = replayTimeMs();
     clearDeath();
     return true;
 }
@@ -125,7 +138,7 @@ void runFrame(const FrameInput& in, bool shown)
     // After the draw, so that the flip shows what could be drawn; again
     // when the flip itself lost them, so that the next frame draws.
     restoreSurfaces();
-    if (flipScreen() != 0)
+    if (presentFrame() != 0)
         restoreSurfaces();
 }
 
@@ -136,7 +149,7 @@ int runLoopPass()
     pollMovementKeys();
 
     // Subtracting keeps the timer right when the millisecond count wraps.
-    uint32_t now = platformTimeMs();
+    uint32_t now = replayTimeMs();
     if (now - session.lastFrameTime > currentFramePeriod()) {
         session.frameDue = true;
         session.lastFrameTime = now;
@@ -151,7 +164,7 @@ int runLoopPass()
     }
 
     if (!session.windowActive) {
-        platformWaitMessage();
+        replayWaitMessage();
         return -1;
     }
     if (session.frameDue) {
@@ -160,7 +173,7 @@ int runLoopPass()
         session.frameDue = false;
     } else {
         // Sleep until the next frame is due; a message wakes the loop early.
-        platformWaitUntil(session.lastFrameTime + currentFramePeriod() + 1);
+        replayWaitUntil(session.lastFrameTime + currentFramePeriod() + 1);
     }
     return -1;
 }

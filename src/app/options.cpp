@@ -10,9 +10,9 @@
 #include "app/options.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
-#include "platform/playback.h"
-#include "platform/record.h"
 #include "platform/sdl/sdl.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 
 static const char USAGE[] =
     "Usage: quenzar [OPTION]...\n"

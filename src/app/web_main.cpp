@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
+#include "replay/record.h"
 #include "sound/sound.h"
 #include "sound/synth/sounds.h"
 
@@ -32,7 +33,10 @@ static const char* stateJson()
 static bool start()
 {
     resetProgram();
-    return startUp();
+    if (startUp())
+        return true;
+    recordEnd();
+    return false;
 }
 
 static_assert(MADE_SOUND_COUNT == SOUND_COUNT, "the synthesiser makes every sound the game plays");
@@ -63,12 +67,18 @@ static int pass()
 {
     int status = runLoopPass();
     webShowState(status < 0 ? gameStateName(session.gameState) : "");
+    if (status >= 0)
+        recordEnd();
     return status;
 }
 
 int main()
 {
     webInit();
+    if (const char* path = webRecordPath()) {
+        recordTo(path);
+        webOnRecordingRead(recordFlush);
+    }
     // The page keeps the settings and the progress in its storage, beside the table.
     runOptions.keepSettings = true;
     makeSounds();

@@ -1,6 +1,6 @@
 #include "core/messages.h"
 #include <deque>
-#include "platform/platform.h"
+#include "replay/replay.h"
 
 // Messages taken from the window when the quit was posted, to come first.
 static std::deque<PlatformMessage> beforeQuit;
@@ -9,7 +9,7 @@ static bool quitPosted = false;
 void postQuitMessage()
 {
     PlatformMessage msg;
-    while (platformPollMessage(&msg))
+    while (replayPollMessage(&msg))
         beforeQuit.push_back(msg);
     quitPosted = true;
 }
@@ -27,7 +27,7 @@ bool nextMessage(PlatformMessage* msg, bool* quit)
         *quit = true;
         return true;
     }
-    return platformPollMessage(msg);
+    return replayPollMessage(msg);
 }
 
 void resetMessages()

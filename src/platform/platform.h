@@ -62,9 +62,8 @@ struct PadKeys {
 };
 // A pass of the main loop begins, with the keys a gamepad presses in the
 // game's present state. Called by the main loop first in every pass, before
-// it polls the held keys, reads the time or drains the messages: a backend
-// that records or plays back the game's input marks the pass here. A
-// backend without gamepads may ignore the keys.
+// it polls the held keys, reads the time or drains the messages. A backend
+// without gamepads may ignore the keys.
 void platformBeginPass(const PadKeys* padKeys);
 // Shows (true) or hides (false) the pointer over the window; shown until
 // first hidden. Called by the game's pointer whenever its count changes.

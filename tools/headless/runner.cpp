@@ -12,7 +12,7 @@
 #include "display/surface/surface.h"
 #include "platform/folders.h"
 #include "platform/headless/headless.h"
-#include "platform/script.h"
+#include "replay/script.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"

@@ -18,6 +18,12 @@ static Surface* liveScreen = nullptr;
 static std::vector<uint8_t> releasedFrame;
 
 static bool backendDisplayOpen = false;
+static PresentedFrame presented;
+
+const PresentedFrame& lastPresented()
+{
+    return presented;
+}
 
 bool openSurfaces()
 {
@@ -284,12 +290,14 @@ int32_t presentScreen(Surface* screen)
     if (screen->lost || screen->backBuffer->lost)
         return SURFACE_LOST;
     std::swap(screen->pixels, screen->backBuffer->pixels);
-    PaletteEntry grey[256];
-    const PaletteEntry* colours = screen->palette ? screen->palette->entries : grey;
-    if (!screen->palette)
+    if (screen->palette)
+        memcpy(presented.colours, screen->palette->entries, sizeof presented.colours);
+    else
         for (int i = 0; i < 256; i++)
-            grey[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
-    if (!platformPresent(screen->pixels.data(), colours)) {
+            presented.colours[i] = {(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
+    presented.pixels = screen->pixels.data();
+    presented.count++;
+    if (!platformPresent(presented.pixels, presented.colours)) {
         loseAllSurfaces();
         return SURFACE_LOST;
     }

@@ -73,6 +73,15 @@ void loseAllSurfaces();
 // Shows the back buffer's picture with the screen's palette; nonzero on
 // failure. A picture the backend could not show loses every surface.
 int32_t presentScreen(Surface* screen);
+// What the presents handed to the backend: how many pictures, and the last
+// of them with its colours (its pixels those of the screen, valid until
+// the next present or the screen's release).
+struct PresentedFrame {
+    uint32_t count = 0;
+    const uint8_t* pixels = nullptr;
+    PaletteEntry colours[256];
+};
+const PresentedFrame& lastPresented();
 
 // The palette the display shows now (set on the screen), or null.
 Palette* shownPalette();

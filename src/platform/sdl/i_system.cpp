@@ -9,8 +9,6 @@
 #include <ctime>
 #include "platform/keycodes.h"
 #include "platform/platform.h"
-#include "platform/playback.h"
-#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 SDL_Window* sdlWindow = nullptr;
@@ -24,28 +22,9 @@ void sdlUseOptions(const SdlOptions& options)
 static std::deque<PlatformMessage> queue;
 static bool destroyed = false;
 
-// Where the game's input comes from: the window's own, or a recording
-// played in its place. The rest of the backend asks this alone.
-struct InputTap {
-    void (*beginPass)();
-    // Whether a message of the window's own reaches the game.
-    bool (*takesWindowMessage)(const PlatformMessage& m);
-    // The tap's own next message, after the window's; false when none.
-    bool (*message)(PlatformMessage* m);
-    bool (*keyHeld)(int32_t vk);
-    uint32_t (*timeMs)();
-    // When a wait for the game's time dueMs is over, on the backend's clock.
-    int64_t (*dueUs)(uint32_t dueMs);
-    // Whether the game may block until the window has a message; a
-    // recording's next message comes with its next pass, never from waiting.
-    bool waitsForMessages;
-};
-static const InputTap& input();
-
 static void post(const PlatformMessage& m)
 {
-    if (input().takesWindowMessage(m))
-        queue.push_back(m);
+    queue.push_back(m);
 }
 
 static char errorText[256] = "";
@@ -327,17 +306,12 @@ bool platformPollMessage(PlatformMessage* msg)
     SDL_Event e;
     while (SDL_PollEvent(&e))
         translate(e);
-    if (!queue.empty()) {
-        *msg = queue.front();
-        queue.pop_front();
-    } else if (!input().message(msg)) {
+    if (queue.empty())
         return false;
-    }
-    // As the game takes it, so that a recording played back pauses the
-    // title with the game.
+    *msg = queue.front();
+    queue.pop_front();
     if (msg->kind == PMSG_ACTIVATE && sdlWindow)
         showPaused(msg->a == 0);
-    recordMessage(*msg);
     return true;
 }
 
@@ -368,84 +342,14 @@ void sdlNoteFrameShown()
     waitedFor = 0;
 }
 
-// ---- The window's input -------------------------------------------------------
-
-static void windowBeginPass() {}
-
-static bool windowTakes(const PlatformMessage&)
-{
-    return true;
-}
-
-static bool windowMessage(PlatformMessage*)
-{
-    return false;
-}
-
-static bool windowKeyHeld(int32_t vk);
-
-static uint32_t windowTimeMs()
-{
-    return (uint32_t)(clockUs() / 1000);
-}
-
-static int64_t windowDueUs(uint32_t dueMs)
-{
-    waitedFor = dueMs;
-    return (int64_t)dueMs * 1000;
-}
-
-// ---- A recording's input --------------------------------------------------------
-
-// When the last frame of a recording played began, on both clocks: its
-// next frame is shown as long after as the game would wait for it.
-static uint64_t playedFrameUs = 0;
-static uint32_t playedFrameMs = 0;
-
-static void recordingBeginPass()
-{
-    if (playbackPass()) {
-        playedFrameUs = clockUs();
-        playedFrameMs = playbackTimeMs();
-    }
-}
-
-// Of the window's own messages only F12 and the close are taken, so that
-// the player can still end the recording.
-static bool recordingTakes(const PlatformMessage& m)
-{
-    return m.kind == PMSG_DESTROY || (m.kind == PMSG_KEYDOWN && m.a == VK_F12);
-}
-
-static int64_t recordingDueUs(uint32_t dueMs)
-{
-    uint32_t ahead = dueMs - playedFrameMs;
-    return (int64_t)playedFrameUs + (ahead < 1000 ? (int64_t)ahead * 1000 : 0);
-}
-
-static const InputTap WINDOW_INPUT = {windowBeginPass, windowTakes, windowMessage, windowKeyHeld,
-                                      windowTimeMs, windowDueUs, true};
-static const InputTap RECORDING_INPUT = {recordingBeginPass, recordingTakes, playbackMessage, playbackKeyHeld,
-                                         playbackTimeMs, recordingDueUs, false};
-
-// Whether a recording plays is settled before the window opens.
-static const InputTap& input()
-{
-    return playingBack() ? RECORDING_INPUT : WINDOW_INPUT;
-}
-
 void platformBeginPass(const PadKeys* padKeys)
 {
     sdlSetPadKeys(*padKeys);
-    // A recording played gives its pass first, so that a second recording
-    // made of it writes the pass down.
-    input().beginPass();
-    recordPass(*padKeys);
 }
 
 void platformWaitMessage()
 {
-    if (queue.empty() && !sdlOptions.spin && input().waitsForMessages)
+    if (queue.empty() && !sdlOptions.spin)
         SDL_WaitEvent(nullptr);
 }
 
@@ -454,7 +358,8 @@ void platformWaitMessage()
 // millisecond of when it falls due. A message ends the wait at once.
 void platformWaitUntil(uint32_t dueMs)
 {
-    int64_t dueUs = input().dueUs(dueMs);
+    waitedFor = dueMs;
+    int64_t dueUs = (int64_t)dueMs * 1000;
     if (!queue.empty() || sdlOptions.spin)
         return;
     int64_t left = dueUs - (int64_t)clockUs();
@@ -477,11 +382,6 @@ static bool scancodeHeld(const Uint8* state, SDL_Keycode k)
 
 bool platformKeyHeld(int32_t vk)
 {
-    return input().keyHeld(vk);
-}
-
-static bool windowKeyHeld(int32_t vk)
-{
     if (sdlPadHeld(vk))
         return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
@@ -499,5 +399,5 @@ void platformShowPointer(bool visible)
 
 uint32_t platformTimeMs()
 {
-    return input().timeMs();
+    return (uint32_t)(clockUs() / 1000);
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include "platform/convert.h"
 #include "platform/platform.h"
-#include "platform/record.h"
 #include "platform/sdl/i_local.h"
 
 bool sdlRedrawAll = true;
@@ -145,7 +144,6 @@ static bool presentToSurface(const uint8_t* pixels, const PaletteEntry palette[2
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     sdlNoteFrameShown();
-    recordFrame(pixels, palette);
     if (texture)
         return presentWithRenderer(pixels, palette);
     if (surfaceOpen)

@@ -8,7 +8,6 @@
 #include <deque>
 #include "platform/folders.h"
 #include "platform/keycodes.h"
-#include "platform/record.h"
 #include "platform/web/w_local.h"
 #include "platform/web/web.h"
 
@@ -44,10 +43,20 @@ void webInit()
 {
     filesUseFolders(WEB_SAVE_FOLDER, {WEB_DATA_FOLDER});
     exposeToPage(RECORD_PATH);
-    // ?record on the page's address writes the game's input down, for the
-    // tests that play it again headless.
-    if (EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }))
-        recordTo(RECORD_PATH);
+}
+
+// ?record on the page's address asks for the game's input, for the tests
+// that play it again headless.
+const char* webRecordPath()
+{
+    return EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }) ? RECORD_PATH : nullptr;
+}
+
+static void (*flushRecording)() = nullptr;
+
+void webOnRecordingRead(void (*flush)())
+{
+    flushRecording = flush;
 }
 
 void webFailed(const char* why)
@@ -247,7 +256,6 @@ bool platformPollMessage(PlatformMessage* msg)
         return false;
     *msg = queue.front();
     queue.pop_front();
-    recordMessage(*msg);
     return true;
 }
 
@@ -291,7 +299,6 @@ bool platformKeyHeld(int32_t vk)
 
 void platformBeginPass(const PadKeys* padKeys)
 {
-    recordPass(*padKeys);
     webPollPads(*padKeys);
 }
 
@@ -320,7 +327,6 @@ static void end(int status)
         emscripten_clear_timeout(timer);
     timer = 0;
     emscripten_cancel_main_loop();
-    recordEnd();
     webCloseSound();
     showEnded(status);
 }
@@ -397,7 +403,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* webStateJson()
 // The input so far, as a script, for window.quenzarRecording().
 extern "C" EMSCRIPTEN_KEEPALIVE void webFlushRecording()
 {
-    recordFlush();
+    if (flushRecording)
+        flushRecording();
 }
 
 void webSetStateSource(const char* (*source)())

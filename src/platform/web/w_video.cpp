@@ -3,7 +3,6 @@
 #include <emscripten.h>
 #include <cstring>
 #include "platform/convert.h"
-#include "platform/record.h"
 #include "platform/web/w_local.h"
 
 static uint32_t rgba[PLATFORM_FRAME_WIDTH * PLATFORM_FRAME_HEIGHT];
@@ -50,7 +49,6 @@ void platformCloseDisplay()
 
 bool platformPresent(const uint8_t* pixels, const PaletteEntry palette[256])
 {
-    recordFrame(pixels, palette);
     webFramesShown++;
     if (!open)
         return true;

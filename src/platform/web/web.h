@@ -9,6 +9,13 @@
 // by the page's program.
 void webInit();
 
+// Where the page's address asks for the game's input to be written down
+// (?record), for window.quenzarRecording() to read back; null when it does
+// not. `flush` is called before each read, so that the file then holds
+// every pass so far.
+const char* webRecordPath();
+void webOnRecordingRead(void (*flush)());
+
 // Runs the game: `start` once the saved files are back from the browser's
 // storage, then `pass` from each animation callback until it returns a
 // status; the page then shows that the game has ended. Returns at once:

@@ -1,6 +1,6 @@
 // The game's input written down pass by pass, as a script quenzar-headless
-// replays to the same frames. Shared by the backends that record: each
-// calls these at the same points of the main loop's pass.
+// replays to the same frames. Called by the loop's input (replay.h) at its
+// points of the pass.
 #pragma once
 #include "platform/platform.h"
 
@@ -9,7 +9,7 @@
 // standard error: the file is not the game played.
 bool recordTo(const char* path);
 bool recording();
-// A pass begins (from platformBeginPass, before the keys are polled).
+// A pass begins, before the keys are polled.
 void recordPass(const PadKeys& keys);
 // The drain took this message.
 void recordMessage(const PlatformMessage& m);

@@ -9,8 +9,9 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "platform/record.h"
-#include "platform/script.h"
+#include "replay/record.h"
+#include "replay/replay.h"
+#include "replay/script.h"
 
 static FILE* out = nullptr;
 static std::string outPath;
@@ -95,7 +96,7 @@ void recordPass(const PadKeys& keys)
     for (int32_t vk : {keys.up, keys.down, keys.left, keys.right})
         held.emplace(vk, false);
     for (auto& [vk, was] : held) {
-        bool now = platformKeyHeld(vk);
+        bool now = replayKeyHeld(vk);
         if (now != was)
             put(formatScriptStep({now ? SCRIPT_HOLD : SCRIPT_RELEASE, vk, 0, ""}));
         was = now;

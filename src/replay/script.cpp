@@ -1,6 +1,6 @@
 // The input-script language, read and written alike by the runner, the
 // recorder and the recording reader.
-#include "platform/script.h"
+#include "replay/script.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

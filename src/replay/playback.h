@@ -1,7 +1,6 @@
 // A recording (from --record) played back in place of the real input: for
 // each pass of the main loop, the keys it held, the messages its drain took
-// and whether it did a frame. Shared by the backends that play back: each
-// calls playbackPass where it would call recordPass, and answers the game's
+// and whether it did a frame. The loop's input (replay.h) takes the game's
 // time, held keys and messages from here while playingBack().
 #pragma once
 #include <string>

@@ -1,12 +1,12 @@
-// --playback FILE: a recording read whole, then handed to the backend pass
-// by pass in place of the keyboard, the mouse and the clock.
-#include "platform/playback.h"
+// --playback FILE: a recording read whole, then handed to the loop pass by
+// pass in place of the keyboard, the mouse and the clock.
+#include "replay/playback.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "platform/script.h"
+#include "replay/script.h"
 
 // The recording is kept as bytes, each step a tag and its numbers in as
 // few bytes as they need, and a run of empty passes as one step with a

@@ -162,7 +162,7 @@ static void BM_Convert(benchmark::State& state)
 {
     runnerStart("");
     startGame(9);
-    drawPlayfield(atlasSurface);
+    drawPlayfield(world, atlasSurface);
     flipScreen();
     for (auto _ : state) {
         convertFrame(headlessFrame(), (int)state.range(0));

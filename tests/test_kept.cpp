@@ -97,7 +97,6 @@ TEST_F(Kept, EveryKeptValueSurvivesARestart)
     settings.soundOn = false;
     settings.musicOn = false;
     settings.speed = SPEED_HIGH;
-    playFramePeriodMs = SPEED_FRAME_PERIODS_MS[SPEED_HIGH];
     world.continueLevel = 29;
     runFrames(1);
     EXPECT_EQ(readText("progress"), "# Where Quenzar goes on from: the level reached last.\nlevel = 30\n");
@@ -107,7 +106,7 @@ TEST_F(Kept, EveryKeptValueSurvivesARestart)
     EXPECT_FALSE(settings.soundOn);
     EXPECT_FALSE(settings.musicOn);
     EXPECT_EQ(settings.speed, SPEED_HIGH);
-    EXPECT_EQ(playFramePeriodMs, 40);
+    EXPECT_EQ(playFramePeriodMs(), 40);
     EXPECT_EQ(world.continueLevel, 29);
     std::string text = readText(file);
     for (const char* line : {"up = W\n", "down = S\n", "left = UP\n", "right = 7\n", "bomb = B\n", "sound = off\n",

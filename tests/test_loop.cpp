@@ -22,27 +22,27 @@ static bool passAt(uint32_t ms)
 
 struct PeriodCase {
     int32_t state;
-    int32_t playPeriod;
+    int32_t speed;
     uint32_t period;
 };
 
 TEST(FrameTimer, FrameDueOnlyAfterMoreThanThePeriod)
 {
     const PeriodCase cases[] = {
-        {STATE_TITLE, 60, 90},
-        {STATE_MAIN_MENU, 40, 90},
-        {STATE_PAUSED, 40, 90},
-        {STATE_LIFE_LOST, 50, 90},
-        {STATE_PLAYING, 60, 60},
-        {STATE_PLAYING, 50, 50},
-        {STATE_PLAYING, 40, 40},
+        {STATE_TITLE, SPEED_LOW, 90},
+        {STATE_MAIN_MENU, SPEED_HIGH, 90},
+        {STATE_PAUSED, SPEED_HIGH, 90},
+        {STATE_LIFE_LOST, SPEED_MEDIUM, 90},
+        {STATE_PLAYING, SPEED_LOW, 60},
+        {STATE_PLAYING, SPEED_MEDIUM, 50},
+        {STATE_PLAYING, SPEED_HIGH, 40},
     };
     for (const PeriodCase& c : cases) {
         startFresh();
         runFrames(1);  // the activation is taken; the clock stands at the last frame
         setUpLevel(0);
         session.gameState = c.state;
-        playFramePeriodMs = c.playPeriod;
+        settings.speed = c.speed;
         uint32_t last = session.lastFrameTime;
         EXPECT_FALSE(passAt(last + c.period)) << "state " << c.state << " at exactly the period";
         EXPECT_TRUE(passAt(last + c.period + 1)) << "state " << c.state << " one past the period";

@@ -178,7 +178,7 @@ TEST(MainMenu, ReopensOnTheItemLastSelected)
     EXPECT_EQ(menu.mainSel, 3);
     EXPECT_EQ(menu.optionsSel, 3) << "the options reopen on Return";
     EXPECT_STREQ(optionText[2], "Medium");
-    EXPECT_EQ(playFramePeriodMs, 50);
+    EXPECT_EQ(playFramePeriodMs(), 50);
 }
 
 TEST(StartMenu, BothItemsStartAWholeNewGame)
@@ -227,7 +227,7 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
     menu.mainSel = 3;
     routeKey(VK_SPACE);
     EXPECT_STREQ(optionText[2], "Low");
-    EXPECT_EQ(playFramePeriodMs, 60);
+    EXPECT_EQ(playFramePeriodMs(), 60);
     menu.optionsSel = 2;
     struct Step {
         int32_t speed;
@@ -240,7 +240,7 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
         routeKey(VK_SPACE);
         EXPECT_EQ(settings.speed, s.speed);
         EXPECT_STREQ(optionText[2], s.text);
-        EXPECT_EQ(playFramePeriodMs, s.period);
+        EXPECT_EQ(playFramePeriodMs(), s.period);
     }
 }
 

@@ -34,7 +34,7 @@ static void emptyField()
 static int32_t drawnFrame()
 {
     int32_t hearts = 0;
-    int32_t status = drawPlayfield(atlasSurface, &hearts);
+    int32_t status = drawPlayfield(world, atlasSurface, &hearts);
     advanceAnimations(session.framesDone, hearts);
     return status;
 }
@@ -614,11 +614,11 @@ TEST(Drawing, WritesNothingOfTheWorld)
         Map mapBefore;
         memcpy(mapBefore, world.map, sizeof world.map);
         std::vector<Flame> flamesBefore = flameRecords();
-        drawPlayfield(atlasSurface);
+        drawPlayfield(world, atlasSurface);
         drawPauseOverlay(atlasSurface);
         drawLifeLostOverlay(atlasSurface);
         drawLevelDoneOverlay(atlasSurface);
-        drawPlayfield(atlasSurface);
+        drawPlayfield(world, atlasSurface);
         drawGameOverScreen(atlasSurface);
         drawGameWonScreen(atlasSurface);
         EXPECT_EQ(runnerDumpJson(), before) << (lost ? "lost surface" : "whole surface");
@@ -635,7 +635,7 @@ TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
     livelyField();
     session.framesDone = 9;
     int32_t hearts = -1;
-    drawPlayfield(atlasSurface, &hearts);
+    drawPlayfield(world, atlasSurface, &hearts);
     advanceAnimations(session.framesDone, hearts);
     std::string drawn = runnerDumpJson();
     EXPECT_EQ(world.map[2][2], 7);

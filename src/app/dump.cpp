@@ -144,7 +144,7 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
 #define DUMP_WORLD_VALUE(type, name, start) j.value(#name, world.name);
     WORLD_VALUES(DUMP_WORLD_VALUE)
 #undef DUMP_WORLD_VALUE
-    j.field("playFramePeriodMs", playFramePeriodMs);
+    j.field("playFramePeriodMs", playFramePeriodMs());
     j.fieldBool("windowActive", session.windowActive);
 
     j.key("map");

@@ -42,7 +42,7 @@ void resetProgram()
 uint32_t currentFramePeriod()
 {
     const StateRow* row = stateRow(session.gameState);
-    return row && row->playSpeed ? (uint32_t)playFramePeriodMs : MENU_FRAME_PERIOD_MS;
+    return row && row->playSpeed ? (uint32_t)playFramePeriodMs() : MENU_FRAME_PERIOD_MS;
 }
 
 // One line on standard error for a start that failed: what, and why.

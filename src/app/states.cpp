@@ -70,7 +70,7 @@ static void drawGameOverFrame()
 static int32_t showPlayfield()
 {
     int32_t hearts = 0;
-    drawPlayfield(atlasSurface, &hearts);
+    drawPlayfield(world, atlasSurface, &hearts);
     return hearts;
 }
 
@@ -79,7 +79,7 @@ template <int32_t (*overlay)(Surface*)>
 static int32_t showUnder()
 {
     int32_t hearts = 0;
-    if (drawPlayfield(atlasSurface, &hearts) == 0)
+    if (drawPlayfield(world, atlasSurface, &hearts) == 0)
         overlay(atlasSurface);
     return hearts;
 }

@@ -1,6 +1,10 @@
+// The level rules checked: floor walks, the first bomb's escape, what the
+// smallest bombs open.
 #include "core/levelrules.h"
 #include <cstdlib>
 #include <cstring>
+#include "core/atlas.h"
+#include "core/levels.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ void floorDistances(const int32_t grid[MAP_ROWS][MAP_COLUMNS], int c, int r, boo
             if (!inside(nx, ny) || dist[ny][nx] >= 0)
                 continue;
             int32_t t = grid[ny][nx];
-            if (t == 0 || (wallsToo && t == 2)) {
+            if (t == SPRITE_FLOOR || (wallsToo && t == SPRITE_BREAKABLE_WALL)) {
                 dist[ny][nx] = dist[y][x] + 1;
                 queue[tail][0] = nx;
                 queue[tail][1] = ny;
@@ -79,15 +83,15 @@ void clearWithSmallBombs(const SourceLevel& level, int pc, int pr, bool open[MAP
                 bool breaksWall = false;
                 for (int d = 0; d < 4; d++) {
                     int nx = x + dc[d], ny = y + dr[d];
-                    if (inside(nx, ny) && grid[ny][nx] == 2)
+                    if (inside(nx, ny) && grid[ny][nx] == SPRITE_BREAKABLE_WALL)
                         breaksWall = true;
                 }
                 if (!breaksWall || !canEscapeBomb(grid, x, y))
                     continue;
                 for (int d = 0; d < 4; d++) {
                     int nx = x + dc[d], ny = y + dr[d];
-                    if (inside(nx, ny) && grid[ny][nx] == 2)
-                        grid[ny][nx] = 0;
+                    if (inside(nx, ny) && grid[ny][nx] == SPRITE_BREAKABLE_WALL)
+                        grid[ny][nx] = SPRITE_FLOOR;
                 }
                 changed = true;
             }
@@ -102,13 +106,13 @@ void clearWithSmallBombs(const SourceLevel& level, int pc, int pr, bool open[MAP
 const char* kindName(int32_t kind)
 {
     switch (kind) {
-    case 1: return "a player";
-    case 2: return "a monster";
-    case 3: return "a blast power";
-    case 4: return "an extra bomb";
-    case 5: return "a shield";
-    case 6: return "an exit";
-    case 7: return "an extra life";
+    case OBJ_PLAYER: return "a player";
+    case OBJ_MONSTER: return "a monster";
+    case OBJ_BLAST_POWER: return "a blast power";
+    case OBJ_EXTRA_BOMB: return "an extra bomb";
+    case OBJ_SHIELD: return "a shield";
+    case OBJ_EXIT: return "an exit";
+    case OBJ_EXTRA_LIFE: return "an extra life";
     }
     return "an object";
 }
@@ -125,19 +129,20 @@ void checkLevel(const SourceLevel& level, std::vector<LevelFault>* faults)
     int players = 0, monsters = 0, exits = 0;
     int pc = -1, pr = -1;
     for (const SourceObject& o : level.objects) {
-        if (o.kind == 1 && ++players == 1) {
+        if (o.kind == OBJ_PLAYER && ++players == 1) {
             pc = o.column;
             pr = o.row;
         }
-        if (o.kind == 1 && players == 2)
+        if (o.kind == OBJ_PLAYER && players == 2)
             atCell(o, "has a second player start");
-        if (o.kind == 2)
+        if (o.kind == OBJ_MONSTER)
             monsters++;
-        if (o.kind == 6 && ++exits == 2)
+        if (o.kind == OBJ_EXIT && ++exits == 2)
             atCell(o, "has a second exit");
     }
-    if ((int)level.objects.size() > MAX_OBJECTS)
-        atLevel("has " + std::to_string(level.objects.size()) + " objects; at most 100 fit");
+    if ((int)level.objects.size() > MAX_LEVEL_OBJECTS)
+        atLevel("has " + std::to_string(level.objects.size()) + " objects; at most "
+                + std::to_string(MAX_LEVEL_OBJECTS) + " fit");
     if (players == 0)
         atLevel("has no player start 'P'");
     if (monsters < 1)
@@ -153,26 +158,26 @@ void checkLevel(const SourceLevel& level, std::vector<LevelFault>* faults)
                            + std::to_string(ESCAPE_STEPS) + " floor cells");
 
     for (const SourceObject& o : level.objects)
-        if (o.kind == 2 && abs(o.column - pc) + abs(o.row - pr) <= MONSTER_CLEARANCE)
+        if (o.kind == OBJ_MONSTER && abs(o.column - pc) + abs(o.row - pr) <= MONSTER_CLEARANCE)
             atCell(o, "has a monster that starts within " + std::to_string(MONSTER_CLEARANCE)
                           + " cells of the player");
 
     int walk[MAP_ROWS][MAP_COLUMNS];
     floorDistances(level.grid, pc, pr, false, walk);
     for (const SourceObject& o : level.objects)
-        if (o.kind == 2 && walk[o.row][o.column] >= 0 && walk[o.row][o.column] < MONSTER_WALK_CLEARANCE)
+        if (o.kind == OBJ_MONSTER && walk[o.row][o.column] >= 0 && walk[o.row][o.column] < MONSTER_WALK_CLEARANCE)
             atCell(o, "has a monster that can walk to the player in " + std::to_string(walk[o.row][o.column])
                           + " cells, before his shield runs out");
 
     // A monster boxed in on all four sides stands still until the player
     // digs it out; every monster gets at least one cell to pace.
     for (const SourceObject& o : level.objects) {
-        if (o.kind != 2)
+        if (o.kind != OBJ_MONSTER)
             continue;
         bool free = false;
         for (int d = 0; d < 4; d++) {
             int nx = o.column + dc[d], ny = o.row + dr[d];
-            if (inside(nx, ny) && level.grid[ny][nx] == 0)
+            if (inside(nx, ny) && level.grid[ny][nx] == SPRITE_FLOOR)
                 free = true;
         }
         if (!free)
@@ -184,7 +189,7 @@ void checkLevel(const SourceLevel& level, std::vector<LevelFault>* faults)
     bool open[MAP_ROWS][MAP_COLUMNS];
     clearWithSmallBombs(level, pc, pr, open);
     for (const SourceObject& o : level.objects) {
-        if (o.kind == 1)
+        if (o.kind == OBJ_PLAYER)
             continue;
         if (reach[o.row][o.column] < 0)
             atCell(o, std::string("has ") + kindName(o.kind) + " cut off from the player by solid walls");

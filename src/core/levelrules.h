@@ -13,7 +13,6 @@ constexpr int MONSTER_CLEARANCE = 3;
 // A new player's shield lasts 50 frames, in which a monster walks 250 px:
 // no monster may have a floor walk to the start this short.
 constexpr int MONSTER_WALK_CLEARANCE = 7;
-constexpr int MAX_OBJECTS = 100;
 
 // Adds one fault per broken rule; none means the level may be played.
 void checkLevel(const SourceLevel& level, std::vector<LevelFault>* faults);

@@ -2,12 +2,10 @@
 #include "core/settings.h"
 
 Settings settings = START_SETTINGS;
-int32_t playFramePeriodMs = SPEED_FRAME_PERIODS_MS[START_SETTINGS.speed];
 
 void resetSettings()
 {
     settings = START_SETTINGS;
-    playFramePeriodMs = SPEED_FRAME_PERIODS_MS[START_SETTINGS.speed];
 }
 
 int32_t settingValue(const SettingRow& row)
@@ -16,7 +14,7 @@ int32_t settingValue(const SettingRow& row)
     return v >= 0 && v < row.count ? v : 0;
 }
 
-void speedTaken()
+int32_t playFramePeriodMs()
 {
-    playFramePeriodMs = SPEED_FRAME_PERIODS_MS[settings.speed >= 0 && settings.speed < SPEED_COUNT ? settings.speed : SPEED_LOW];
+    return SPEED_FRAME_PERIODS_MS[settings.speed >= 0 && settings.speed < SPEED_COUNT ? settings.speed : SPEED_LOW];
 }

@@ -64,11 +64,11 @@ constexpr int32_t OPTIONS_LINES = countOptionsLines();
 constexpr int32_t SPEED_FRAME_PERIODS_MS[SPEED_COUNT] = {60, 50, 40};
 
 extern Settings settings;
-extern int32_t playFramePeriodMs;  // by the speed chosen last in the options
 
-// The settings and the play period back to their start values.
+// The settings back to their start values.
 void resetSettings();
 // The value a setting holds as one of its own, the first for any other.
 int32_t settingValue(const SettingRow& row);
-// The play period put in step with the speed, after the speed was set.
-void speedTaken();
+// Milliseconds per frame of play at the speed in force; a speed that is
+// none of the speeds plays as the low one.
+int32_t playFramePeriodMs();

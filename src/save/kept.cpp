@@ -99,7 +99,6 @@ void loadKept(bool keep, bool keepProgress)
         readFile(kind, &v);
         putInForce(kind, v);
     }
-    speedTaken();
     PlatformWindowKeep w = {keptWindow.fullscreen != 0, keptWindow.size[0], keptWindow.size[1]};
     platformUseKeptWindow(&w);
 }

@@ -135,7 +135,6 @@ int32_t onOptionsKey(int32_t key)
         settings.*row.value = (settingValue(row) + 1) % row.count;
         showSetting(row);
     }
-    speedTaken();
     return STATE_UNCHANGED;
 }
 

@@ -25,9 +25,9 @@ static void drawBorder(Surface* atlas)
     }
 }
 
-static void drawCell(Surface* atlas, int32_t col, int32_t row)
+static void drawCell(const World& w, Surface* atlas, int32_t col, int32_t row)
 {
-    int32_t code = cellShown(world.map[row][col]);
+    int32_t code = cellShown(w.map[row][col]);
     int32_t x = columnX(col), y = rowY(row);
     if (code != TILE_FLOOR)
         drawSprite(atlas, TILE_FLOOR, x, y);
@@ -36,16 +36,16 @@ static void drawCell(Surface* atlas, int32_t col, int32_t row)
 
 // The items show as the frame leaves them: an item under a wall that
 // crumbles to floor this frame is seen, and the open exit in its next picture.
-static void drawItems(Surface* atlas)
+static void drawItems(const World& w, Surface* atlas)
 {
-    for (const Item* item = world.itemList; item; item = item->next)
-        if (!itemHiddenAfterFrame(*item))
-            drawSprite(atlas, itemKindAfterFrame(*item), item->x, item->y);
+    for (const Item* item = w.itemList; item; item = item->next)
+        if (!itemHiddenAfterFrame(w, *item))
+            drawSprite(atlas, itemKindAfterFrame(w, *item), item->x, item->y);
 }
 
-static void drawBombs(Surface* atlas)
+static void drawBombs(const World& w, Surface* atlas)
 {
-    for (const Bomb* b = world.bombList; b; b = b->next)
+    for (const Bomb* b = w.bombList; b; b = b->next)
         drawSprite(atlas, b->sprite, b->x, b->y);
 }
 
@@ -60,24 +60,24 @@ static bool shieldBlinkedOff(int32_t shield)
     }
 }
 
-static void drawPlayers(Surface* atlas)
+static void drawPlayers(const World& w, Surface* atlas)
 {
-    for (const Player* p = world.playerList; p; p = p->next) {
+    for (const Player* p = w.playerList; p; p = p->next) {
         drawSprite(atlas, p->sprite, p->x, p->y);
         if (p->shield > 0 && !shieldBlinkedOff(p->shield))
             drawSprite(atlas, SPRITE_SHIELD, p->x, p->y);
     }
 }
 
-static void drawMonsters(Surface* atlas)
+static void drawMonsters(const World& w, Surface* atlas)
 {
-    for (const Monster* m = world.monsterList; m; m = m->next)
+    for (const Monster* m = w.monsterList; m; m = m->next)
         drawSprite(atlas, m->sprite, m->x, m->y);
 }
 
-static void drawFlames(Surface* atlas)
+static void drawFlames(const World& w, Surface* atlas)
 {
-    for (const Flame* f = world.flameList; f; f = f->next)
+    for (const Flame* f = w.flameList; f; f = f->next)
         drawSprite(atlas, f->sprite, f->x, f->y);
 }
 
@@ -103,56 +103,56 @@ static int32_t drawNumber(Surface* atlas, int32_t value, int32_t x, int32_t y)
 // heart borrows the phase of heart i % 4; those lie wholly past the right
 // edge (x >= 650), so their blit fails and ends the row like any failed
 // heart. Returns the hearts shown.
-static int32_t drawHearts(Surface* atlas, int32_t count)
+static int32_t drawHearts(const World& w, Surface* atlas, int32_t count)
 {
     for (int32_t i = 0; i < count; i++)
-        if (drawSprite(atlas, SPRITE_HEART + world.heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
+        if (drawSprite(atlas, SPRITE_HEART + w.heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
             return i;
     return count < 0 ? 0 : count;
 }
 
-static int32_t drawStatusBar(Surface* atlas, int32_t* heartsShown)
+static int32_t drawStatusBar(const World& w, Surface* atlas, int32_t* heartsShown)
 {
     if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    if (drawNumber(atlas, (int32_t)((uint32_t)world.levelIndex + 1u), 100, 2) != 0)
+    if (drawNumber(atlas, (int32_t)((uint32_t)w.levelIndex + 1u), 100, 2) != 0)
         return SURFACE_LOST;
     if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    *heartsShown = drawHearts(atlas, world.lives);
+    *heartsShown = drawHearts(w, atlas, w.lives);
     if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
     // The score is shown as the signed number its bits make.
-    if (drawNumber(atlas, (int32_t)world.score, 360, 2) != 0)
+    if (drawNumber(atlas, (int32_t)w.score, 360, 2) != 0)
         return SURFACE_LOST;
     if (blitRect(30, 459, atlas, BOMBS_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    int64_t spare = (int64_t)world.bombCapacity - world.bombsOnMap;
+    int64_t spare = (int64_t)w.bombCapacity - w.bombsOnMap;
     for (int64_t i = 0; i < spare; i++)
         if (blitRect((int32_t)(110 + 15 * i), 463, atlas, BOMB_ICON, KEYED_BLIT) != 0)
             return SURFACE_LOST;
     if (blitRect(370, 459, atlas, BLAST_POWER_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    for (int32_t i = 0; i < world.blastPower; i++)
+    for (int32_t i = 0; i < w.blastPower; i++)
         if (blitRect(510 + 6 * i, 465, atlas, POWER_BAR, KEYED_BLIT) != 0)
             return SURFACE_LOST;
     return 0;
 }
 
-int32_t drawPlayfield(Surface* atlas, int32_t* heartsShown)
+int32_t drawPlayfield(const World& w, Surface* atlas, int32_t* heartsShown)
 {
     clearBackBuffer();
     drawBorder(atlas);
     for (int32_t row = 0; row < MAP_ROWS; row++)
         for (int32_t col = 0; col < MAP_COLUMNS; col++)
-            drawCell(atlas, col, row);
-    drawItems(atlas);
-    drawBombs(atlas);
-    drawPlayers(atlas);
-    drawMonsters(atlas);
-    drawFlames(atlas);
+            drawCell(w, atlas, col, row);
+    drawItems(w, atlas);
+    drawBombs(w, atlas);
+    drawPlayers(w, atlas);
+    drawMonsters(w, atlas);
+    drawFlames(w, atlas);
     int32_t hearts = 0;
-    int32_t status = drawStatusBar(atlas, &hearts);
+    int32_t status = drawStatusBar(w, atlas, &hearts);
     if (heartsShown)
         *heartsShown = hearts;
     return status;

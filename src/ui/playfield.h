@@ -5,10 +5,11 @@
 #include <cstdint>
 
 struct Surface;
+struct World;
 
 // heartsShown, when given, receives how many hearts reached the screen: the
 // frame of play steps those.
-int32_t drawPlayfield(Surface* atlas, int32_t* heartsShown = nullptr);
+int32_t drawPlayfield(const World& w, Surface* atlas, int32_t* heartsShown = nullptr);
 int32_t drawPauseOverlay(Surface* atlas);
 int32_t drawLifeLostOverlay(Surface* atlas);
 int32_t drawLevelDoneOverlay(Surface* atlas);

@@ -28,20 +28,20 @@ int32_t cellAfterFrame(int32_t code)
 // Deliberate: a record whose box does not start inside the grid (a death
 // mark left at a pixel position, a bad level file) has no cell to hide
 // under and is drawn where it is.
-bool itemHiddenAfterFrame(const Item& item)
+bool itemHiddenAfterFrame(const World& w, const Item& item)
 {
     uint32_t col = ((uint32_t)item.x - FIELD_LEFT) / TILE_SIZE;
     uint32_t row = ((uint32_t)item.y - FIELD_TOP) / TILE_SIZE;
     if (col >= (uint32_t)MAP_COLUMNS || row >= (uint32_t)MAP_ROWS)
         return false;
-    return cellAfterFrame(world.map[row][col]) != TILE_FLOOR;
+    return cellAfterFrame(w.map[row][col]) != TILE_FLOOR;
 }
 
 // The open exit turns through three pictures. Deliberate: the still exit
 // does not.
-int32_t itemKindAfterFrame(const Item& item)
+int32_t itemKindAfterFrame(const World& w, const Item& item)
 {
-    if (world.monsterList)
+    if (w.monsterList)
         return item.kind;
     switch (item.kind) {
     case ITEM_EXIT: return ITEM_EXIT_OPEN_1;
@@ -79,8 +79,8 @@ void advanceAnimations(uint32_t frame, int32_t heartsShown)
     // An item hidden this frame keeps its picture, so the items turn before
     // the cells they lie under change.
     for (Item* item = world.itemList; item; item = item->next)
-        if (!itemHiddenAfterFrame(*item))
-            item->kind = itemKindAfterFrame(*item);
+        if (!itemHiddenAfterFrame(world, *item))
+            item->kind = itemKindAfterFrame(world, *item);
     if (anyCellSteps())
         for (int32_t row = 0; row < MAP_ROWS; row++)
             for (int32_t col = 0; col < MAP_COLUMNS; col++)

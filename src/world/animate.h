@@ -13,9 +13,9 @@ int32_t cellShown(int32_t code);
 int32_t cellAfterFrame(int32_t code);
 // Whether an item is hidden by its cell's wall once the frame has stepped
 // the cells; the drawing already shows the items that way.
-bool itemHiddenAfterFrame(const Item& item);
+bool itemHiddenAfterFrame(const World& w, const Item& item);
 // The item's kind once the frame has turned the open exit.
-int32_t itemKindAfterFrame(const Item& item);
+int32_t itemKindAfterFrame(const World& w, const Item& item);
 
 // frame: the frame's number, kept with the flames it burnt out.
 // heartsShown: how many hearts of the status line reached the screen

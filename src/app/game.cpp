@@ -1,3 +1,4 @@
+// Start-up, the passes of the main loop and the frame each runs, shutdown.
 #include "app/game.h"
 #include <cstdio>
 #include "app/input.h"

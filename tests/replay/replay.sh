@@ -66,8 +66,8 @@ for script in "$here"/*.txt; do
         cp "$got" "$want"
         echo "replay: recorded $name"
     elif ! cmp -s "$got" "$want"; then
-        echo "replay: $name differs from its expected file:" >&2
-        diff "$want" "$got" | head -20 >&2
+        # The first thing that differs, got != expected.
+        echo "replay: $name differs from its expected file: $(python3 "$here/first_difference.py" "$want" "$got")" >&2
         failed=1
     else
         echo "replay: $name ok"

@@ -50,6 +50,7 @@ bool readPlainly(const std::string& text, std::vector<Pass>* passes)
         case SCRIPT_KEY: pass.messages.push_back({PMSG_KEYDOWN, a, 0}); break;
         case SCRIPT_MOUSE: pass.messages.push_back({PMSG_MOUSEMOVE, a, b}); break;
         case SCRIPT_CLICK: pass.messages.push_back({PMSG_CLICK, a, b}); break;
+        case SCRIPT_TAP: pass.messages.push_back({PMSG_TAP, a, b}); break;
         case SCRIPT_ACTIVATE: pass.messages.push_back({PMSG_ACTIVATE, a != 0, 0}); break;
         case SCRIPT_CLOSE: pass.messages.push_back({PMSG_DESTROY, 0, 0}); break;
         case SCRIPT_PASS:

@@ -18,6 +18,7 @@
 #include "app/input.h"
 #include "core/pointer.h"
 #include "headless_fixture.h"
+#include "scratch_folder.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
 #include "ui/nameentry.h"
@@ -26,26 +27,12 @@
 typedef std::vector<uint8_t> Bytes;
 
 // Every test runs a fresh game in a directory of its own.
-class Hiscores : public testing::Test {
+class Hiscores : public InScratchFolder {
 protected:
-    std::string oldDir, dir;
-
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir = cwd;
-        char tmpl[] = "/tmp/quenzar-hiscores-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        InScratchFolder::SetUp();
         startFresh();
-    }
-    void TearDown() override
-    {
-        (void)!chdir(oldDir.c_str());
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

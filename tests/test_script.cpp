@@ -32,6 +32,8 @@ TEST(Script, LinesAndTheStepsTheyAre)
         {"frames 9223372036854775807", true, SCRIPT_FRAMES, INT64_MAX, 0, ""},
         {"\tkey\t32 # space", true, SCRIPT_KEY, 32, 0, ""},
         {"click -2147483648 2147483647", true, SCRIPT_CLICK, INT32_MIN, INT32_MAX, ""},
+        {"tap 0 479", true, SCRIPT_TAP, 0, 479, ""},
+        {"tap 3", false, SCRIPT_TAP, 0, 0, ""},
         {"shot a.png#b.png", true, SCRIPT_SHOT, 0, 0, "a.png"},
         {"close\r", true, SCRIPT_CLOSE, 0, 0, ""},
         // One field too many is as wrong as one too few.
@@ -67,7 +69,7 @@ TEST(Script, EveryStepFormatsToALineThatParsesBack)
         {SCRIPT_RELEASE, INT32_MAX, 0, ""}, {SCRIPT_MOUSE, 639, 479, ""}, {SCRIPT_CLICK, 0, -1, ""},
         {SCRIPT_ACTIVATE, 1, 0, ""},        {SCRIPT_CLOSE, 0, 0, ""},     {SCRIPT_SHOT, 0, 0, "s.png"},
         {SCRIPT_DUMP, 0, 0, "d.json"},      {SCRIPT_START, 49, 0, ""},    {SCRIPT_LOSE, 0, 0, ""},
-        {SCRIPT_PASS, 0, 0, ""},            {SCRIPT_FRAME, 0, 0, ""},
+        {SCRIPT_PASS, 0, 0, ""},            {SCRIPT_FRAME, 0, 0, ""},     {SCRIPT_TAP, 320, 240, ""},
     };
     for (const ScriptStep& s : steps) {
         std::string line = formatScriptStep(s);

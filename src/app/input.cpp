@@ -38,6 +38,9 @@ void windowProc(const PlatformMessage& msg)
     case PMSG_CLICK:
         routeMouse((uint16_t)msg.a, (uint16_t)msg.b, true);
         break;
+    case PMSG_TAP:
+        routeTap((uint16_t)msg.a, (uint16_t)msg.b);
+        break;
     default: break;
     }
 }
@@ -113,6 +116,15 @@ void routeMouse(uint16_t x, uint16_t y, bool click)
     const StateRow* row = stateRow(session.gameState);
     if (row && row->onPointer)
         row->onPointer(x, y, click);
+}
+
+void routeTap(uint16_t x, uint16_t y)
+{
+    const StateRow* row = stateRow(session.gameState);
+    if (row && row->onTap)
+        row->onTap(x, y);
+    else
+        routeMouse(x, y, true);
 }
 
 // In play the south button lays a bomb with the bound key; everywhere

@@ -13,6 +13,8 @@ bool createMainWindow();
 void windowProc(const PlatformMessage& msg);
 void routeKey(int32_t key);
 void routeMouse(uint16_t x, uint16_t y, bool click);
+// A finger's tap: the screen's own answer to it, else a click there.
+void routeTap(uint16_t x, uint16_t y);
 // What the pointer does on the screens that take it: hovering selects, a
 // click acts as Space.
 void pointerOnTitle(uint16_t x, uint16_t y, bool click);

@@ -1,6 +1,7 @@
 #include "app/states.h"
 #include "app/input.h"
 #include "app/play.h"
+#include "app/touch.h"
 #include "core/keys.h"
 #include "core/messages.h"
 #include "core/pointer.h"
@@ -103,19 +104,19 @@ static void stillFrame(const FrameInput&, bool shown)
 
 // In the order of GameState.
 static const StateRow stateRows[] = {
-    /* STATE_TITLE */ {onTitleKey, pointerOnTitle, drawTitleScreen, nullptr, false},
-    /* STATE_MAIN_MENU */ {onMainMenuKey, pointerOnMainMenu, drawPanelFrame<PANEL_MAIN_MENU>, nullptr, false},
-    /* STATE_START_MENU */ {onStartMenuKey, nullptr, drawPanelFrame<PANEL_START_MENU>, nullptr, false},
-    /* STATE_REDEFINE_KEYS */ {onRedefineKeysKey, pointerOnRedefineKeys, drawPanelFrame<PANEL_REDEFINE_KEYS>, nullptr, false},
-    /* STATE_OPTIONS */ {onOptionsKey, pointerOnOptions, drawPanelFrame<PANEL_OPTIONS>, nullptr, false},
-    /* STATE_HISCORES */ {onHiscoresKey, pointerOnHiscores, drawHiscoresScreen, nullptr, false},
-    /* STATE_PLAYING */ {onPlayKey, nullptr, nullptr, playFrame, true},
-    /* STATE_PAUSED */ {onPausedKey, nullptr, nullptr, stillFrame<drawPauseOverlay>, false},
-    /* STATE_LIFE_LOST */ {onLifeLostKey, nullptr, nullptr, stillFrame<drawLifeLostOverlay>, false},
-    /* STATE_LEVEL_DONE */ {onLevelDoneKey, nullptr, nullptr, stillFrame<drawLevelDoneOverlay>, false},
-    /* STATE_GAME_WON */ {onGameEndKey, nullptr, drawGameWonFrame, nullptr, false},
-    /* STATE_GAME_OVER */ {onGameEndKey, nullptr, drawGameOverFrame, nullptr, false},
-    /* STATE_ENTER_NAME */ {onEnterNameKey, pointerOnEnterName, drawEnterNameScreen, nullptr, false},
+    /* STATE_TITLE */ {onTitleKey, pointerOnTitle, nullptr, drawTitleScreen, nullptr, false},
+    /* STATE_MAIN_MENU */ {onMainMenuKey, pointerOnMainMenu, nullptr, drawPanelFrame<PANEL_MAIN_MENU>, nullptr, false},
+    /* STATE_START_MENU */ {onStartMenuKey, nullptr, tapOnStartMenu, drawPanelFrame<PANEL_START_MENU>, nullptr, false},
+    /* STATE_REDEFINE_KEYS */ {onRedefineKeysKey, pointerOnRedefineKeys, tapOnRedefineKeys, drawPanelFrame<PANEL_REDEFINE_KEYS>, nullptr, false},
+    /* STATE_OPTIONS */ {onOptionsKey, pointerOnOptions, nullptr, drawPanelFrame<PANEL_OPTIONS>, nullptr, false},
+    /* STATE_HISCORES */ {onHiscoresKey, pointerOnHiscores, nullptr, drawHiscoresScreen, nullptr, false},
+    /* STATE_PLAYING */ {onPlayKey, nullptr, nullptr, nullptr, playFrame, true},
+    /* STATE_PAUSED */ {onPausedKey, nullptr, tapToGoOn, nullptr, stillFrame<drawPauseOverlay>, false},
+    /* STATE_LIFE_LOST */ {onLifeLostKey, nullptr, tapToGoOn, nullptr, stillFrame<drawLifeLostOverlay>, false},
+    /* STATE_LEVEL_DONE */ {onLevelDoneKey, nullptr, tapToGoOn, nullptr, stillFrame<drawLevelDoneOverlay>, false},
+    /* STATE_GAME_WON */ {onGameEndKey, nullptr, tapToGoOn, drawGameWonFrame, nullptr, false},
+    /* STATE_GAME_OVER */ {onGameEndKey, nullptr, tapToGoOn, drawGameOverFrame, nullptr, false},
+    /* STATE_ENTER_NAME */ {onEnterNameKey, pointerOnEnterName, tapOnEnterName, drawEnterNameScreen, nullptr, false},
 };
 static_assert(sizeof stateRows / sizeof stateRows[0] == STATE_ENTER_NAME + 1, "a row for every state");
 

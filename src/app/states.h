@@ -11,6 +11,7 @@
 struct StateRow {
     int32_t (*onKey)(int32_t key);
     void (*onPointer)(uint16_t x, uint16_t y, bool click);  // none: the pointer does nothing
+    void (*onTap)(uint16_t x, uint16_t y);                  // none: a tap is a click
     void (*drawFrame)();  // the state's screen; none where the level is in view
     // Where the level is in view: the world's frame, drawn when shown.
     void (*stepFrame)(const FrameInput& in, bool shown);

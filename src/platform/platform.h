@@ -28,6 +28,7 @@ enum PlatformMessageKind {
     PMSG_KEYDOWN,      // a: virtual-key code; auto-repeats arrive as further presses
     PMSG_MOUSEMOVE,    // a, b: pointer position in game pixels, 0..639, 0..479
     PMSG_CLICK,        // the main button pressed; a, b: as for a move
+    PMSG_TAP,          // a finger's tap on the picture; a, b: as for a move
 };
 
 struct PlatformMessage {

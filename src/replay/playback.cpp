@@ -129,6 +129,7 @@ static bool stepOfLine(const std::string& line, PlayedStep* played, bool* any)
     case SCRIPT_KEY: *played = {PLAYED_MESSAGE, {PMSG_KEYDOWN, a, 0}, 0}; return true;
     case SCRIPT_MOUSE: *played = {PLAYED_MESSAGE, {PMSG_MOUSEMOVE, a, b}, 0}; return true;
     case SCRIPT_CLICK: *played = {PLAYED_MESSAGE, {PMSG_CLICK, a, b}, 0}; return true;
+    case SCRIPT_TAP: *played = {PLAYED_MESSAGE, {PMSG_TAP, a, b}, 0}; return true;
     case SCRIPT_ACTIVATE: *played = {PLAYED_MESSAGE, {PMSG_ACTIVATE, a != 0, 0}, 0}; return true;
     case SCRIPT_CLOSE: *played = {PLAYED_MESSAGE, {PMSG_DESTROY, 0, 0}, 0}; return true;
     default: return false;

@@ -112,6 +112,7 @@ void recordMessage(const PlatformMessage& m)
     case PMSG_KEYDOWN: step.command = SCRIPT_KEY; break;
     case PMSG_MOUSEMOVE: step.command = SCRIPT_MOUSE; break;
     case PMSG_CLICK: step.command = SCRIPT_CLICK; break;
+    case PMSG_TAP: step.command = SCRIPT_TAP; break;
     case PMSG_ACTIVATE: step.command = SCRIPT_ACTIVATE; break;
     case PMSG_DESTROY: step.command = SCRIPT_CLOSE; break;
     default: return;

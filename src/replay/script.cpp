@@ -16,11 +16,11 @@ struct Syntax {
 };
 
 const Syntax SYNTAX[] = {
-    {"frames", SCRIPT_FRAMES, "f"}, {"key", SCRIPT_KEY, "n"},         {"hold", SCRIPT_HOLD, "n"},
-    {"release", SCRIPT_RELEASE, "n"}, {"mouse", SCRIPT_MOUSE, "nn"},  {"click", SCRIPT_CLICK, "nn"},
-    {"activate", SCRIPT_ACTIVATE, "n"}, {"close", SCRIPT_CLOSE, ""},  {"shot", SCRIPT_SHOT, "p"},
-    {"dump", SCRIPT_DUMP, "p"},       {"start", SCRIPT_START, "n"},   {"lose", SCRIPT_LOSE, ""},
-    {"pass", SCRIPT_PASS, ""},        {"frame", SCRIPT_FRAME, ""},
+    {"frames", SCRIPT_FRAMES, "f"},     {"key", SCRIPT_KEY, "n"},        {"hold", SCRIPT_HOLD, "n"},
+    {"release", SCRIPT_RELEASE, "n"},   {"mouse", SCRIPT_MOUSE, "nn"},   {"click", SCRIPT_CLICK, "nn"},
+    {"tap", SCRIPT_TAP, "nn"},          {"activate", SCRIPT_ACTIVATE, "n"}, {"close", SCRIPT_CLOSE, ""},
+    {"shot", SCRIPT_SHOT, "p"},         {"dump", SCRIPT_DUMP, "p"},      {"start", SCRIPT_START, "n"},
+    {"lose", SCRIPT_LOSE, ""},          {"pass", SCRIPT_PASS, ""},       {"frame", SCRIPT_FRAME, ""},
 };
 
 // The blanks of the C locale, as a stream read splits on.

@@ -15,6 +15,7 @@ enum ScriptCommand {
     SCRIPT_RELEASE,   // a: virtual-key code let go
     SCRIPT_MOUSE,     // a, b: where the pointer moved
     SCRIPT_CLICK,     // a, b: where the left button went down
+    SCRIPT_TAP,       // a, b: where a finger tapped
     SCRIPT_ACTIVATE,  // a: 1 when the window became the active one, 0 when not
     SCRIPT_CLOSE,
     SCRIPT_SHOT,      // path: the picture shown, as PNG

@@ -177,6 +177,15 @@ int32_t onRedefineKeysKey(int32_t key)
     return STATE_UNCHANGED;
 }
 
+void cancelRedefineWait()
+{
+    if (!menu.redefineWaiting)
+        return;
+    if (menu.redefineSel >= 0 && menu.redefineSel < 5)
+        setText(keyNameText[menu.redefineSel], keyNameOf(keyBindings[rowSlot[menu.redefineSel]]));
+    menu.redefineWaiting = false;
+}
+
 int32_t onHiscoresKey(int32_t key)
 {
     if (key != VK_SPACE && key != VK_RETURN)

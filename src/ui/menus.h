@@ -30,3 +30,5 @@ int32_t onOptionsKey(int32_t key);
 int32_t onRedefineKeysKey(int32_t key);
 int32_t onHiscoresKey(int32_t key);
 void playMenuSound();
+// A wait for a key given up: the row keeps the key it had.
+void cancelRedefineWait();

@@ -136,8 +136,10 @@ async function phone(name, viewport, finishByDone) {
     await d.inState("STATE_MAIN_MENU");
     await tapGame(280, 150);
     await d.until("['STATE_PLAYING','STATE_START_MENU'].includes(window.quenzarState().gameState)", "the game to start");
-    if ((await d.state()).gameState === "STATE_START_MENU")
-        await tap("Bomb");
+    if ((await d.state()).gameState === "STATE_START_MENU") {
+        await checkHint(page, d, name + " start menu", "Tap New game or Continue");
+        await tapGame(240, 215);
+    }
     await d.inState("STATE_PLAYING");
 
     // One thumb on the pad: right, slid across to left without lifting;
@@ -340,8 +342,8 @@ async function desktop() {
 try {
     if (shots)
         fs.mkdirSync(shots, { recursive: true });
-    await phone("portrait", { width: 390, height: 844 }, true);
-    await phone("landscape", { width: 844, height: 390 }, false);
+    await phone("portrait", { width: 390, height: 844 }, false);
+    await phone("landscape", { width: 844, height: 390 }, true);
     await turned();
     await frameCost();
     await desktop();

@@ -177,6 +177,7 @@ bool runnerCommand(const std::string& line, std::string* error)
     case SCRIPT_RELEASE: headlessSetKeyHeld(a, false); break;
     case SCRIPT_MOUSE: headlessPostMessage(PMSG_MOUSEMOVE, a, b); break;
     case SCRIPT_CLICK: headlessPostMessage(PMSG_CLICK, a, b); break;
+    case SCRIPT_TAP: headlessPostMessage(PMSG_TAP, a, b); break;
     case SCRIPT_ACTIVATE: headlessPostMessage(PMSG_ACTIVATE, a != 0, 0); break;
     case SCRIPT_CLOSE: headlessPostMessage(PMSG_DESTROY, 0, 0); break;
     case SCRIPT_SHOT:

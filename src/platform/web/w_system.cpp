@@ -202,7 +202,7 @@ void webPointer(int kind, int x, int y)
 {
     x = x < 0 ? 0 : x >= PLATFORM_FRAME_WIDTH ? PLATFORM_FRAME_WIDTH - 1 : x;
     y = y < 0 ? 0 : y >= PLATFORM_FRAME_HEIGHT ? PLATFORM_FRAME_HEIGHT - 1 : y;
-    if (kind == PMSG_CLICK)
+    if (kind == PMSG_CLICK || kind == PMSG_TAP)
         wake();
     queue.push_back({kind, x, y});
 }

@@ -53,7 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webTap(int x, int y)
 {
     webGesture();
     webPointer(PMSG_MOUSEMOVE, x, y);
-    webPointer(PMSG_CLICK, x, y);
+    webPointer(PMSG_TAP, x, y);
 }
 
 // A key the phone's keyboard typed: a letter, a digit or a space by its

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/atlas.h"
+#include "core/settings.h"
 
 struct Point {
     int32_t x, y;
@@ -41,15 +42,15 @@ constexpr MenuItem redefineItems[REDEFINE_ITEMS] = {
 };
 constexpr Point keyNameAt[5] = {{400, 190}, {400, 240}, {400, 290}, {400, 340}, {400, 390}};
 
-// Sound, music, speed, then Return.
-constexpr int OPTIONS_ITEMS = 4;
+// Sound, music, speed, then Return: a line for each setting the options show.
+constexpr int OPTIONS_ITEMS = OPTIONS_LINES + 1;
 constexpr MenuItem optionsItems[OPTIONS_ITEMS] = {
     {{180, 230}, SOUND_WORD, SOUND_WORD_LIT, {180, 480, 230, 280}},
     {{180, 280}, MUSIC_WORD, MUSIC_WORD_LIT, {180, 480, 280, 330}},
     {{180, 330}, SPEED_WORD, SPEED_WORD_LIT, {180, 480, 330, 380}},
     {{280, 420}, RETURN_WORD, RETURN_WORD_LIT, {280, 380, 420, 470}},
 };
-constexpr Point optionTextAt[3] = {{400, 240}, {400, 290}, {400, 340}};
+constexpr Point optionTextAt[OPTIONS_LINES] = {{400, 240}, {400, 290}, {400, 340}};
 constexpr int MUSIC_ROW = 1;
 
 // The pointer does nothing on this menu: its boxes hold no point.

@@ -63,7 +63,7 @@ static void drawOptionsPanel()
         if (i == MUSIC_ROW && !lit)
             word.at.y += 1;
         drawWord(word, lit);
-        if (i < 3)
+        if (i < OPTIONS_LINES)
             drawStoredText(optionTextAt[i], optionText[i], TEXT_STORAGE);
     }
 }

@@ -46,7 +46,18 @@ Module.quenzarStorage = (function() {
     return e ? (e.name || "") + (e.message ? ": " + e.message : "") : "no reason given";
   }
 
-  function open(done) {
+  // The database, or why not; `done` is called once, whatever comes.
+  function open(whenOpen) {
+    var called = false;
+    var done = function(error, db) {
+      if (called) {
+        if (db)
+          db.close();
+        return;
+      }
+      called = true;
+      whenOpen(error, db);
+    };
     var request;
     try {
       request = indexedDB.open(folder, DB_VERSION);

@@ -1,0 +1,89 @@
+// The frame of play: what it reports, the keys it takes, and what a frame
+// nobody sees still moves on.
+#include "world_fixture.h"
+#include "world/animate.h"
+#include "world/player.h"
+#include "world/step.h"
+
+namespace {
+
+using StepTest = WorldTest;
+
+int32_t twoHeartsShown()
+{
+    return 2;
+}
+
+TEST_F(StepTest, ReportsTheExitOnlyWhenItIsOpen)
+{
+    struct ExitCase {
+        const char* what;
+        std::initializer_list<const char*> level;
+        bool reached;
+    };
+    const ExitCase cases[] = {
+        {"no monster left: the exit is open", {"PE"}, true},
+        {"a monster behind a wall keeps it shut", {"PE", "###############", "M"}, false},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawWorld(c.level);
+        FrameInput in = {};
+        in.takesKeys = true;
+        in.right = true;
+        bool reached = false;
+        for (uint32_t frame = 1; frame <= 30 && !reached; frame++)
+            reached = stepPlayFrame(in, frame, nullptr).exitReached;
+        EXPECT_EQ(reached, c.reached);
+    }
+}
+
+TEST_F(StepTest, ALevelWithoutPlayerReportsTheLifeLostAfterTheCountdown)
+{
+    drawWorld({"M"});
+    uint32_t lostAt = 0;
+    for (uint32_t frame = 1; frame <= 2 * DEATH_FRAMES && !lostAt; frame++)
+        if (stepPlayFrame(FrameInput{}, frame, nullptr).lifeLost)
+            lostAt = frame;
+    EXPECT_EQ(lostAt, (uint32_t)DEATH_FRAMES);
+    EXPECT_EQ(soundStarts(SOUND_KILL), 1) << "the death sounds on its first frame only";
+    EXPECT_FALSE(world.deathPending);
+    EXPECT_EQ(world.deathCountdown, DEATH_FRAMES);
+}
+
+TEST_F(StepTest, TakesItsKeysOnlyWhenGivenThem)
+{
+    drawWorld({"P"});
+    FrameInput in = {};
+    in.left = true;
+    in.layBomb = true;
+    stepPlayFrame(in, 1, nullptr);
+    EXPECT_EQ(world.bombsOnMap, 0) << "the loop lays bombs as their key comes";
+    EXPECT_EQ(world.playerList->stepX, 0);
+    in.takesKeys = true;
+    stepPlayFrame(in, 2, nullptr);
+    EXPECT_EQ(world.bombsOnMap, 1);
+    EXPECT_EQ(world.playerList->stepX, -PLAYER_STEP);
+}
+
+TEST_F(StepTest, AFrameNobodySeesMovesAllButTheHearts)
+{
+    drawWorld({"P.+"});
+    createFlame(4, 4, 10);
+    world.map[0][2] = 6;  // a wall crumbling
+    int32_t start[HEARTS_WITH_PHASE];
+    memcpy(start, world.heartPhase, sizeof start);
+
+    stepPlayFrame(FrameInput{}, 7, nullptr);
+    EXPECT_EQ(world.flameList, nullptr);
+    ASSERT_EQ(world.flamesBurntOut.size(), 1u);
+    EXPECT_EQ(world.flamesBurntOutFrame, 7u);
+    EXPECT_EQ(world.map[0][2], 7);
+    EXPECT_EQ(memcmp(start, world.heartPhase, sizeof start), 0);
+
+    stepPlayFrame(FrameInput{}, 8, twoHeartsShown);
+    for (int i = 0; i < HEARTS_WITH_PHASE; i++)
+        EXPECT_EQ(world.heartPhase[i], i < 2 ? (start[i] + 1) % HEART_PHASES : start[i]) << "heart " << i;
+}
+
+}  // namespace

@@ -102,6 +102,9 @@ for f in empty later ten late; do
 done
 check_line "quenzar: cannot play back $play/script.txt: line 4: not in a recording: frames 3" --windowed --playback "$play/script.txt"
 check_line "quenzar: cannot play back $play/big.txt: line 2: not in a recording: key 4294967419" --playback "$play/big.txt"
+# A recording made on a pack is not played on the game's own levels.
+printf '# quenzar recording 1\n# levels 0123456789abcdef\npass\n' > "$play/packed.txt"
+check_line "quenzar: cannot play back $play/packed.txt: it was recorded on the pack of levels 0123456789abcdef, not on the game's own levels" --playback "$play/packed.txt"
 # A pack of levels that breaks a rule: status 2 and a line a fault, before any window.
 printf 'code: NOEXIT\ntext: no way out\ngrid:\nP..............\n' > "$play/pack.txt"
 for row in 1 2 3 4 5 6 7 8 9; do printf '...............\n' >> "$play/pack.txt"; done

@@ -294,4 +294,45 @@ TEST(LevelPack, TheRunnerPlaysAGoodPack)
     fs::remove_all(dir);
 }
 
+// A recording says the levels it was made on, the game's own when it says
+// none; played on others it is refused at once, a script that is no
+// recording never.
+TEST(LevelPack, ARecordingPlaysOnlyOnTheLevelsItWasMadeOn)
+{
+    std::string dir = gameFolder("recorded");
+    std::string pack = dir + "/pack.txt";
+    std::ofstream(pack) << shipped(1) << goodLevel;
+    useLevelPack(levelsOf(pack));
+    const std::string made = playedLevels();
+    useLevelPack({});
+    ASSERT_EQ(made.size(), 16u);
+    const std::string header = "# quenzar recording 1: replay with quenzar-headless --script\n";
+    const std::string own = "the game's own levels", packed = "the pack of levels " + made;
+    struct Case {
+        const char* what;
+        bool onPack;
+        std::string script, err;
+    } cases[] = {
+        {"own levels, played on a pack", true, header + "pass\n",
+         "quenzar-headless: line 2: it was recorded on " + own + ", not on " + packed + "\n"},
+        {"a pack's, played on the own", false, header + "# levels " + made + "\npass\n",
+         "quenzar-headless: line 2: it was recorded on " + packed + ", not on " + own + "\n"},
+        {"another pack's", true, header + "# levels 0123456789abcdef\npass\n",
+         "quenzar-headless: line 2: it was recorded on the pack of levels 0123456789abcdef, not on " + packed + "\n"},
+        {"the pack's, on the pack", true, header + "# a comment\n# levels " + made + "\npass\nframe\n", ""},
+        {"the own, on the own", false, header + "pass\nframe\n", ""},
+        {"a script that is no recording", true, "activate 1\nframes 2\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/script.txt") << c.script;
+        std::string cmd = std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "'" +
+                          (c.onPack ? " --levels '" + pack + "'" : "") + " --script '" + dir +
+                          "/script.txt' 2>'" + dir + "/err.txt'";
+        int status = system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.err.empty() ? 0 : 2) << c.what;
+        EXPECT_EQ(readText(dir + "/err.txt"), c.err) << c.what;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -187,6 +187,8 @@ int gameMain()
     if (const char* path = runOptions.levelPack)
         if (!chooseLevelPack(path))
             return 2;
+    if (!replayOnTheseLevels())
+        return 2;
     resetProgram();
     if (!startUp())
         return 1;

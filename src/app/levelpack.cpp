@@ -1,3 +1,5 @@
+// The player's own pack of levels: read, held to the rules, put in the
+// game's place, and named for its table of scores and its recordings.
 #include "app/levelpack.h"
 #include <algorithm>
 #include <cerrno>
@@ -7,6 +9,8 @@
 #include "core/levels.h"
 #include "core/levelwrite.h"
 #include "platform/platform.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 #include "save/scores.h"
 #include "world/levelfile.h"
 
@@ -89,13 +93,50 @@ void installLevelPack()
     levelCount = (int32_t)pack.size();
 }
 
-std::string packHiscoreFile(const std::vector<SourceLevel>& levels)
+// FNV-1a over the records alone: the atlas's sprite table is no part of a
+// pack, and the same levels however written are the same.
+static std::string levelsHash(const std::vector<SourceLevel>& levels)
 {
-    // FNV-1a over the records alone: the atlas's sprite table is no part of a pack.
     uint64_t hash = 0xcbf29ce484222325ull;
     for (uint8_t b : levelFileBytes(levels, {}))
         hash = (hash ^ b) * 0x100000001b3ull;
-    char name[40];
-    snprintf(name, sizeof name, "hiscores-%016llx.dat", (unsigned long long)hash);
+    char name[20];
+    snprintf(name, sizeof name, "%016llx", (unsigned long long)hash);
     return name;
+}
+
+std::string packHiscoreFile(const std::vector<SourceLevel>& levels)
+{
+    return "hiscores-" + levelsHash(levels) + ".dat";
+}
+
+std::string playedLevels()
+{
+    return pack.empty() ? "" : levelsHash(pack);
+}
+
+static std::string levelsNamed(const std::string& levels)
+{
+    return levels.empty() ? "the game's own levels" : "the pack of levels " + levels;
+}
+
+std::string levelsUnlike(const std::string& recorded)
+{
+    std::string played = playedLevels();
+    if (recorded == played)
+        return "";
+    return "it was recorded on " + levelsNamed(recorded) + ", not on " + levelsNamed(played);
+}
+
+bool replayOnTheseLevels()
+{
+    if (playingBack()) {
+        std::string why = levelsUnlike(playbackLevels());
+        if (!why.empty()) {
+            fprintf(stderr, "quenzar: cannot play back %s: %s\n", playbackPath().c_str(), why.c_str());
+            return false;
+        }
+    }
+    recordLevels(playedLevels());
+    return true;
 }

@@ -35,3 +35,14 @@ void installLevelPack();
 // The table of scores a pack keeps: named after its levels, so the same
 // levels, however written, keep the same table.
 std::string packHiscoreFile(const std::vector<SourceLevel>& levels);
+
+// The levels played as a recording names them: the hash a pack's table of
+// scores is named after, "" for the game's own.
+std::string playedLevels();
+// Why a recording made on these levels ("" for the game's own) cannot be
+// played on the levels played now; "" when it can.
+std::string levelsUnlike(const std::string& recorded);
+// Before the start: a recording played must have been made on the levels
+// chosen (else one line on standard error and false), and a recording made
+// says which levels they are.
+bool replayOnTheseLevels();

@@ -42,6 +42,8 @@ static std::vector<int32_t> held;  // sorted
 static uint32_t clockMs = 0;
 
 static const char HEADER[] = "# quenzar recording 1";
+static const char LEVELS[] = "# levels ";
+static std::string playedPath, playedLevels;
 
 static void putNumber(uint64_t v)
 {
@@ -106,10 +108,18 @@ static PlayedStep getStep(size_t* at)
 
 // The header says which recordings these are: this one, or a later kind
 // that this game cannot know how to play.
-static bool isHeader(const std::string& line)
+bool isRecordingHeader(const std::string& line)
 {
     size_t n = sizeof HEADER - 1;
     return line.compare(0, n, HEADER) == 0 && (line.size() == n || line[n] == ':' || line[n] == ' ');
+}
+
+bool recordingLevelsOf(const std::string& line, std::string* levels)
+{
+    if (line.compare(0, sizeof LEVELS - 1, LEVELS) != 0)
+        return false;
+    *levels = line.substr(sizeof LEVELS - 1);
+    return true;
 }
 
 // One line's step, or false for a line a recording does not hold.
@@ -146,7 +156,7 @@ static bool readSteps(FILE* f, const char* path, std::string* error)
         *error = std::string(path) + ": " + strerror(errno);
         return false;
     }
-    if (read == SCRIPT_READ_END || !isHeader(line)) {
+    if (read == SCRIPT_READ_END || !isRecordingHeader(line)) {
         *error = std::string(path) + ": not a recording this game plays (its first line is not \"" + HEADER + "\")";
         return false;
     }
@@ -164,8 +174,11 @@ static bool readSteps(FILE* f, const char* path, std::string* error)
                      ": not in a recording: " + quoteScriptText(line);
             return false;
         }
-        if (!any)
+        if (!any) {
+            if (playedLevels.empty())
+                recordingLevelsOf(line, &playedLevels);
             continue;
+        }
         bool ends = step.tag == PLAYED_PASSES || step.tag == PLAYED_FRAMES;
         if (ends && runAt != SIZE_MAX) {
             size_t at = runAt;
@@ -199,6 +212,8 @@ bool playbackFrom(const char* path, std::string* error)
     active = ended = closeDue = false;
     held.clear();
     clockMs = 0;
+    playedPath = path;
+    playedLevels.clear();
     // A pipe or a device would hang the start or never end.
     const char* why;
     FILE* f = platformOpenNamed(path, &why);
@@ -216,9 +231,25 @@ bool playbackFrom(const char* path, std::string* error)
     return true;
 }
 
+const std::string& playbackPath()
+{
+    return playedPath;
+}
+
+const std::string& playbackLevels()
+{
+    return playedLevels;
+}
+
 bool playingBack()
 {
     return active;
+}
+
+void playbackEnd()
+{
+    std::vector<uint8_t>().swap(steps);
+    active = false;
 }
 
 static void setHeld(int32_t vk, bool down)

@@ -12,7 +12,17 @@
 // not a regular file, a file that cannot be read, whose first line is not
 // the recording header, or at the first line a recording does not hold.
 bool playbackFrom(const char* path, std::string* error);
+// The file played, and the levels it says it was made on ("" for the
+// game's own).
+const std::string& playbackPath();
+const std::string& playbackLevels();
+// Whether a line is a recording's first: this game's kind or a later one.
+bool isRecordingHeader(const std::string& line);
+// Whether a line says which levels a recording was made on, and which.
+bool recordingLevelsOf(const std::string& line, std::string* levels);
 bool playingBack();
+// Back to playing nothing, the recording let go; for fresh starts.
+void playbackEnd();
 // A pass begins: its held keys take effect, its messages wait for the drain
 // and the clock moves to a due frame or stays. After the last pass the
 // window is closed, as by the player, so the game ends there. True when

@@ -67,12 +67,22 @@ static void writePass()
 
 bool recordTo(const char* path)
 {
+    // A recording starts afresh, whatever one before it left.
+    started = pending = framed = false;
+    taken.clear();
+    held.clear();
     out = fopen(path, "w");
     if (!out)
         return false;
     outPath = path;
     put("# quenzar recording 1: replay with quenzar-headless --script");
     return out != nullptr;
+}
+
+void recordLevels(const std::string& levels)
+{
+    if (!levels.empty())
+        put("# levels " + levels);
 }
 
 bool recording()

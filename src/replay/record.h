@@ -2,6 +2,7 @@
 // replays to the same frames. Called by the loop's input (replay.h) at its
 // points of the pass.
 #pragma once
+#include <string>
 #include "platform/platform.h"
 
 // Records from now on into this file, made anew; false when it cannot be.
@@ -9,6 +10,9 @@
 // standard error: the file is not the game played.
 bool recordTo(const char* path);
 bool recording();
+// The levels played, when they are not the game's own: a line of their
+// own after the header, before the first pass.
+void recordLevels(const std::string& levels);
 // A pass begins, before the keys are polled.
 void recordPass(const PadKeys& keys);
 // The drain took this message.

@@ -6,12 +6,14 @@
 #include <vector>
 #include "app/game.h"
 #include "app/input.h"
+#include "app/levelpack.h"
 #include "app/options.h"
 #include "display/display.h"
 #include "display/surface/resources.h"
 #include "display/surface/surface.h"
 #include "platform/folders.h"
 #include "platform/headless/headless.h"
+#include "replay/playback.h"
 #include "replay/script.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
@@ -61,6 +63,8 @@ void runnerStop()
         soundBuffers[i] = nullptr;
     headlessReset();
     resetSurfaces();
+    // The script is the input: no recording is played in its place.
+    playbackEnd();
     resetProgram();
     std::vector<SoundCall>().swap(soundCalls);
     std::vector<uint64_t>().swap(frameHashes);
@@ -218,6 +222,10 @@ int runnerRunScript(FILE* script)
     int64_t lineNumber = 0;
     std::string line;
     ScriptRead read = SCRIPT_READ_END;
+    // A recording plays only on the levels it was made on: those its
+    // levels line names, the game's own when it has none before its first
+    // command.
+    bool recording = false, levelsChecked = false;
     while (!ended && (read = readScriptLine(script, &line)) != SCRIPT_READ_END && read != SCRIPT_READ_FAILED) {
         lineNumber++;
         std::string error;
@@ -225,6 +233,15 @@ int runnerRunScript(FILE* script)
         // on a game in the wrong state.
         if (read == SCRIPT_READ_TOO_LONG)
             error = "cannot take: " + quoteScriptText(line);
+        ScriptStep step;
+        std::string levels;
+        if (lineNumber == 1) {
+            recording = isRecordingHeader(line);
+        } else if (recording && !levelsChecked && error.empty() &&
+                   (recordingLevelsOf(line, &levels) || !parseScriptLine(line, &step) || step.command != SCRIPT_NOTHING)) {
+            levelsChecked = true;
+            error = levelsUnlike(levels);
+        }
         if (!error.empty() || !runnerCommand(line, &error)) {
             fprintf(stderr, "quenzar-headless: line %lld: %s\n", (long long)lineNumber, error.c_str());
             return 2;

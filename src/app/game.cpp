@@ -146,11 +146,11 @@ void runFrame(const FrameInput& in, bool shown)
 int runLoopPass()
 {
     beginPass();
-    keepChanges();
     pollMovementKeys();
 
     // Subtracting keeps the timer right when the millisecond count wraps.
     uint32_t now = replayTimeMs();
+    keepChanges(now);
     if (now - session.lastFrameTime > currentFramePeriod()) {
         session.frameDue = true;
         session.lastFrameTime = now;

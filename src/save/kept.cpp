@@ -191,12 +191,11 @@ static void writeFile(KeptFile kind)
 // A value the game changed on its own before start-up was done (sound off
 // for want of a device) is not the player's, so only what changes after
 // startKeeping is written; a failed write is tried again with the next change.
-static void look(bool atExit)
+static void look(uint32_t now, bool atExit)
 {
     if (!keeping.on)
         return;
     lookAtWindow();
-    uint32_t now = platformTimeMs();
     bool fresh[KEPT_FILES] = {};
     for (KeptFile kind : {KEPT_SETTINGS, KEPT_PROGRESS}) {
         if (kind == KEPT_PROGRESS && !keeping.progress)
@@ -225,12 +224,12 @@ static void look(bool atExit)
             writeFile(kind);
 }
 
-void keepChanges()
+void keepChanges(uint32_t nowMs)
 {
-    look(false);
+    look(nowMs, false);
 }
 
 void keepAtExit()
 {
-    look(true);
+    look(keeping.windowMovedAt, true);
 }

@@ -82,8 +82,9 @@ void loadKept(bool keepSettings, bool keepProgress);
 // After start-up: what is in force now is what later changes are told from.
 void startKeeping();
 // Writes into each file the values this run changed since the last look;
-// a window's size only once it has settled. Called once a pass.
-void keepChanges();
+// a window's size only once it has settled. Called once a pass, with the
+// pass's time.
+void keepChanges(uint32_t nowMs);
 // At the end: what is still to write, the window's last size with it.
 void keepAtExit();
 void resetKept();

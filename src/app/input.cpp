@@ -134,6 +134,9 @@ void beginPass()
     int32_t south = session.gameState == STATE_PLAYING ? keyBindings[KEY_BOMB] : VK_SPACE;
     PadKeys keys = {keyBindings[KEY_UP], keyBindings[KEY_DOWN], keyBindings[KEY_LEFT], keyBindings[KEY_RIGHT],
                     south, PAUSE_KEY, VK_ESCAPE};
+    // A name is typed by the pad's own buttons, not the keys they stand for.
+    if (session.gameState == STATE_ENTER_NAME)
+        keys = {VK_PAD_UP, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A, VK_PAD_START, VK_PAD_BACK};
     replayBeginPass(keys);
 }
 

@@ -42,5 +42,15 @@ constexpr int32_t VK_F10 = 121;
 constexpr int32_t VK_F11 = 122;
 constexpr int32_t VK_F12 = 123;
 
+// A gamepad's own buttons, as the name entry asks for them instead of the
+// keys they stand for elsewhere: the system's codes for a gamepad.
+constexpr int32_t VK_PAD_A = 0xC3;
+constexpr int32_t VK_PAD_UP = 0xCB;
+constexpr int32_t VK_PAD_DOWN = 0xCC;
+constexpr int32_t VK_PAD_LEFT = 0xCD;
+constexpr int32_t VK_PAD_RIGHT = 0xCE;
+constexpr int32_t VK_PAD_START = 0xCF;
+constexpr int32_t VK_PAD_BACK = 0xD0;
+
 // Every code above this is no key.
 constexpr int32_t VK_LAST = 255;

@@ -24,19 +24,29 @@ int32_t onGameEndKey(int32_t key)
     return STATE_ENTER_NAME;
 }
 
+// The name's row of the table shows it as it is being typed.
+static void showName()
+{
+    if (hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
+        return;
+    HiscoreEntry& e = hiscoreTable[hiscoreRow];
+    memset(e.name, 0, sizeof e.name);
+    shownName(e.name, sizeof e.name);
+}
+
 int32_t onEnterNameKey(int32_t key)
 {
-    if (key == VK_RETURN) {
+    if (key == VK_RETURN || key == VK_PAD_START) {
+        if (key == VK_PAD_START)
+            padTypeKey(VK_PAD_A);
+        showName();
         saveHiscores();
         clearTextEntry();
         showPointer();
         return STATE_HISCORES;
     }
-    typeKey(key);
-    if (hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
-        return STATE_UNCHANGED;
-    HiscoreEntry& e = hiscoreTable[hiscoreRow];
-    memset(e.name, 0, sizeof e.name);
-    memcpy(e.name, textEntry, strnlen(textEntry, TEXT_ENTRY_MAX));
+    if (!padTypeKey(key))
+        typeKey(key);
+    showName();
     return STATE_UNCHANGED;
 }

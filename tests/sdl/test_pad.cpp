@@ -92,6 +92,30 @@ TEST_F(PadTest, ButtonsPressTheKeysTheyAreGiven)
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
 }
 
+// The name entry gives each button its own code, so that a name can be
+// typed with the d-pad: every button the game asks for arrives as it.
+TEST_F(PadTest, EachButtonPressesTheCodeItIsGiven)
+{
+    const PadKeys nameKeys = {VK_PAD_UP, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A, VK_PAD_START, VK_PAD_BACK};
+    platformBeginPass(&nameKeys);
+    struct Case {
+        SDL_GameControllerButton button;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_PAD_UP},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_PAD_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_PAD_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_PAD_RIGHT},
+        {SDL_CONTROLLER_BUTTON_A, VK_PAD_A},            {SDL_CONTROLLER_BUTTON_START, VK_PAD_START},
+        {SDL_CONTROLLER_BUTTON_BACK, VK_PAD_BACK},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        EXPECT_EQ(keysPressed(), std::vector<int32_t>{c.want}) << SDL_GameControllerGetStringForButton(c.button);
+        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        keysPressed();
+    }
+}
+
 TEST_F(PadTest, DpadAndStickHoldTheDirectionKeys)
 {
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);

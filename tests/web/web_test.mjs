@@ -268,6 +268,71 @@ try {
 } catch (e) {
     check(false, e.message);
 }
+
+// A gamepad alone, in a page of its own: from the title into a game, each
+// life given up, a name typed with the d-pad and saved by Start, and back
+// to the menu. No key is pressed.
+async function padAlone() {
+    const padContext = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
+    const padPage = await padContext.newPage();
+    watch(padPage, problems);
+    await padPage.addInitScript(() => {
+        const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0],
+                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.testPad = pad;
+    });
+    const d = driver(padPage, stops);
+    const BUTTONS = { A: 0, BACK: 8, START: 9, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
+    const push = async name => {
+        for (const down of [true, false]) {
+            await padPage.evaluate(([b, down]) => {
+                window.testPad.buttons[b] = { pressed: down, touched: down, value: down ? 1 : 0 };
+            }, [BUTTONS[name], down]);
+            await d.frames(2);
+        }
+    };
+    await padPage.goto(url + "?record");
+    await d.inState("STATE_TITLE");
+    await push("A");
+    await d.inState("STATE_MAIN_MENU");
+    await push("A");
+    await d.inState("STATE_PLAYING");
+    const now = "window.quenzarState().gameState";
+    for (let life = 0; life < 8; life++) {
+        const s = (await d.state()).gameState;
+        if (s === "STATE_PLAYING") {
+            await push("BACK");
+            await d.until(`['STATE_LIFE_LOST', 'STATE_GAME_OVER'].includes(${now})`, "the life given up", 10000);
+        } else if (s === "STATE_LIFE_LOST") {
+            await push("A");
+            await d.until(`['STATE_PLAYING', 'STATE_GAME_OVER'].includes(${now})`, "the next life");
+        } else {
+            break;
+        }
+    }
+    await d.inState("STATE_GAME_OVER", 10000);
+    await push("A");
+    await d.inState("STATE_ENTER_NAME");
+    for (const b of ["UP", "UP", "A", "UP", "DOWN", "UP", "UP", "UP"])
+        await push(b);
+    await d.stop("pad-name");
+    const row = (await d.state()).hiscores[(await d.state()).hiscoreRow].name.trim();
+    check(row === "BC", `the pad's name as it is typed: "${row}"`);
+    await push("START");
+    await d.inState("STATE_HISCORES");
+    const table = (await d.state()).hiscores.map(e => e.name.trim());
+    check(table.includes("BC"), `the pad's name saved: ${JSON.stringify(table)}`);
+    await push("A");
+    await d.inState("STATE_MAIN_MENU");
+    await d.stop("pad-menu");
+    await padContext.close();
+}
+try {
+    await padAlone();
+} catch (e) {
+    check(false, "a pad alone: " + e.message);
+}
 await page.waitForTimeout(200);
 await browser.close();
 server.kill();

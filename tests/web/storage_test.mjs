@@ -153,6 +153,31 @@ await part("the quota", async context => {
     check((await later.state()).settings.speed === 1, "and the setting that made the save");
 });
 
+// A table kept by the page before: its bytes stored as signed ones, as the
+// game's own writes left them.
+await part("a table kept before", async context => {
+    const a = await tab(context, "before");
+    const n = await a.stored();
+    await saveName(a, "OLD");
+    await storedAfter(a, n, "the name");
+    await a.page.evaluate(() => new Promise((resolve, reject) => {
+        const bytes = FS.readFile("/save/hiscores.dat");
+        const open = indexedDB.open("/save");
+        open.onsuccess = () => {
+            const t = open.result.transaction(["FILE_DATA"], "readwrite");
+            t.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 33152, contents: new Int8Array(bytes.buffer) },
+                                           "/save/hiscores.dat");
+            t.oncomplete = () => { open.result.close(); resolve(); };
+            t.onabort = () => reject(t.error);
+        };
+        open.onerror = () => reject(open.error);
+    }));
+    await a.page.close();
+    const b = await tab(context, "after");
+    check((await names(b)).includes("OLD"), "the table kept before is read: " + JSON.stringify(await names(b)));
+    check(await b.line() === "", "and nothing is said of it: " + await b.line());
+});
+
 // A stored entry whose date is no date, beside a good table.
 await part("a bad entry", async context => {
     const a = await tab(context, "corrupt");

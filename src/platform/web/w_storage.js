@@ -79,11 +79,16 @@ Module.quenzarStorage = (function() {
     request.onblocked = function() { done(new Error("another tab of an older page holds the storage")); };
   }
 
-  // A file as the page stores it; anything else under the folder (a date
-  // that is no date, bytes that are no bytes) was not written by the game.
+  // A file as the page stores it (the bytes of a file written by the game
+  // itself were kept as signed ones); anything else under the folder (a
+  // date that is no date, bytes that are no bytes) was not written by it.
   function isFile(value) {
-    return value && value.contents instanceof Uint8Array && value.timestamp instanceof Date &&
+    return value && ArrayBuffer.isView(value.contents) && value.timestamp instanceof Date &&
            !isNaN(value.timestamp.getTime());
+  }
+
+  function bytesOf(view) {
+    return new Uint8Array(view.buffer, view.byteOffset, view.byteLength);
   }
 
   function isFolder(value) {
@@ -131,7 +136,7 @@ Module.quenzarStorage = (function() {
           var taken = false;
           if (isFile(cursor.value) && path.indexOf("/", folder.length + 1) < 0) {
             try {
-              write(path, cursor.value.contents);
+              write(path, bytesOf(cursor.value.contents));
               taken = true;
             } catch (err) {
               taken = false;

@@ -116,7 +116,7 @@ TEST_F(BombTest, ArmsStopAtWallsAndTheGridEdge)
         resetWorld();
         drawWorld(c.rows);
         Map before;
-        memcpy(before, world.map, sizeof world.map);
+        before = world.map;
         world.blastPower = c.power;
         explodeBomb(world.bombList);
 

@@ -65,7 +65,7 @@ TEST_F(NotationTest, FixtureDrawsEveryShippedLevelAsTheGameSetsItUp)
         world.lives = 0;
         setUpLevel(k);
         Map loaded;
-        memcpy(loaded, world.map, sizeof world.map);
+        loaded = world.map;
         std::vector<Record> fromFile = records();
         EXPECT_GT(fromFile.size(), 1u);
 
@@ -75,7 +75,7 @@ TEST_F(NotationTest, FixtureDrawsEveryShippedLevelAsTheGameSetsItUp)
             texts.push_back(r.c_str());
         drawWorld({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8],
                    texts[9], texts[10]});
-        EXPECT_EQ(memcmp(loaded, world.map, sizeof world.map), 0) << "the tiles differ";
+        EXPECT_EQ(memcmp(&loaded, &world.map, sizeof world.map), 0) << "the tiles differ";
         EXPECT_EQ(records(), fromFile);
     }
     clearLevelTables();

@@ -612,7 +612,7 @@ TEST(Drawing, WritesNothingOfTheWorld)
             run("lose");
         std::string before = runnerDumpJson();
         Map mapBefore;
-        memcpy(mapBefore, world.map, sizeof world.map);
+        mapBefore = world.map;
         std::vector<Flame> flamesBefore = flameRecords();
         drawPlayfield(world, atlasSurface);
         drawPauseOverlay(atlasSurface);
@@ -622,7 +622,7 @@ TEST(Drawing, WritesNothingOfTheWorld)
         drawGameOverScreen(atlasSurface);
         drawGameWonScreen(atlasSurface);
         EXPECT_EQ(runnerDumpJson(), before) << (lost ? "lost surface" : "whole surface");
-        EXPECT_EQ(memcmp(mapBefore, world.map, sizeof world.map), 0);
+        EXPECT_EQ(memcmp(&mapBefore, &world.map, sizeof world.map), 0);
         EXPECT_TRUE(sameFlames(flameRecords(), flamesBefore));
         EXPECT_EQ(flameRecords().size(), 2u);
     }

@@ -168,7 +168,7 @@ TEST_F(WorldTest, EmptyLevelIsAllFloor)
 {
     world.map[4][4] = 2;
     setUpLevel(49);
-    for (auto& row : world.map)
+    for (auto& row : world.map.cells)
         for (int32_t code : row)
             EXPECT_EQ(code, 0);
     EXPECT_EQ(world.playerList, nullptr);

@@ -96,7 +96,7 @@ inline void placeObject(int32_t object, int32_t col, int32_t row)
 // Makes the map and the records of a level drawn as text.
 inline void drawWorld(std::initializer_list<const char*> rows)
 {
-    memset(world.map, 0, sizeof world.map);
+    world.map = Map{};
     int32_t row = 0;
     for (const char* text : rows) {
         for (int32_t col = 0; text[col] && col < MAP_COLUMNS; col++) {

@@ -151,11 +151,11 @@ void setUpLevel(int32_t level)
     emptyLists();
 
     if (level < 0 || level >= LEVEL_COUNT) {
-        memset(world.map, 0, sizeof world.map);
+        world.map = Map{};
         return;
     }
     const LevelRecord& rec = levelTable[level];
-    memcpy(world.map, rec.grid, sizeof world.map);
+    memcpy(world.map.cells, rec.grid, sizeof world.map.cells);
 
     // There are only so many slots; a larger count means all of them.
     int count = rec.objectCount < MAX_LEVEL_OBJECTS ? rec.objectCount : MAX_LEVEL_OBJECTS;

@@ -72,7 +72,13 @@ struct Item {
     Item* next;
 };
 
-typedef int32_t Map[MAP_ROWS][MAP_COLUMNS];
+// The cells, row by row. A struct, so that a copy of the world copies them
+// as one block.
+struct Map {
+    int32_t cells[MAP_ROWS][MAP_COLUMNS];
+    int32_t* operator[](int32_t row) { return cells[row]; }
+    const int32_t* operator[](int32_t row) const { return cells[row]; }
+};
 
 constexpr int32_t DEATH_FRAMES = 50;
 constexpr int32_t HEARTS_WITH_PHASE = 4;  // later hearts borrow one of these

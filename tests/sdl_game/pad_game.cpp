@@ -1,0 +1,101 @@
+// The desktop game in its window, under SDL's dummy drivers, played from
+// start to a saved name and back to the menu with a virtual gamepad alone.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include "app/game.h"
+#include "app/options.h"
+#include "app/session.h"
+#include "save/scores.h"
+
+namespace {
+
+SDL_Joystick* pad = nullptr;
+
+// Passes of the real loop until the game is in `state`, at most `passes`.
+bool passUntil(int32_t state, int passes = 400)
+{
+    for (int i = 0; i < passes && session.gameState != state; i++)
+        if (runLoopPass() >= 0)
+            return false;
+    return session.gameState == state;
+}
+
+void passes(int n)
+{
+    for (int i = 0; i < n; i++)
+        runLoopPass();
+}
+
+// A button pressed and let go, a few passes each, as a thumb does.
+void push(SDL_GameControllerButton button)
+{
+    SDL_JoystickSetVirtualButton(pad, button, 1);
+    passes(4);
+    SDL_JoystickSetVirtualButton(pad, button, 0);
+    passes(4);
+}
+
+}  // namespace
+
+TEST(PadGame, FromTheTitleToASavedNameAndBackToTheMenuWithAPadAlone)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    char tmpl[] = "/tmp/quenzar-pad-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    // The game's data, and a table of its own.
+    for (const auto& f : std::filesystem::directory_iterator(QUENZAR_DATA_DIR))
+        if (f.path().filename() == "data.dat" || f.path().extension() == ".wav")
+            std::filesystem::create_symlink(f.path(), dir + "/" + f.path().filename().string());
+    std::string dirOption = "--dir=" + dir;
+    char* argv[] = {(char*)"quenzar", (char*)dirOption.c_str(), (char*)"--windowed", nullptr};
+    ASSERT_LT(readCommandLine(3, argv), 0);
+    resetProgram();
+    ASSERT_TRUE(startUp());
+
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr);
+    passes(4);
+
+    push(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(passUntil(STATE_MAIN_MENU)) << "A at the title";
+    push(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(passUntil(STATE_PLAYING)) << "A on Play";
+    for (int life = 0; life < 8 && session.gameState != STATE_GAME_OVER; life++) {
+        if (session.gameState == STATE_PLAYING) {
+            push(SDL_CONTROLLER_BUTTON_BACK);
+            passUntil(STATE_LIFE_LOST, 100);
+        }
+        if (session.gameState == STATE_LIFE_LOST)
+            push(SDL_CONTROLLER_BUTTON_A);
+    }
+    ASSERT_TRUE(passUntil(STATE_GAME_OVER, 100)) << "every life given up by Back";
+    push(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(passUntil(STATE_ENTER_NAME)) << "a place in the table";
+    int32_t row = hiscoreRow;
+    for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                       SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                                       SDL_CONTROLLER_BUTTON_DPAD_DOWN})
+        push(b);
+    push(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(passUntil(STATE_HISCORES)) << "Start saves the name";
+    loadHiscores();
+    std::string name = hiscoreTable[row].name;
+    EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), "ABA") << "the table as saved in its file";
+    push(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(passUntil(STATE_MAIN_MENU)) << "A on the table's Return";
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}

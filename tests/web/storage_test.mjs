@@ -176,6 +176,27 @@ await part("a table kept before", async context => {
     const b = await tab(context, "after");
     check((await names(b)).includes("OLD"), "the table kept before is read: " + JSON.stringify(await names(b)));
     check(await b.line() === "", "and nothing is said of it: " + await b.line());
+    // A page that set such a table aside for no file: it is taken back.
+    await b.page.evaluate(() => new Promise((resolve, reject) => {
+        const bytes = FS.readFile("/save/hiscores.dat");
+        const open = indexedDB.open("/save");
+        open.onsuccess = () => {
+            const t = open.result.transaction(["FILE_DATA"], "readwrite");
+            const files = t.objectStore("FILE_DATA");
+            files.delete("/save/hiscores.dat");
+            files.put({ timestamp: new Date(), mode: 33152, contents: new Int8Array(bytes.buffer) },
+                      "/set-aside/save/hiscores.dat@1767000000000");
+            t.oncomplete = () => { open.result.close(); resolve(); };
+            t.onabort = () => reject(t.error);
+        };
+        open.onerror = () => reject(open.error);
+    }));
+    await b.page.close();
+    const c = await tab(context, "after it was set aside");
+    check((await names(c)).includes("OLD"), "a table set aside for no fault is taken back: " + JSON.stringify(await names(c)));
+    await c.page.close();
+    const d = await tab(context, "the visit after that");
+    check((await names(d)).includes("OLD"), "and stays: " + JSON.stringify(await names(d)));
 });
 
 // A stored entry whose date is no date, beside a good table.

@@ -125,19 +125,41 @@ Module.quenzarStorage = (function() {
         return done();
       }
       var bad = [];
+      var live = {};
+      var asideFiles = {};  // path -> the latest good file set aside for it
+      var aside = "/set-aside" + folder + "/";
       var t = db.transaction([STORE], "readwrite");
       var files = t.objectStore(STORE);
       files.openCursor().onsuccess = function(e) {
         var cursor = e.target.result;
-        if (!cursor)
+        if (!cursor) {
+          // A page that took the signed bytes of a file written by the game
+          // for no file set it aside: it is taken back where none replaced it.
+          Object.keys(asideFiles).forEach(function(path) {
+            var kept = asideFiles[path];
+            if (live[path])
+              return;
+            try {
+              write(path, bytesOf(kept.value.contents));
+            } catch (err) {
+              return;
+            }
+            files.put(kept.value, path);
+            files.delete(kept.key);
+          });
           return;
+        }
         var path = String(cursor.key);
+        if (path.indexOf(aside) === 0 && isFile(cursor.value) && path.lastIndexOf("@") > aside.length) {
+          var was = path.slice("/set-aside".length, path.lastIndexOf("@"));
+          asideFiles[was] = { key: path, value: cursor.value };
+        }
         if (path.indexOf(folder + "/") === 0 && !isFolder(cursor.value)) {
           var taken = false;
           if (isFile(cursor.value) && path.indexOf("/", folder.length + 1) < 0) {
             try {
               write(path, bytesOf(cursor.value.contents));
-              taken = true;
+              taken = live[path] = true;
             } catch (err) {
               taken = false;
             }

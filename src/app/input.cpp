@@ -1,3 +1,6 @@
+// The window's messages and where each goes: keys to the state in force,
+// the pointer and a finger's tap to the screen under them, and the keys a
+// gamepad presses in each state.
 #include "app/input.h"
 #include "app/game.h"
 #include "app/states.h"

@@ -1,3 +1,4 @@
+// The keys of a game in play and of its pauses between lives and levels.
 #include "app/play.h"
 #include "core/keys.h"
 #include "core/state.h"

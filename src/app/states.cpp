@@ -1,3 +1,5 @@
+// The table of the game's states and the one place that moves the game
+// from one to another.
 #include "app/states.h"
 #include "app/input.h"
 #include "app/play.h"

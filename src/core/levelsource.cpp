@@ -1,3 +1,5 @@
+// Levels read from their text notation, one file or a pack of several,
+// with each fault placed by file, line and column.
 #include "core/levelsource.h"
 #include <cerrno>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The level file written as the game reads it.
 #include "core/levelwrite.h"
 #include <string>
 #include "core/levels.h"

@@ -1,3 +1,4 @@
+// The game's queue of window messages, with the quit it posts itself.
 #include "core/messages.h"
 #include <deque>
 #include "replay/replay.h"

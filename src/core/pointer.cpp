@@ -1,3 +1,4 @@
+// The pointer's display count: shown while the count is not below zero.
 #include "core/pointer.h"
 #include "platform/platform.h"
 

@@ -1,3 +1,4 @@
+// The game's pseudo-random generator: the same numbers on every build.
 #include "core/random.h"
 
 static uint32_t state = 1;

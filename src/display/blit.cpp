@@ -1,3 +1,5 @@
+// Copies from the atlas onto the back buffer, the clear, and text in the
+// bitmap font.
 #include "display/blit.h"
 #include "display/display.h"
 #include "display/surface/surface.h"

@@ -1,3 +1,5 @@
+// The display's surfaces and palette, the flip that shows a frame, and the
+// recovery of surfaces the system took away.
 #include "display/display.h"
 #include <cstring>
 #include "core/bytes.h"

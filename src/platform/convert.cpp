@@ -1,3 +1,5 @@
+// The 8-bit frame turned into 32-bit pixels, and where it goes in a
+// window: pure functions, shared by the backends that show such pixels.
 #include "platform/convert.h"
 #include <cstring>
 

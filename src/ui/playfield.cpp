@@ -1,3 +1,5 @@
+// The level in play drawn from the world it is handed, with its status
+// lines, the overlays over it and the screens that end a game.
 #include "ui/playfield.h"
 #include <cstdio>
 #include "core/atlas.h"

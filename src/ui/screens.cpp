@@ -1,3 +1,5 @@
+// The screens outside play: the title, the menus' panels, the table of
+// scores and the name entry, drawn from the atlas.
 #include "ui/screens.h"
 #include <cstdio>
 #include <cstring>

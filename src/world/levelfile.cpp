@@ -1,3 +1,4 @@
+// The level file read into the sprite rectangles and the level records.
 #include "world/levelfile.h"
 #include <bit>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The six effects, each built from the synthesiser's waveforms and
+// envelopes.
 #include "sound/synth/effects.h"
 #include <cmath>
 

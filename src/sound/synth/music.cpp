@@ -1,3 +1,4 @@
+// The tune of play, rendered bar by bar round a ring.
 #include "sound/synth/music.h"
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The list of the game's sounds with the maker and the file of each.
 #include "sound/synth/sounds.h"
 #include "sound/synth/effects.h"
 #include "sound/synth/music.h"

@@ -1,3 +1,5 @@
+// The synthesiser's parts: waveforms, envelopes, its own noise, mixing
+// and the WAV encoder.
 #include "sound/synth/synth.h"
 #include <algorithm>
 #include <cmath>

@@ -20,23 +20,18 @@
 #include "headless_fixture.h"
 #include "platform/folders.h"
 #include "platform/headless/headless.h"
+#include "scratch_folder.h"
 #include "world/world.h"
 
 namespace {
 
-class Kept : public testing::Test {
+class Kept : public InScratchFolder {
 protected:
-    std::string oldDir, dir, file;
+    std::string file;
 
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir = cwd;
-        char tmpl[] = "/tmp/quenzar-kept-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        InScratchFolder::SetUp();
         for (const char* f : {"data.dat", "tada.wav", "blast.wav", "kill.wav", "win.wav", "music.wav", "pickup.wav", "mdeat.wav"})
             ASSERT_EQ(symlink((std::string(QUENZAR_DATA_DIR) + "/" + f).c_str(), f), 0);
         file = dir + "/settings";
@@ -48,9 +43,7 @@ protected:
         headlessWindowToKeep(nullptr);
         filesOnReplace(nullptr);
         startFresh();
-        (void)!chdir(oldDir.c_str());
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        InScratchFolder::TearDown();
     }
     // A start of the game; what it said on standard error.
     std::string start(const char* fail = "")

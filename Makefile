@@ -13,7 +13,8 @@ SANITIZE ?=
 CMAKE_ARGS ?=
 PREFIX ?= /usr/local
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
-                 libfreetype-dev fonts-dejavu-core
+                 libfreetype-dev fonts-dejavu-core \
+                 libmicrohttpd-dev libsqlite3-dev nettle-dev
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
 # tests in a real window; faketime, the locales and diffoscope the check that
 # two builds give the same bytes.
@@ -45,13 +46,19 @@ define configure
 	cmake --build $(BUILD) -j $(JOBS)
 endef
 
-.PHONY: run test test-sanitize build build-tests deps deps-tests deps-web clean bench sheet install deb fuzz \
+.PHONY: run run-server test test-sanitize build build-tests deps deps-tests deps-web clean bench sheet install deb fuzz \
         web web-only web-run
 
 # From here, so that files named in ARGS are named from the checkout; the
 # game finds its data beside itself.
 run: build
 	$(BUILD)/quenzar $(ARGS)
+
+# The shared board of scores on this machine, its SQLite file in the
+# user's data folder; SERVER_ARGS="--listen 127.0.0.1:0" for a free port.
+SERVER_ARGS ?=
+run-server: build
+	$(BUILD)/quenzar-server $(SERVER_ARGS)
 
 # The browser build is made too, for its tests.
 test: build-tests deps-web

@@ -16,7 +16,8 @@ Layers, bottom to top:
   7 application  src/app/
 A file may include headers of its own layer or of layers below it.
 quenzar-headless (tools/headless/) and the programs over it, the player bot
-(tools/solver/) and quenzar-levels (tools/levels/), stand above them all.
+(tools/solver/), quenzar-levels (tools/levels/) and the board's server with
+its replay worker (tools/server/), stand above them all.
 
 Usage: check_layers.py [SOURCE_DIR]   (default: the checkout holding this file)
        check_layers.py --self-test     (the check run on small trees of its own)
@@ -27,7 +28,7 @@ import sys
 
 LAYER_NAMES = ["backend", "replay", "core", "sound", "world", "save", "drawing", "application"]
 DATA_TOOLS = ["tools/mkatlas", "tools/mklevels", "tools/mksounds", "tools/atlassheet", "tools/embed", "tools/png"]
-RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/")
+RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/", "tools/server/")
 # A backend's own header, and the only code besides the backend that may
 # include it: the programs built on that backend.
 BACKEND_USERS = {

@@ -146,6 +146,13 @@ static bool stepOfLine(const std::string& line, PlayedStep* played, bool* any)
     }
 }
 
+bool recordingHoldsLine(const std::string& line)
+{
+    PlayedStep step;
+    bool any;
+    return stepOfLine(line, &step, &any);
+}
+
 // Every line checked as it comes, so that a file that is no recording is
 // refused at its first line that is not one.
 static bool readSteps(FILE* f, const char* path, std::string* error)

@@ -23,6 +23,9 @@ bool recordingLevelsOf(const std::string& line, std::string* levels);
 bool playingBack();
 // Back to playing nothing, the recording let go; for fresh starts.
 void playbackEnd();
+// A line after the header that a recording may hold: its input and passes,
+// never a command of the headless runner's that reads or writes a file.
+bool recordingHoldsLine(const std::string& line);
 // A pass begins: its held keys take effect, its messages wait for the drain
 // and the clock moves to a due frame or stays. After the last pass the
 // window is closed, as by the player, so the game ends there. True when

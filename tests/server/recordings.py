@@ -1,0 +1,60 @@
+"""Recordings of whole games, as --record writes them: one line a step of
+the main loop's input, each pass ended by `frame`. Made from the bot's way
+through level 1 (tests/levels/solutions/01.txt): begun from the menus
+rather than at once, it no longer finishes the level, but it scores before
+every life is lost to the player's own bombs."""
+import os
+
+HEADER = "# quenzar recording 1"
+SPACE, RETURN = 32, 13
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOLUTION = os.path.join(HERE, "..", "levels", "solutions", "01.txt")
+
+
+def passes(lines, n):
+    lines.extend(["frame"] * n)
+
+
+def key(lines, vk, wait=1):
+    lines.append("key %d" % vk)
+    passes(lines, wait)
+
+
+def level_one(lines):
+    """The bot's way through level 1, from the frame after its start."""
+    with open(SOLUTION) as f:
+        started = False
+        for raw in f:
+            line = raw.split("#")[0].strip()
+            if line.startswith("start"):
+                started = True
+                continue
+            if not started or not line or line.startswith(("dump", "activate")):
+                continue
+            if line.startswith("frames "):
+                passes(lines, int(line.split()[1]))
+            else:
+                lines.append(line)
+
+
+def whole_game(name="ANNA", through_level_one=True, name_entry=True, begin=True):
+    """A new game from the title: the bot's way through level 1, then every
+    life lost to the player's own bombs, and `name` typed at the name
+    entry. Each part may be left out to make a game that fails."""
+    lines = [HEADER, "activate 1"]
+    passes(lines, 2)
+    key(lines, RETURN, 2)          # the title
+    if begin:
+        key(lines, RETURN, 0)      # Play: a new game, its first frame the way's
+    if through_level_one:
+        level_one(lines)
+        key(lines, SPACE, 2)       # a bomb where the way ends: it scores
+    for _ in range(5):
+        key(lines, SPACE, 150)     # a bomb under the player, and its blast
+        key(lines, SPACE, 2)       # the next life, or the game's end
+    if name_entry:
+        key(lines, SPACE, 2)       # the table's name entry
+        for ch in name:
+            key(lines, ord(ch))
+        key(lines, RETURN, 2)
+    return "\n".join(lines) + "\n"

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""quenzar-server on 127.0.0.1, a free port and a scratch SQLite file: a
+whole game sent and found on the board with the score its replay gave,
+every refusal with its status, the board's order and paging, the delete's
+token, the operator's hide, and the stop on SIGTERM.
+
+Usage: server_test.py BUILD_DIR"""
+import http.client
+import json
+import os
+import select
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import recordings  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv[1])
+SERVER = os.path.join(BUILD, "quenzar-server")
+HEADLESS = os.path.join(BUILD, "quenzar-headless")
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def start(db, *extra):
+    proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--db", "sqlite:" + db, "--workers", "2"] + list(extra),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    ready, _, _ = select.select([proc.stdout], [], [], 30)
+    line = proc.stdout.readline().decode() if ready else ""
+    prefix = "quenzar-server: serving on http://127.0.0.1:"
+    if not line.startswith(prefix):
+        proc.kill()
+        sys.exit("the server never said it was serving: %r %r" % (line, proc.stderr.read()))
+    return proc, int(line[len(prefix):].rstrip("/\n"))
+
+
+def request(port, method, path, body=None, headers=None):
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    conn.request(method, path, body=body, headers=headers or {})
+    r = conn.getresponse()
+    data = r.read()
+    conn.close()
+    try:
+        parsed = json.loads(data) if data and "json" in (r.getheader("Content-Type") or "") else data
+    except ValueError:
+        parsed = data
+    return r.status, parsed, r
+
+
+def submit(port, recording, name=None):
+    path = "/api/v1/games" + ("?name=" + urllib.parse.quote(name) if name is not None else "")
+    return request(port, "POST", path, recording.encode())
+
+
+def headless_end(recording, scratch):
+    """What quenzar-headless shows at the end of the same recording."""
+    script = os.path.join(scratch, "oracle.txt")
+    dump = os.path.join(scratch, "oracle.json")
+    with open(script, "w") as f:
+        f.write(recording + "dump %s\n" % dump)
+    subprocess.run([HEADLESS, "--dir", os.path.join(BUILD, "data"), "--script", script], check=True, timeout=120)
+    with open(dump) as f:
+        return json.load(f)
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="quenzar-server-")
+    db = os.path.join(scratch, "board.db")
+    try:
+        run(scratch, db)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if failures:
+        sys.exit("%d failed" % len(failures))
+    print("ok")
+
+
+def command_line(scratch):
+    # A bad option: one line, the pointer to --help, status 2.
+    for args in (["--bogus"], ["--listen", "nowhere"], ["--workers", "0"], ["--db", "postgres:x"], ["--listen"]):
+        p = subprocess.run([SERVER] + args, capture_output=True, text=True, timeout=30)
+        lines = p.stderr.splitlines()
+        check(p.returncode == 2 and len(lines) == 2 and lines[1] == "Try 'quenzar-server --help'.",
+              "bad option %s: %d %r" % (args, p.returncode, p.stderr))
+    # A database that cannot be opened: one line, status 1.
+    p = subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--db", "sqlite:" + scratch], capture_output=True,
+                       text=True, timeout=30)
+    check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and p.stdout == "",
+          "unopenable database: %d %r" % (p.returncode, p.stderr))
+
+
+def run(scratch, db):
+    command_line(scratch)
+    proc, port = start(db)
+    try:
+        serve(scratch, db, port)
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGTERM)
+        try:
+            status = proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            status = "hung"
+        check(status == 0, "SIGTERM: the server ended with %s" % status)
+
+
+def serve(scratch, db, port):
+    status, body, _ = request(port, "GET", "/healthz")
+    check(status == 200, "healthz: %d" % status)
+
+    game = recordings.whole_game("ANNA")
+    oracle = headless_end(game, scratch)
+    check(oracle["gameState"] == "STATE_HISCORES" and oracle["score"] > 0,
+          "the fixture is a scoring game that saved a name: %s %s" % (oracle["gameState"], oracle["score"]))
+    status, sent, _ = submit(port, game)
+    check(status == 201, "a whole game: %d %r" % (status, sent))
+    if status != 201:
+        return
+    check((sent["name"], sent["score"], sent["level"], sent["board"], sent["rank"]) ==
+          ("ANNA", oracle["score"], 1, "main", 1), "the replay's own result: %r" % sent)
+    check(0 < sent["frames"] < oracle["frame"], "frames of the game alone: %r" % sent["frames"])
+    check(len(sent["token"]) == 64 and len(sent["id"]) >= 16, "id and token: %r" % sent)
+
+    status, board, _ = request(port, "GET", "/api/v1/boards/main")
+    check(status == 200 and board["total"] == 1 and board["entries"][0]["id"] == sent["id"] and
+          board["entries"][0]["score"] == oracle["score"], "on the board: %r" % board)
+    status, kept, r = request(port, "GET", "/api/v1/games/%s/recording" % sent["id"])
+    check(status == 200 and kept == game.encode() and r.getheader("Content-Type").startswith("text/plain"),
+          "the recording as it was sent")
+    status, body, _ = submit(port, game)
+    check(status == 409, "the same recording again: %d" % status)
+
+    # Equal scores: the one sent earlier ranks higher.
+    status, second, _ = submit(port, recordings.whole_game("CARL"))
+    check(status == 201 and second["score"] == sent["score"] and second["rank"] == 2, "an equal score: %r" % second)
+    # A game that reached no name entry takes the name it is sent with.
+    unnamed = recordings.whole_game(name_entry=False)
+    status, body, _ = submit(port, unnamed)
+    check(status == 422 and "name" in body["error"], "no name at all: %d %r" % (status, body))
+    status, named, _ = submit(port, unnamed, "BO B")
+    check(status == 201 and named["name"] == "BO B", "the name sent: %d %r" % (status, named))
+
+    header = recordings.HEADER + "\n"
+    refusals = [
+        # what is sent, the name asked for, status, a word of the error
+        ("hello\n", None, 422, "not a recording"),
+        ("", None, 422, "not a recording"),
+        (header + "activate 1\nframe\ndump /tmp/quenzar-x\n", None, 422, "not in a recording"),
+        (header + "frames 3\n", None, 422, "not in a recording"),
+        (header + "activate 1\nframe\nframe\n", None, 422, "no game was begun"),
+        (game[:len(game) // 2], None, 422, "did not end"),
+        (header + "key 4294967419\nframe\n", None, 422, "not in a recording"),
+        (header + "# levels pack.txt\n" + game[len(header):], None, 422, "pack"),
+        (unnamed, "A'); DROP TABLE games; --", 422, "name"),
+        (unnamed, "anna", 422, "name"),
+        (unnamed, "X" * 21, 422, "name"),
+    ]
+    for body, name, want, word in refusals:
+        status, answer, _ = submit(port, body, name)
+        check(status == want and word in answer.get("error", ""),
+              "refused %r name %r: %d %r" % (body[:40], name, status, answer))
+
+    # A body said to be over the cap is refused before it is read.
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+        s.sendall(b"POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % ((1 << 20) + 1))
+        answer = s.recv(4096)
+    check(answer.startswith(b"HTTP/1.1 413") and b"1 MiB" in answer, "over the size limit: %r" % answer[:60])
+
+    # A body over the cap without its length: the connection is dropped.
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    conn.putrequest("POST", "/api/v1/games")
+    conn.putheader("Transfer-Encoding", "chunked")
+    conn.endheaders()
+    dropped = False
+    try:
+        chunk = b"x" * 65536
+        for _ in range(40):
+            conn.send(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+        conn.send(b"0\r\n\r\n")
+        r = conn.getresponse()
+        dropped = r.status == 413
+    except (OSError, http.client.HTTPException):
+        dropped = True
+    conn.close()
+    check(dropped, "a chunked body over the cap is not taken")
+
+    paging = [
+        ("", 200), ("?limit=1", 200), ("?offset=2&limit=100", 200), ("?offset=-1", 400), ("?offset=abc", 400),
+        ("?limit=0", 400), ("?limit=101", 400), ("?limit=1e3", 400), ("?offset=99999999999999999999", 400),
+        ("?limit=", 400), ("?offset=1%27%20OR%201=1", 400),
+    ]
+    for query, want in paging:
+        status, body, _ = request(port, "GET", "/api/v1/boards/main" + query)
+        check(status == want, "paging %r: %d %r" % (query, status, body))
+    status, page, _ = request(port, "GET", "/api/v1/boards/main?offset=1&limit=1")
+    check(status == 200 and page["total"] == 3 and [e["rank"] for e in page["entries"]] == [2] and
+          page["entries"][0]["name"] == "CARL", "the second page of one: %r" % page)
+    status, _, _ = request(port, "GET", "/api/v1/boards/" + urllib.parse.quote("main' OR '1'='1"))
+    check(status == 404, "a board that is not: %d" % status)
+    status, _, _ = request(port, "GET", "/api/v1/games/nope/recording")
+    check(status == 404, "a recording that is not: %d" % status)
+
+    # Delete: the token given once, nothing else.
+    gid = second["id"]
+    for headers, want in [({}, 403), ({"Authorization": "Bearer " + sent["token"]}, 403),
+                          ({"Authorization": "Bearer " + second["token"]}, 204)]:
+        status, _, _ = request(port, "DELETE", "/api/v1/games/" + gid, headers=headers)
+        check(status == want, "delete with %r: %d" % (headers, status))
+    status, _, _ = request(port, "GET", "/api/v1/games/%s/recording" % gid)
+    check(status == 404, "a deleted game's recording: %d" % status)
+    status, _, _ = request(port, "DELETE", "/api/v1/games/" + gid, headers={"Authorization": "Bearer x"})
+    check(status == 404, "a deleted game deleted again: %d" % status)
+
+    # The operator's hide, beside the running server.
+    p = subprocess.run([SERVER, "hide", named["id"], "--db", "sqlite:" + db], capture_output=True, text=True,
+                       timeout=30)
+    check(p.returncode == 0, "hide: %d %r" % (p.returncode, p.stderr))
+    p = subprocess.run([SERVER, "hide", "nope", "--db", "sqlite:" + db], capture_output=True, text=True, timeout=30)
+    check(p.returncode == 1 and len(p.stderr.splitlines()) == 1, "hide of no game: %d %r" % (p.returncode, p.stderr))
+    status, board, _ = request(port, "GET", "/api/v1/boards/main")
+    check(status == 200 and [e["name"] for e in board["entries"]] == ["ANNA"] and board["total"] == 1,
+          "after the delete and the hide: %r" % board)
+
+
+if __name__ == "__main__":
+    main()

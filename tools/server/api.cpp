@@ -1,0 +1,285 @@
+// Routes, paging, the name's rules and every answer's JSON. The body of a
+// submission is gathered here up to its cap; libmicrohttpd does the HTTP.
+#include "api.h"
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "ids.h"
+#include "store.h"
+#include "verify.h"
+
+const char MAIN_BOARD[] = "main";
+
+static ApiOptions options;
+static std::atomic<int> held{0};
+
+struct RequestState {
+    std::string body;
+    bool tooBig = false;
+};
+
+void apiUse(const ApiOptions& o)
+{
+    options = o;
+}
+
+int apiRequestsHeld()
+{
+    return held.load();
+}
+
+static std::string quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += (char)ch;
+        } else if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\u%04x", ch);
+            out += buf;
+        } else {
+            out += (char)ch;
+        }
+    }
+    return out + "\"";
+}
+
+static MHD_Result send(MHD_Connection* c, unsigned status, const std::string& body, const char* type,
+                       const char* retryAfter = nullptr)
+{
+    MHD_Response* r = MHD_create_response_from_buffer(body.size(), (void*)body.data(), MHD_RESPMEM_MUST_COPY);
+    if (!r)
+        return MHD_NO;
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+    if (retryAfter)
+        MHD_add_response_header(r, MHD_HTTP_HEADER_RETRY_AFTER, retryAfter);
+    if (!options.allowOrigin.empty()) {
+        MHD_add_response_header(r, MHD_HTTP_HEADER_ACCESS_CONTROL_ALLOW_ORIGIN, options.allowOrigin.c_str());
+        MHD_add_response_header(r, "Vary", "Origin");
+    }
+    MHD_Result ok = MHD_queue_response(c, status, r);
+    MHD_destroy_response(r);
+    return ok;
+}
+
+static MHD_Result json(MHD_Connection* c, unsigned status, const std::string& body, const char* retryAfter = nullptr)
+{
+    return send(c, status, body + "\n", "application/json; charset=utf-8", retryAfter);
+}
+
+static MHD_Result error(MHD_Connection* c, unsigned status, const std::string& why, const char* retryAfter = nullptr)
+{
+    return json(c, status, "{\"error\": " + quoted(why) + "}", retryAfter);
+}
+
+static MHD_Result unavailable(MHD_Connection* c)
+{
+    return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the board cannot be reached; try again", "1");
+}
+
+// A whole number from `least` to `most`, every character a digit.
+static bool wholeNumber(const char* text, int64_t least, int64_t most, int64_t* v)
+{
+    if (!text || !*text || strlen(text) > 18)
+        return false;
+    for (const char* p = text; *p; p++)
+        if (*p < '0' || *p > '9')
+            return false;
+    *v = strtoll(text, nullptr, 10);
+    return *v >= least && *v <= most;
+}
+
+// The name entry's own rules: digits, capitals and spaces, at most twenty.
+static bool nameAsTyped(const std::string& name)
+{
+    if (name.empty() || name.size() > 20)
+        return false;
+    for (char ch : name)
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == ' '))
+            return false;
+    return true;
+}
+
+static std::string entryJson(const GameEntry& e)
+{
+    return "{\"rank\": " + std::to_string(e.rank) + ", \"id\": " + quoted(e.id) + ", \"name\": " + quoted(e.name) +
+           ", \"score\": " + std::to_string(e.score) + ", \"level\": " + std::to_string(e.level) +
+           ", \"frames\": " + std::to_string(e.frames) + ", \"date\": " + quoted(e.date) + "}";
+}
+
+static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
+{
+    const char* asked = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "name");
+    if (asked && !nameAsTyped(asked))
+        return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
+                     "a name is 1 to 20 of the characters the name entry takes: digits, capitals and spaces");
+    Replayed played = verifyRecording(recording);
+    if (played.verdict == VERDICT_FAILED)
+        return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the replay of this game failed; try again", "1");
+    if (played.verdict == VERDICT_REFUSED)
+        return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, played.why);
+    GameEntry e;
+    e.board = MAIN_BOARD;
+    e.name = played.named && !played.name.empty() ? played.name : asked ? asked : "";
+    if (e.name.empty())
+        return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, "the game saved no name: send one with ?name=");
+    e.score = played.score;
+    e.level = played.level;
+    e.frames = played.frames;
+    std::string token = randomHex(32);
+    StoreResult r = storeAddGame(&e, sha256Hex(recording), recording, sha256Hex(token));
+    if (r == STORE_DUPLICATE)
+        return error(c, MHD_HTTP_CONFLICT, "this recording is on the board already");
+    if (r != STORE_OK)
+        return unavailable(c);
+    return json(c, MHD_HTTP_CREATED,
+                "{\"id\": " + quoted(e.id) + ", \"board\": " + quoted(e.board) + ", \"name\": " + quoted(e.name) +
+                    ", \"score\": " + std::to_string(e.score) + ", \"level\": " + std::to_string(e.level) +
+                    ", \"frames\": " + std::to_string(e.frames) + ", \"rank\": " + std::to_string(e.rank) +
+                    ", \"token\": " + quoted(token) + "}");
+}
+
+static MHD_Result showBoard(MHD_Connection* c, const std::string& board)
+{
+    if (board != MAIN_BOARD)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such board");
+    const char* offsetText = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "offset");
+    const char* limitText = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "limit");
+    int64_t offset = 0, limit = 10;
+    if (offsetText && !wholeNumber(offsetText, 0, 1000000000, &offset))
+        return error(c, MHD_HTTP_BAD_REQUEST, "offset is a whole number from 0");
+    if (limitText && !wholeNumber(limitText, 1, 100, &limit))
+        return error(c, MHD_HTTP_BAD_REQUEST, "limit is a whole number from 1 to 100");
+    std::vector<GameEntry> entries;
+    int64_t total = 0;
+    if (storeBoard(board, offset, limit, &entries, &total) != STORE_OK)
+        return unavailable(c);
+    std::string out = "{\"board\": " + quoted(board) + ", \"total\": " + std::to_string(total) + ", \"entries\": [";
+    for (size_t i = 0; i < entries.size(); i++)
+        out += (i ? ", " : "") + entryJson(entries[i]);
+    return json(c, MHD_HTTP_OK, out + "]}");
+}
+
+static MHD_Result showRecording(MHD_Connection* c, const std::string& id)
+{
+    std::string recording;
+    StoreResult r = storeRecording(id, &recording);
+    if (r == STORE_NOT_FOUND)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such game");
+    if (r != STORE_OK)
+        return unavailable(c);
+    return send(c, MHD_HTTP_OK, recording, "text/plain; charset=utf-8");
+}
+
+static MHD_Result deleteGame(MHD_Connection* c, const std::string& id)
+{
+    const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
+    if (!auth || strncmp(auth, "Bearer ", 7) != 0)
+        return error(c, MHD_HTTP_FORBIDDEN, "a delete takes the game's token: Authorization: Bearer TOKEN");
+    StoreResult r = storeDeleteGame(id, sha256Hex(auth + 7));
+    if (r == STORE_NOT_FOUND)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such game");
+    if (r == STORE_FORBIDDEN)
+        return error(c, MHD_HTTP_FORBIDDEN, "that is not this game's token");
+    if (r != STORE_OK)
+        return unavailable(c);
+    return send(c, MHD_HTTP_NO_CONTENT, "", "application/json; charset=utf-8");
+}
+
+// The path's segment after `prefix`, up to the next '/' (or the end).
+static bool segmentAfter(const std::string& path, const std::string& prefix, std::string* segment, std::string* rest)
+{
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    size_t slash = path.find('/', prefix.size());
+    *segment = path.substr(prefix.size(), slash == std::string::npos ? std::string::npos : slash - prefix.size());
+    *rest = slash == std::string::npos ? "" : path.substr(slash);
+    return !segment->empty();
+}
+
+static MHD_Result route(MHD_Connection* c, const std::string& method, const std::string& path,
+                        const std::string& body)
+{
+    std::string segment, rest;
+    if (method == "OPTIONS" && !options.allowOrigin.empty()) {
+        MHD_Response* r = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+        MHD_add_response_header(r, MHD_HTTP_HEADER_ACCESS_CONTROL_ALLOW_ORIGIN, options.allowOrigin.c_str());
+        MHD_add_response_header(r, "Access-Control-Allow-Methods", "GET, POST, DELETE");
+        MHD_add_response_header(r, "Access-Control-Allow-Headers", "Authorization, Content-Type");
+        MHD_Result ok = MHD_queue_response(c, MHD_HTTP_NO_CONTENT, r);
+        MHD_destroy_response(r);
+        return ok;
+    }
+    if (path == "/healthz") {
+        if (method != "GET" && method != "HEAD")
+            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "GET only");
+        return storeHealthy() ? json(c, MHD_HTTP_OK, "{\"status\": \"ok\"}") : unavailable(c);
+    }
+    if (path == "/api/v1/games") {
+        if (method != "POST")
+            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "POST a recording here");
+        return submitGame(c, body);
+    }
+    if (segmentAfter(path, "/api/v1/boards/", &segment, &rest) && rest.empty()) {
+        if (method != "GET")
+            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "GET only");
+        return showBoard(c, segment);
+    }
+    if (segmentAfter(path, "/api/v1/games/", &segment, &rest)) {
+        if (rest == "/recording" && method == "GET")
+            return showRecording(c, segment);
+        if (rest.empty() && method == "DELETE")
+            return deleteGame(c, segment);
+        if (rest == "/recording" || rest.empty())
+            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, rest.empty() ? "DELETE only" : "GET only");
+    }
+    return error(c, MHD_HTTP_NOT_FOUND, "nothing here");
+}
+
+MHD_Result apiAnswer(void*, MHD_Connection* c, const char* url, const char* method, const char*,
+                     const char* upload, size_t* uploadSize, void** requestState)
+{
+    RequestState* state = (RequestState*)*requestState;
+    if (!state) {
+        state = new RequestState;
+        *requestState = state;
+        held++;
+        // A body said to be over the cap is refused before it is read.
+        int64_t length = 0;
+        const char* declared = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        if (declared && (!wholeNumber(declared, 0, INT64_MAX / 2, &length) || length > (int64_t)RECORDING_MOST_BYTES)) {
+            state->tooBig = true;
+            return error(c, MHD_HTTP_CONTENT_TOO_LARGE, "a recording is at most 1 MiB");
+        }
+        return MHD_YES;
+    }
+    if (state->tooBig) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    if (*uploadSize) {
+        if (state->body.size() + *uploadSize > RECORDING_MOST_BYTES) {
+            // A body sent without its length and over the cap: the
+            // connection goes, and nothing more of it is read.
+            return MHD_NO;
+        }
+        state->body.append(upload, *uploadSize);
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    return route(c, method, url, state->body);
+}
+
+void apiRequestDone(void*, MHD_Connection*, void** requestState, MHD_RequestTerminationCode)
+{
+    RequestState* state = (RequestState*)*requestState;
+    if (!state)
+        return;
+    delete state;
+    *requestState = nullptr;
+    held--;
+}

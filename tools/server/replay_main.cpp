@@ -1,0 +1,155 @@
+// quenzar-replay DATA_DIR: the server's worker. Plays one recording from
+// standard input through the game's own loop over the headless backend and
+// writes what the game itself made of it, for the server to count or not.
+//   game SCORE LEVEL FRAMES     a new game from level 1 played to its end
+//   name NAME                   the name it saved, when it reached the entry
+//   refused WHY                 anything else
+// Status 0 with a verdict written; anything else is the worker failing.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "app/game.h"
+#include "platform/folders.h"
+#include "replay/playback.h"
+#include "replay/script.h"
+#include "runner.h"
+#include "save/scores.h"
+#include "world/levelfile.h"
+#include "world/world.h"
+
+// A game of all fifty levels takes far fewer frames; a recording that
+// never ends must not hold a worker for ever.
+constexpr uint32_t FRAME_BUDGET = 2000000;
+
+static FILE* verdict;
+
+// What no recording may take of the machine: CPU time, memory, any file
+// written, a core dump.
+static bool limitSelf()
+{
+    const struct {
+        int resource;
+        rlim_t most;
+    } limits[] = {
+        {RLIMIT_CPU, 30}, {RLIMIT_AS, 512u << 20}, {RLIMIT_FSIZE, 0}, {RLIMIT_CORE, 0}, {RLIMIT_NOFILE, 64},
+    };
+    for (const auto& l : limits) {
+        struct rlimit r = {l.most, l.most};
+        if (setrlimit(l.resource, &r) != 0)
+            return false;
+    }
+    // A write refused by the size limit fails as a write, not as a signal.
+    signal(SIGXFSZ, SIG_IGN);
+    return true;
+}
+
+static int refuse(const std::string& why)
+{
+    fprintf(verdict, "refused %s\n", why.c_str());
+    return fclose(verdict) == 0 ? 0 : 3;
+}
+
+struct Game {
+    bool begun = false, ended = false, named = false;
+    uint32_t startFrame = 0, score = 0, frames = 0;
+    int32_t level = 0;
+    std::string name;
+    std::string refused;
+};
+
+static bool inPlay(int32_t state)
+{
+    return state == STATE_PLAYING || state == STATE_PAUSED || state == STATE_LIFE_LOST || state == STATE_LEVEL_DONE;
+}
+
+// Follows the game's state after each line: its start, its end and the
+// name entry after it. One pass may drain several keys, so each step is
+// known by where the state went, not by the states it passed through: a
+// game leaves play only at its game over or its last level done, and the
+// table is shown after an end only once a name was saved.
+static void follow(Game* g, int32_t before)
+{
+    int32_t now = session.gameState;
+    if (!g->begun && inPlay(now) && !inPlay(before)) {
+        g->begun = true;
+        g->startFrame = session.framesDone;
+        if (world.levelIndex != 0 || world.score != 0 || world.lives != START_LIVES)
+            g->refused = "not a new game from level 1 with the starting score and lives (begun at level " +
+                         std::to_string(world.levelIndex + 1) + ")";
+    }
+    if (g->begun && !g->ended && !inPlay(now)) {
+        g->ended = true;
+        g->score = world.score;
+        g->level = world.levelIndex < levelCount ? world.levelIndex + 1 : levelCount;
+        g->frames = session.framesDone - g->startFrame;
+    }
+    if (g->ended && now == STATE_HISCORES) {
+        const HiscoreEntry& e = hiscoreTable[hiscoreRow >= 0 && hiscoreRow < HISCORE_ROWS ? hiscoreRow : 0];
+        // The table pads a short name with spaces in front; the board
+        // shows the name as typed.
+        std::string name(e.name, strnlen(e.name, HISCORE_NAME_BYTES));
+        size_t first = name.find_first_not_of(' '), last = name.find_last_not_of(' ');
+        g->name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+        g->named = true;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: quenzar-replay DATA_DIR < RECORDING\n");
+        return 2;
+    }
+    if (!limitSelf())
+        return 3;
+    // The game's own lines go nowhere: the verdict alone is written out.
+    int out = dup(1);
+    int null = open("/dev/null", O_RDWR);
+    if (out < 0 || null < 0 || dup2(null, 1) < 0 || !(verdict = fdopen(out, "w")))
+        return 3;
+    // The game's data is read from its folder; nothing is kept, so every
+    // recording starts from the defaults, as --record made it.
+    filesUseNoUserFolder({argv[1]});
+    runnerKeepSettings(nullptr);
+    runnerHashFrames(false);
+
+    std::string line;
+    ScriptRead read = readScriptLine(stdin, &line);
+    if (read != SCRIPT_READ_LINE || !isRecordingHeader(line))
+        return refuse("not a recording this game plays (its first line is not \"# quenzar recording 1\")");
+    if (!runnerStart(""))
+        return 3;
+    Game game;
+    for (long lineNumber = 2; !runnerEnded() && !game.named && game.refused.empty(); lineNumber++) {
+        read = readScriptLine(stdin, &line);
+        if (read == SCRIPT_READ_END)
+            break;
+        if (read == SCRIPT_READ_FAILED)
+            return 3;
+        std::string error;
+        int32_t before = session.gameState;
+        if (read == SCRIPT_READ_TOO_LONG || !recordingHoldsLine(line) || !runnerCommand(line, &error))
+            return refuse("line " + std::to_string(lineNumber) + ": not in a recording: " + quoteScriptText(line));
+        std::string levels;
+        if (recordingLevelsOf(line, &levels))
+            return refuse("made on a pack of levels: this board takes the game's own levels alone");
+        follow(&game, before);
+        if (session.framesDone > FRAME_BUDGET)
+            return refuse("over the frame budget of " + std::to_string(FRAME_BUDGET) + " frames");
+    }
+    if (!game.refused.empty())
+        return refuse(game.refused);
+    if (!game.begun)
+        return refuse("no game was begun");
+    if (!game.ended)
+        return refuse("the game did not end: the recording stops at level " + std::to_string(world.levelIndex + 1));
+    fprintf(verdict, "game %u %d %u\n", game.score, game.level, game.frames);
+    if (game.named)
+        fprintf(verdict, "name %s\n", game.name.c_str());
+    return fclose(verdict) == 0 ? 0 : 3;
+}

@@ -1,0 +1,254 @@
+// quenzar-server: the shared board of scores. Every game it is sent is
+// replayed by the game's own code before it counts; anyone can fetch the
+// recordings to watch how a score was made.
+//   quenzar-server [--listen HOST:PORT] [--db sqlite:FILE] [--site DIR] [--workers N] [--allow-origin ORIGIN]
+//   quenzar-server hide ID [--db sqlite:FILE]
+#include <microhttpd.h>
+#include <netdb.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "api.h"
+#include "platform/folders.h"
+#include "store.h"
+#include "verify.h"
+
+static const char USAGE[] =
+    "Usage: quenzar-server [OPTION]...\n"
+    "       quenzar-server hide ID [--db URL]\n"
+    "Serves the shared board of Quenzar's scores: each game sent is replayed\n"
+    "before it counts.\n"
+    "\n"
+    "  --listen HOST:PORT     where to answer (default 127.0.0.1:8080; port 0\n"
+    "                         takes a free one)\n"
+    "  --db sqlite:FILE       the board's database (default\n"
+    "                         $XDG_DATA_HOME/quenzar-server/board.db)\n"
+    "  --site DIR             also serve the files of this folder\n"
+    "  --workers N            games replayed at once (default: the cores)\n"
+    "  --allow-origin ORIGIN  let pages of ORIGIN call the API\n"
+    "  --help                 show this and end\n"
+    "\n"
+    "hide ID takes a game off its board; its recording stays kept.\n";
+
+static int badOption(const std::string& line)
+{
+    fprintf(stderr, "quenzar-server: %s\nTry 'quenzar-server --help'.\n", line.c_str());
+    return 2;
+}
+
+struct ServerOptions {
+    std::string host = "127.0.0.1", port = "8080";
+    std::string db;
+    std::string site;
+    int workers = 0;
+    std::string allowOrigin;
+    std::string hideId;
+};
+
+static std::string defaultDb()
+{
+    const char* data = getenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    std::string base = data && data[0] == '/' ? data : home && home[0] == '/' ? std::string(home) + "/.local/share" : "";
+    return base.empty() ? "" : "sqlite:" + base + "/quenzar-server/board.db";
+}
+
+static bool splitListen(const std::string& text, ServerOptions* o)
+{
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+        return false;
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    std::string port = text.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos || atoi(port.c_str()) > 65535)
+        return false;
+    o->host = host;
+    o->port = port;
+    return true;
+}
+
+// 0 when the options are taken; else the status to end with.
+static int readOptions(int argc, char** argv, ServerOptions* o)
+{
+    int i = 1;
+    if (argc > 1 && strcmp(argv[1], "hide") == 0) {
+        if (argc < 3 || argv[2][0] == '-')
+            return badOption("hide takes the id of a game");
+        o->hideId = argv[2];
+        i = 3;
+    }
+    for (; i < argc; i++) {
+        std::string arg = argv[i], value;
+        if (arg == "--help") {
+            fputs(USAGE, stdout);
+            return -1;
+        }
+        size_t eq = arg.find('=');
+        bool inline_ = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
+        std::string name = inline_ ? arg.substr(0, eq) : arg;
+        static const char* const TAKING[] = {"--listen", "--db", "--site", "--workers", "--allow-origin"};
+        bool known = false;
+        for (const char* t : TAKING)
+            known = known || name == t;
+        if (!known)
+            return badOption("unknown option: " + arg);
+        if (!o->hideId.empty() && name != "--db")
+            return badOption("hide takes only --db");
+        if (inline_)
+            value = arg.substr(eq + 1);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            return badOption(name + " needs a value");
+        if (name == "--listen" && !splitListen(value, o))
+            return badOption("--listen takes HOST:PORT, a port from 0 to 65535: " + value);
+        if (name == "--db") {
+            if (value.compare(0, 7, "sqlite:") != 0 || value.size() == 7)
+                return badOption("--db takes sqlite:FILE: " + value);
+            o->db = value;
+        }
+        if (name == "--site")
+            o->site = value;
+        if (name == "--workers") {
+            char* end = nullptr;
+            errno = 0;
+            long n = strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || errno || n < 1 || n > 256)
+                return badOption("--workers takes a whole number from 1 to 256: " + value);
+            o->workers = (int)n;
+        }
+        if (name == "--allow-origin") {
+            if (value.empty() || value.find_first_of("\r\n") != std::string::npos)
+                return badOption("--allow-origin takes an origin such as https://example.org");
+            o->allowOrigin = value;
+        }
+    }
+    if (o->db.empty())
+        o->db = defaultDb();
+    return 0;
+}
+
+// The folder of FILE made, its parents too.
+static void makeFolderOf(const std::string& file)
+{
+    for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
+        mkdir(file.substr(0, at).c_str(), 0755);
+}
+
+static bool openStore(const ServerOptions& o)
+{
+    if (o.db.empty()) {
+        fprintf(stderr, "quenzar-server: no home folder to keep the board in: name it with --db sqlite:FILE\n");
+        return false;
+    }
+    std::string path = o.db.substr(7);
+    makeFolderOf(path);
+    std::string why;
+    if (!storeOpen(path, &why)) {
+        fprintf(stderr, "quenzar-server: cannot open the database %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The game's data, as built beside the programs or as installed.
+static std::string dataFolder()
+{
+    std::string beside = programFolder() + "data";
+    struct stat st;
+    if (stat((beside + "/data.dat").c_str(), &st) == 0)
+        return beside;
+    return QUENZAR_DATA_FOLDER;
+}
+
+int main(int argc, char** argv)
+{
+    ServerOptions o;
+    int status = readOptions(argc, argv, &o);
+    if (status != 0)
+        return status < 0 ? 0 : status;
+    if (!o.site.empty())
+        return badOption("--site is not built in this server yet");
+    if (!openStore(o))
+        return 1;
+    if (!o.hideId.empty()) {
+        StoreResult r = storeHideGame(o.hideId);
+        storeClose();
+        if (r == STORE_NOT_FOUND)
+            fprintf(stderr, "quenzar-server: no game %s\n", o.hideId.c_str());
+        else if (r != STORE_OK)
+            fprintf(stderr, "quenzar-server: the game %s could not be hidden\n", o.hideId.c_str());
+        return r == STORE_OK ? 0 : 1;
+    }
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    int workers = o.workers ? o.workers : cores > 0 ? (int)cores : 1;
+    verifyUse(programFolder() + "quenzar-replay", dataFolder(), workers);
+    apiUse({o.allowOrigin});
+
+    struct addrinfo hints = {}, *found = nullptr;
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    int gai = getaddrinfo(o.host.c_str(), o.port.c_str(), &hints, &found);
+    if (gai != 0) {
+        storeClose();
+        return badOption("--listen: " + o.host + ": " + gai_strerror(gai));
+    }
+
+    // The signals are taken by sigwait alone: every thread started from
+    // here on inherits them blocked.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    if (found->ai_family == AF_INET6)
+        flags |= MHD_USE_IPv6;
+    // A pool a little larger than the workers, so that boards are read
+    // while every worker replays.
+    unsigned threads = (unsigned)workers + 2;
+    MHD_Daemon* daemon = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, apiAnswer, nullptr,
+        MHD_OPTION_SOCK_ADDR, found->ai_addr,
+        MHD_OPTION_THREAD_POOL_SIZE, threads,
+        MHD_OPTION_CONNECTION_LIMIT, (unsigned)1000,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, (unsigned)32,
+        MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)15,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)(64 * 1024),
+        MHD_OPTION_NOTIFY_COMPLETED, apiRequestDone, nullptr,
+        MHD_OPTION_END);
+    freeaddrinfo(found);
+    if (!daemon) {
+        storeClose();
+        fprintf(stderr, "quenzar-server: cannot listen on %s:%s\n", o.host.c_str(), o.port.c_str());
+        return 1;
+    }
+    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+    unsigned port = bound ? bound->port : (unsigned)atoi(o.port.c_str());
+    bool v6 = o.host.find(':') != std::string::npos;
+    printf("quenzar-server: serving on http://%s%s%s:%u/\n", v6 ? "[" : "", o.host.c_str(), v6 ? "]" : "", port);
+    fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopping, &sig);
+    // No new connection; what is held is answered, within a bound.
+    MHD_socket listening = MHD_quiesce_daemon(daemon);
+    if (listening != MHD_INVALID_SOCKET)
+        close(listening);
+    for (int waited = 0; apiRequestsHeld() > 0 && waited < 600; waited++)
+        usleep(100 * 1000);
+    MHD_stop_daemon(daemon);
+    storeClose();
+    return 0;
+}

@@ -1,0 +1,42 @@
+// The board's store: the games verified, in SQLite. Every statement of the
+// server lives in store.cpp. Calls may come from any thread; each is one
+// transaction.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GameEntry {
+    std::string id, board, name, date;
+    uint32_t score = 0;
+    int32_t level = 0;
+    uint32_t frames = 0;
+    int64_t rank = 0;
+};
+
+enum StoreResult {
+    STORE_OK,
+    STORE_DUPLICATE,   // a recording already kept (by its SHA-256)
+    STORE_NOT_FOUND,
+    STORE_FORBIDDEN,   // a delete whose token is not the game's
+    STORE_FAILED,      // the database did not answer as it should
+};
+
+// Opens (making it when missing) the SQLite file and brings its schema up
+// to date; false with *why set when it cannot.
+bool storeOpen(const std::string& path, std::string* why);
+void storeClose();
+// The database answers a query.
+bool storeHealthy();
+// Keeps a verified game: its id, date and rank are set in *entry.
+StoreResult storeAddGame(GameEntry* entry, const std::string& sha256, const std::string& recording,
+                         const std::string& tokenHash);
+// A page of a board, best score first, an equal score below the one sent
+// earlier; *total counts the board's shown entries.
+StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,
+                       int64_t* total);
+StoreResult storeRecording(const std::string& id, std::string* recording);
+// Deletes the game when `tokenHash` is the one kept with it.
+StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash);
+// The operator's hide: the game stays kept but leaves its board.
+StoreResult storeHideGame(const std::string& id);

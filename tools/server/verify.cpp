@@ -1,0 +1,167 @@
+// The worker pool: one process a recording, spawned without a fork of the
+// server's threads, its input written and its verdict read under a
+// deadline.
+#include "verify.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+extern char** environ;
+
+static std::string workerProgram, dataFolder;
+static int freeWorkers = 1;
+static std::mutex poolLock;
+static std::condition_variable poolFreed;
+
+// Longer than the worker's own limit on CPU time: a worker that waits on
+// nothing never gets this far.
+constexpr int WORKER_DEADLINE_MS = 60000;
+
+void verifyUse(const std::string& workerPath, const std::string& data, int workers)
+{
+    workerProgram = workerPath;
+    dataFolder = data;
+    freeWorkers = workers;
+}
+
+static int64_t nowMs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Feeds the recording and gathers what the worker writes until it closes
+// its output; false past the deadline.
+static bool converse(int in, int out, const std::string& recording, std::string* said)
+{
+    size_t written = 0;
+    if (recording.empty())
+        close(in), in = -1;
+    int64_t deadline = nowMs() + WORKER_DEADLINE_MS;
+    for (;;) {
+        struct pollfd fds[2] = {{out, POLLIN, 0}, {written < recording.size() ? in : -1, POLLOUT, 0}};
+        int64_t left = deadline - nowMs();
+        if (left <= 0)
+            return false;
+        int n = poll(fds, 2, (int)left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) {
+            ssize_t w = write(in, recording.data() + written, recording.size() - written);
+            // A worker that has its verdict stops reading: the rest is not needed.
+            if (w < 0 && errno != EAGAIN && errno != EINTR)
+                written = recording.size();
+            else if (w > 0)
+                written += (size_t)w;
+            if (written >= recording.size())
+                close(in), in = -1;
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buf[4096];
+            ssize_t r = read(out, buf, sizeof buf);
+            if (r == 0)
+                break;
+            if (r < 0 && errno != EINTR && errno != EAGAIN)
+                return false;
+            if (r > 0 && said->size() < 65536)
+                said->append(buf, (size_t)r);
+        }
+    }
+    if (in >= 0)
+        close(in);
+    return true;
+}
+
+static Replayed readVerdict(const std::string& said)
+{
+    Replayed r;
+    size_t end = said.find('\n');
+    std::string first = said.substr(0, end);
+    if (first.compare(0, 8, "refused ") == 0) {
+        r.verdict = VERDICT_REFUSED;
+        r.why = first.substr(8);
+        return r;
+    }
+    unsigned score, frames;
+    int level, used = 0;
+    if (sscanf(first.c_str(), "game %u %d %u%n", &score, &level, &frames, &used) != 3 || (size_t)used != first.size())
+        return r;
+    r.verdict = VERDICT_GAME;
+    r.score = score;
+    r.level = level;
+    r.frames = frames;
+    if (end != std::string::npos && said.compare(end + 1, 5, "name ") == 0) {
+        size_t nameEnd = said.find('\n', end + 1);
+        r.named = true;
+        r.name = said.substr(end + 6, nameEnd == std::string::npos ? std::string::npos : nameEnd - end - 6);
+    }
+    return r;
+}
+
+static Replayed replay(const std::string& recording)
+{
+    Replayed failed;
+    int toWorker[2], fromWorker[2];
+    if (pipe2(toWorker, O_CLOEXEC) != 0)
+        return failed;
+    if (pipe2(fromWorker, O_CLOEXEC) != 0) {
+        close(toWorker[0]), close(toWorker[1]);
+        return failed;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toWorker[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromWorker[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {workerProgram.c_str(), dataFolder.c_str(), nullptr};
+    pid_t pid;
+    int spawned = posix_spawn(&pid, workerProgram.c_str(), &actions, nullptr, (char* const*)argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toWorker[0]);
+    close(fromWorker[1]);
+    if (spawned != 0) {
+        close(toWorker[1]);
+        close(fromWorker[0]);
+        return failed;
+    }
+    fcntl(toWorker[1], F_SETFL, O_NONBLOCK);
+    std::string said;
+    bool spoke = converse(toWorker[1], fromWorker[0], recording, &said);
+    close(fromWorker[0]);
+    if (!spoke)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!spoke || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return failed;
+    return readVerdict(said);
+}
+
+Replayed verifyRecording(const std::string& recording)
+{
+    {
+        std::unique_lock<std::mutex> hold(poolLock);
+        poolFreed.wait(hold, [] { return freeWorkers > 0; });
+        freeWorkers--;
+    }
+    Replayed r = replay(recording);
+    {
+        std::lock_guard<std::mutex> hold(poolLock);
+        freeWorkers++;
+    }
+    poolFreed.notify_one();
+    return r;
+}

@@ -1,0 +1,26 @@
+// A recording replayed by a worker process of its own (quenzar-replay), at
+// most `workers` at once, so that no recording can crash, hang or fill the
+// server: the worker limits its own time, memory and files, and is killed
+// when it outlasts its time on the clock.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum Verdict {
+    VERDICT_GAME,     // a counted game: score, level, frames, and the name when one was saved
+    VERDICT_REFUSED,  // why says why
+    VERDICT_FAILED,   // the worker died or said nothing it should
+};
+
+struct Replayed {
+    Verdict verdict = VERDICT_FAILED;
+    uint32_t score = 0, frames = 0;
+    int32_t level = 0;
+    bool named = false;
+    std::string name;
+    std::string why;
+};
+
+// The worker program and the game's data folder it reads.
+void verifyUse(const std::string& workerPath, const std::string& dataFolder, int workers);
+Replayed verifyRecording(const std::string& recording);

@@ -6,6 +6,7 @@ token, the operator's hide, and the stop on SIGTERM.
 
 Usage: server_test.py BUILD_DIR"""
 import http.client
+import gzip
 import json
 import os
 import select
@@ -15,6 +16,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 
@@ -74,6 +76,37 @@ def headless_end(recording, scratch):
         return json.load(f)
 
 
+def worker_of(server_pid, seconds=20):
+    """The pid of the server's replay worker, once it runs."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+            if comm == "quenzar-replay" and int(fields[1]) == server_pid:
+                return int(entry)
+        time.sleep(0.005)
+    return None
+
+
+def in_background(port, recording):
+    """A submission sent from a thread of its own: the thread and its answer."""
+    answer = {}
+    sender = threading.Thread(target=lambda: answer.update(r=submit(port, recording)))
+    sender.start()
+    return sender, answer
+
+
+# Well over a second of replay: long enough to be caught in the middle.
+LONG_RECORDING = recordings.HEADER + "\nactivate 1\n" + "frame\n" * 170000
+
+
 def main():
     scratch = tempfile.mkdtemp(prefix="quenzar-server-")
     db = os.path.join(scratch, "board.db")
@@ -100,11 +133,55 @@ def command_line(scratch):
           "unopenable database: %d %r" % (p.returncode, p.stderr))
 
 
+def site(scratch):
+    """--site: the page's folder on the board's origin, gzip for who takes it."""
+    folder = os.path.join(scratch, "site")
+    os.makedirs(os.path.join(folder, "sub"))
+    files = {"index.html": b"<!doctype html><title>q</title>" * 50, "game.js": b"let x = 1;\n" * 100,
+             "icon.png": b"\x89PNG not really", ".hidden": b"secret", "sub/index.html": b"<p>sub</p>"}
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    with open(os.path.join(scratch, "outside.html"), "wb") as f:
+        f.write(b"outside")
+    proc, port = start(os.path.join(scratch, "site.db"), "--site", folder)
+    try:
+        cases = [
+            # path, Accept-Encoding, status, the bytes once unpacked, gzipped
+            ("/", "gzip, deflate", 200, files["index.html"], True),
+            ("/game.js", "", 200, files["game.js"], False),
+            ("/game.js", "gzip", 200, files["game.js"], True),
+            ("/icon.png", "gzip", 200, files["icon.png"], False),
+            ("/sub/", "", 200, files["sub/index.html"], False),
+            ("/.hidden", "", 404, None, False),
+            ("/../outside.html", "", 404, None, False),
+            ("/nothing.js", "", 404, None, False),
+        ]
+        for path, accepts, want, data, packed in cases:
+            status, body, r = request(port, "GET", path, headers={"Accept-Encoding": accepts} if accepts else {})
+            gz = r.getheader("Content-Encoding") == "gzip"
+            if gz:
+                body = gzip.decompress(body)
+            check(status == want and gz == packed and (data is None or body == data),
+                  "site %s (%r): %d gzip %s" % (path, accepts, status, gz))
+        status, _, r = request(port, "GET", "/sub")
+        check(status == 301 and r.getheader("Location") == "/sub/", "a folder without its slash: %d" % status)
+        status, body, _ = request(port, "GET", "/api/v1/boards/main")
+        check(status == 200 and body["total"] == 0, "the API beside the site: %d" % status)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=30)
+    p = subprocess.run([SERVER, "--site", os.path.join(scratch, "none")], capture_output=True, text=True, timeout=30)
+    check(p.returncode == 2 and len(p.stderr.splitlines()) == 2, "--site on no folder: %d %r" % (p.returncode, p.stderr))
+
+
 def run(scratch, db):
     command_line(scratch)
+    site(scratch)
     proc, port = start(db)
     try:
         serve(scratch, db, port)
+        faults(proc, port)
     finally:
         if proc.poll() is None:
             proc.send_signal(signal.SIGTERM)
@@ -212,6 +289,18 @@ def serve(scratch, db, port):
     status, _, _ = request(port, "GET", "/api/v1/games/nope/recording")
     check(status == 404, "a recording that is not: %d" % status)
 
+    # A player's own place: the game and its neighbours.
+    around = [
+        ("?n=1", 200, [1, 2, 3]), ("?n=0", 200, [2]), ("", 200, [1, 2, 3]), ("?n=-1", 400, None),
+        ("?n=51", 400, None), ("?n=x", 400, None),
+    ]
+    for query, want, ranks in around:
+        status, body, _ = request(port, "GET", "/api/v1/boards/main/around/%s%s" % (second["id"], query))
+        check(status == want and (ranks is None or [e["rank"] for e in body["entries"]] == ranks),
+              "around %r: %d %r" % (query, status, body))
+    status, _, _ = request(port, "GET", "/api/v1/boards/main/around/nope")
+    check(status == 404, "around a game that is not: %d" % status)
+
     # Delete: the token given once, nothing else.
     gid = second["id"]
     for headers, want in [({}, 403), ({"Authorization": "Bearer " + sent["token"]}, 403),
@@ -232,6 +321,28 @@ def serve(scratch, db, port):
     status, board, _ = request(port, "GET", "/api/v1/boards/main")
     check(status == 200 and [e["name"] for e in board["entries"]] == ["ANNA"] and board["total"] == 1,
           "after the delete and the hide: %r" % board)
+
+
+def faults(proc, port):
+    # A worker killed mid-replay costs its one submission a 503.
+    sender, answer = in_background(port, LONG_RECORDING)
+    worker = worker_of(proc.pid)
+    check(worker is not None, "a worker replays the submission")
+    if worker:
+        os.kill(worker, signal.SIGKILL)
+    sender.join(60)
+    status, body, r = answer.get("r", (None, None, None))
+    check(status == 503 and r.getheader("Retry-After"), "a worker killed: %r %r" % (status, body))
+    status, body, _ = request(port, "GET", "/healthz")
+    check(status == 200, "the server goes on after its worker died: %d" % status)
+
+    # SIGTERM while a game is replayed: it is answered, then the server ends.
+    sender, answer = in_background(port, LONG_RECORDING)
+    check(worker_of(proc.pid) is not None, "a worker replays the second submission")
+    proc.send_signal(signal.SIGTERM)
+    sender.join(60)
+    status, body, _ = answer.get("r", (None, None, None))
+    check(status == 422 and "no game was begun" in body["error"], "the game held at SIGTERM: %r %r" % (status, body))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 #include "ids.h"
+#include "site.h"
 #include "store.h"
 #include "verify.h"
 
@@ -143,6 +144,18 @@ static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
                     ", \"token\": " + quoted(token) + "}");
 }
 
+static MHD_Result boardPage(MHD_Connection* c, const std::string& board, int64_t offset, int64_t limit)
+{
+    std::vector<GameEntry> entries;
+    int64_t total = 0;
+    if (storeBoard(board, offset, limit, &entries, &total) != STORE_OK)
+        return unavailable(c);
+    std::string out = "{\"board\": " + quoted(board) + ", \"total\": " + std::to_string(total) + ", \"entries\": [";
+    for (size_t i = 0; i < entries.size(); i++)
+        out += (i ? ", " : "") + entryJson(entries[i]);
+    return json(c, MHD_HTTP_OK, out + "]}");
+}
+
 static MHD_Result showBoard(MHD_Connection* c, const std::string& board)
 {
     if (board != MAIN_BOARD)
@@ -154,14 +167,25 @@ static MHD_Result showBoard(MHD_Connection* c, const std::string& board)
         return error(c, MHD_HTTP_BAD_REQUEST, "offset is a whole number from 0");
     if (limitText && !wholeNumber(limitText, 1, 100, &limit))
         return error(c, MHD_HTTP_BAD_REQUEST, "limit is a whole number from 1 to 100");
-    std::vector<GameEntry> entries;
-    int64_t total = 0;
-    if (storeBoard(board, offset, limit, &entries, &total) != STORE_OK)
+    return boardPage(c, board, offset, limit);
+}
+
+// A player's own place: the game and up to n above and below it.
+static MHD_Result showAround(MHD_Connection* c, const std::string& board, const std::string& id)
+{
+    if (board != MAIN_BOARD)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such board");
+    const char* nText = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "n");
+    int64_t n = 5, rank = 0;
+    if (nText && !wholeNumber(nText, 0, 50, &n))
+        return error(c, MHD_HTTP_BAD_REQUEST, "n is a whole number from 0 to 50");
+    StoreResult r = storeRankOf(board, id, &rank);
+    if (r == STORE_NOT_FOUND)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such game on this board");
+    if (r != STORE_OK)
         return unavailable(c);
-    std::string out = "{\"board\": " + quoted(board) + ", \"total\": " + std::to_string(total) + ", \"entries\": [";
-    for (size_t i = 0; i < entries.size(); i++)
-        out += (i ? ", " : "") + entryJson(entries[i]);
-    return json(c, MHD_HTTP_OK, out + "]}");
+    int64_t first = rank - 1 - n < 0 ? 0 : rank - 1 - n;
+    return boardPage(c, board, first, rank + n - first);
 }
 
 static MHD_Result showRecording(MHD_Connection* c, const std::string& id)
@@ -224,10 +248,14 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "POST a recording here");
         return submitGame(c, body);
     }
-    if (segmentAfter(path, "/api/v1/boards/", &segment, &rest) && rest.empty()) {
-        if (method != "GET")
-            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "GET only");
-        return showBoard(c, segment);
+    if (segmentAfter(path, "/api/v1/boards/", &segment, &rest)) {
+        std::string id, after;
+        bool around = segmentAfter(rest, "/around/", &id, &after) && after.empty();
+        if (rest.empty() || around) {
+            if (method != "GET")
+                return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "GET only");
+            return around ? showAround(c, segment, id) : showBoard(c, segment);
+        }
     }
     if (segmentAfter(path, "/api/v1/games/", &segment, &rest)) {
         if (rest == "/recording" && method == "GET")
@@ -237,6 +265,8 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
         if (rest == "/recording" || rest.empty())
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, rest.empty() ? "DELETE only" : "GET only");
     }
+    if (siteServed() && path.compare(0, 5, "/api/") != 0 && (method == "GET" || method == "HEAD"))
+        return siteAnswer(c, path);
     return error(c, MHD_HTTP_NOT_FOUND, "nothing here");
 }
 

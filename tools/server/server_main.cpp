@@ -16,6 +16,7 @@
 #include <string>
 #include "api.h"
 #include "platform/folders.h"
+#include "site.h"
 #include "store.h"
 #include "verify.h"
 
@@ -29,7 +30,8 @@ static const char USAGE[] =
     "                         takes a free one)\n"
     "  --db sqlite:FILE       the board's database (default\n"
     "                         $XDG_DATA_HOME/quenzar-server/board.db)\n"
-    "  --site DIR             also serve the files of this folder\n"
+    "  --site DIR             also serve the files of this folder (the page's),\n"
+    "                         compressed for a browser that takes gzip\n"
     "  --workers N            games replayed at once (default: the cores)\n"
     "  --allow-origin ORIGIN  let pages of ORIGIN call the API\n"
     "  --help                 show this and end\n"
@@ -175,8 +177,9 @@ int main(int argc, char** argv)
     int status = readOptions(argc, argv, &o);
     if (status != 0)
         return status < 0 ? 0 : status;
-    if (!o.site.empty())
-        return badOption("--site is not built in this server yet");
+    struct stat site;
+    if (!o.site.empty() && (stat(o.site.c_str(), &site) != 0 || !S_ISDIR(site.st_mode)))
+        return badOption("--site takes a folder: " + o.site);
     if (!openStore(o))
         return 1;
     if (!o.hideId.empty()) {
@@ -192,6 +195,7 @@ int main(int argc, char** argv)
     int workers = o.workers ? o.workers : cores > 0 ? (int)cores : 1;
     verifyUse(programFolder() + "quenzar-replay", dataFolder(), workers);
     apiUse({o.allowOrigin});
+    siteUse(o.site);
 
     struct addrinfo hints = {}, *found = nullptr;
     hints.ai_family = AF_UNSPEC;

@@ -220,6 +220,24 @@ StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, 
     return r == SQLITE_DONE ? STORE_OK : STORE_FAILED;
 }
 
+StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank)
+{
+    std::lock_guard<std::mutex> hold(dbLock);
+    Statement game("SELECT score, sent_at FROM games WHERE board = ? AND id = ? AND hidden = 0");
+    game.text(board).text(id);
+    int r = game.step();
+    if (r == SQLITE_DONE)
+        return STORE_NOT_FOUND;
+    if (r != SQLITE_ROW)
+        return STORE_FAILED;
+    Statement ranked(RANK_SQL);
+    ranked.text(board).number(sqlite3_column_int64(game.st, 0)).text(game.column(1)).text(id);
+    if (ranked.step() != SQLITE_ROW)
+        return STORE_FAILED;
+    *rank = sqlite3_column_int64(ranked.st, 0);
+    return STORE_OK;
+}
+
 StoreResult storeRecording(const std::string& id, std::string* recording)
 {
     std::lock_guard<std::mutex> hold(dbLock);

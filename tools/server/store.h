@@ -35,6 +35,8 @@ StoreResult storeAddGame(GameEntry* entry, const std::string& sha256, const std:
 // earlier; *total counts the board's shown entries.
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,
                        int64_t* total);
+// The rank of a shown game on its board.
+StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank);
 StoreResult storeRecording(const std::string& id, std::string* recording);
 // Deletes the game when `tokenHash` is the one kept with it.
 StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash);

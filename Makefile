@@ -72,10 +72,12 @@ test-sanitize:
 	$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 # In-process figures against a screen copy, then the headless game against
-# the same copy and a world step; bench/window.sh measures the window.
+# the same copy and a world step, then the board's verified games a second;
+# bench/window.sh measures the window.
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)
+	python3 bench/server.py $(BUILD)
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 
 # The player bot afresh on every level, levels in parallel, each within a

@@ -71,7 +71,13 @@ def headless_end(recording, scratch):
     dump = os.path.join(scratch, "oracle.json")
     with open(script, "w") as f:
         f.write(recording + "dump %s\n" % dump)
-    subprocess.run([HEADLESS, "--dir", os.path.join(BUILD, "data"), "--script", script], check=True, timeout=120)
+    # In a folder of its own: the game saves its table where it plays.
+    play = os.path.join(scratch, "oracle")
+    os.makedirs(play, exist_ok=True)
+    for name in os.listdir(os.path.join(BUILD, "data")):
+        if not os.path.exists(os.path.join(play, name)):
+            os.symlink(os.path.join(BUILD, "data", name), os.path.join(play, name))
+    subprocess.run([HEADLESS, "--dir", play, "--script", script], check=True, timeout=120)
     with open(dump) as f:
         return json.load(f)
 

@@ -28,6 +28,22 @@ constexpr uint32_t FRAME_BUDGET = 2000000;
 
 static FILE* verdict;
 
+// The address sanitizer reserves terabytes of address space for its shadow
+// before main: a sanitized worker is held by its CPU time and the server's
+// clock alone.
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER
+#endif
+#endif
+#ifdef ADDRESS_SANITIZER
+constexpr rlim_t ADDRESS_SPACE_MOST = RLIM_INFINITY;
+#else
+constexpr rlim_t ADDRESS_SPACE_MOST = 512u << 20;
+#endif
+
 // What no recording may take of the machine: CPU time, memory, any file
 // written, a core dump.
 static bool limitSelf()
@@ -36,7 +52,7 @@ static bool limitSelf()
         int resource;
         rlim_t most;
     } limits[] = {
-        {RLIMIT_CPU, 30}, {RLIMIT_AS, 512u << 20}, {RLIMIT_FSIZE, 0}, {RLIMIT_CORE, 0}, {RLIMIT_NOFILE, 64},
+        {RLIMIT_CPU, 30}, {RLIMIT_AS, ADDRESS_SPACE_MOST}, {RLIMIT_FSIZE, 0}, {RLIMIT_CORE, 0}, {RLIMIT_NOFILE, 64},
     };
     for (const auto& l : limits) {
         struct rlimit r = {l.most, l.most};

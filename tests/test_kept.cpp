@@ -22,6 +22,7 @@
 #include "platform/headless/headless.h"
 #include "scratch_folder.h"
 #include "world/world.h"
+#include "read_text.h"
 
 namespace {
 
@@ -57,14 +58,6 @@ protected:
 void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST_F(Kept, AMissingFileGivesTheDefaultsAndNothingIsWrittenUntilAChange)

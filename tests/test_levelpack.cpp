@@ -20,18 +20,11 @@
 #include "ui/hiscores.h"
 #include "world/progress.h"
 #include "world/world.h"
+#include "read_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string shipped(int number)
 {

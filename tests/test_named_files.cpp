@@ -13,18 +13,11 @@
 #include <sstream>
 #include <string>
 #include "platform/platform.h"
+#include "read_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Named {
     std::string what, command;  // @ stands for the file named

@@ -15,20 +15,13 @@
 #include "core/levelsource.h"
 #include "level_fixture.h"
 #include "solver.h"
+#include "read_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string examplePack = QUENZAR_SOURCE_DIR "/levels/examples/pack.txt";
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct ToolRun {
     int status;

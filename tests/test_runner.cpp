@@ -14,6 +14,7 @@
 #include "key_lines.h"
 #include "platform/headless/headless.h"
 #include "runner.h"
+#include "read_text.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ int runScript(const std::string& dir, const std::string& script, const std::stri
     std::string cmd = std::string(QUENZAR_HEADLESS_PATH) + " --dir '" + dir + "' --script '" + path + "' " + extra;
     int status = system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include "platform/platform.h"
 
 static std::string siteFolder;
 
@@ -40,9 +41,11 @@ bool siteServed()
     return !siteFolder.empty();
 }
 
+// As the game opens its own files: a file swapped for a pipe after the
+// look at it must not hold a server thread.
 static bool readWhole(const std::string& path, std::string* data)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = platformOpenRead(path.c_str());
     if (!f)
         return false;
     char buf[65536];

@@ -66,15 +66,11 @@ static int32_t presentFrame()
     return result;
 }
 
-bool startUp()
+// The display and the atlas, and the title shown while the sounds and the
+// files load: nothing of it depends on them, and the player sees the game
+// start at once.
+static bool openPicture()
 {
-    // A pack's levels are not the game's: where it got to is not kept.
-    loadKept(runOptions.keepSettings, !playingLevelPack());
-    if (!createMainWindow())
-        return startFailed("no window");
-
-    seedRandom(GAME_SEED);
-
     if (!initDisplay())
         return startFailed("no display");
     displayPalette = loadPalette(ATLAS_RESOURCE_ID);
@@ -85,11 +81,23 @@ bool startUp()
         fprintf(stderr, "quenzar: no atlas: the built-in picture is missing or unreadable\n");
         return false;
     }
-
-    // The title shows while the sounds and the files load: nothing of it
-    // depends on them, and the player sees the game start at once.
     drawTitleScreen();
     presentFrame();
+    return true;
+}
+
+bool startUp()
+{
+    // A pack's levels are not the game's: where it got to is not kept.
+    loadKept(runOptions.keepSettings, !playingLevelPack());
+    if (!createMainWindow())
+        return startFailed("no window");
+
+    seedRandom(GAME_SEED);
+
+    // A game checked and never watched needs no picture at all.
+    if (!runOptions.unseen && !openPicture())
+        return false;
 
     // What is missing leaves its feature absent and says so, once.
     if (!initSound()) {
@@ -170,7 +178,7 @@ int runLoopPass()
     }
     if (session.frameDue) {
         // The keys were taken as they came, in this pass and the ones before.
-        runFrame(FrameInput{}, true);
+        runFrame(FrameInput{}, !runOptions.unseen);
         session.frameDue = false;
     } else {
         // Sleep until the next frame is due; a message wakes the loop early.

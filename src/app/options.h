@@ -5,6 +5,7 @@
 struct RunOptions {
     const char* levelPack = nullptr;  // played in place of the game's own levels
     bool keepSettings = false;        // the settings and progress are read and kept between runs
+    bool unseen = false;              // frames move the world and are never drawn: a game checked, not watched
 };
 extern RunOptions runOptions;
 

@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 // Each command's fields: 'n' a 32-bit whole number, 'f' a frame count
 // (0 or more, 64 bits), 'p' a path (one word).
 struct Syntax {
-    const char* name;
+    std::string_view name;
     ScriptCommand command;
     const char* fields;
 };
@@ -116,7 +117,7 @@ std::string formatScriptStep(const ScriptStep& step)
     for (const Syntax& s : SYNTAX) {
         if (s.command != step.command)
             continue;
-        std::string line = s.name;
+        std::string line(s.name);
         const int64_t numbers[] = {step.a, step.b};
         int taken = 0;
         for (const char* field = s.fields; *field; field++)

@@ -37,15 +37,22 @@ def level_one(lines):
                 lines.append(line)
 
 
-def whole_game(name="ANNA", through_level_one=True, name_entry=True, begin=True):
+# Frames of play in five minutes at the low speed, 60 ms a frame.
+FIVE_MINUTES = 5000
+
+
+def whole_game(name="ANNA", through_level_one=True, name_entry=True, begin=True, stand=0):
     """A new game from the title: the bot's way through level 1, then every
     life lost to the player's own bombs, and `name` typed at the name
-    entry. Each part may be left out to make a game that fails."""
+    entry. Each part may be left out to make a game that fails. With
+    `stand`, the player first stands that many frames where the level
+    begins while the monsters walk (none comes by on level 1): a long game."""
     lines = [HEADER, "activate 1"]
     passes(lines, 2)
     key(lines, RETURN, 2)          # the title
     if begin:
         key(lines, RETURN, 0)      # Play: a new game, its first frame the way's
+        passes(lines, stand)
     if through_level_one:
         level_one(lines)
         key(lines, SPACE, 2)       # a bomb where the way ends: it scores

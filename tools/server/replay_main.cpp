@@ -1,6 +1,8 @@
-// quenzar-replay DATA_DIR: the server's worker. Plays one recording from
-// standard input through the game's own loop over the headless backend and
-// writes what the game itself made of it, for the server to count or not.
+// quenzar-replay [--drawn] DATA_DIR: the server's worker. Plays one
+// recording from standard input through the game's own loop over the
+// headless backend and writes what the game itself made of it, for the
+// server to count or not. Its frames are not drawn, as nobody sees them;
+// --drawn draws them all, as a check that the verdict is the same.
 //   game SCORE LEVEL FRAMES     a new game from level 1 played to its end
 //   name NAME                   the name it saved, when it reached the entry
 //   refused WHY                 anything else
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include "app/game.h"
+#include "app/options.h"
 #include "platform/folders.h"
 #include "replay/playback.h"
 #include "replay/script.h"
@@ -117,10 +120,12 @@ static void follow(Game* g, int32_t before)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: quenzar-replay DATA_DIR < RECORDING\n");
+    bool drawn = argc == 3 && strcmp(argv[1], "--drawn") == 0;
+    if (argc != 2 + drawn) {
+        fprintf(stderr, "usage: quenzar-replay [--drawn] DATA_DIR < RECORDING\n");
         return 2;
     }
+    const char* data = argv[argc - 1];
     if (!limitSelf())
         return 3;
     // The game's own lines go nowhere: the verdict alone is written out.
@@ -130,15 +135,16 @@ int main(int argc, char** argv)
         return 3;
     // The game's data is read from its folder; nothing is kept, so every
     // recording starts from the defaults, as --record made it.
-    filesUseNoUserFolder({argv[1]});
+    filesUseNoUserFolder({data});
     runnerKeepSettings(nullptr);
     runnerHashFrames(false);
+    runOptions.unseen = !drawn;
 
     std::string line;
     ScriptRead read = readScriptLine(stdin, &line);
     if (read != SCRIPT_READ_LINE || !isRecordingHeader(line))
         return refuse("not a recording this game plays (its first line is not \"# quenzar recording 1\")");
-    if (!runnerStart(""))
+    if (!runnerStart(drawn ? "" : "sound"))
         return 3;
     Game game;
     for (long lineNumber = 2; !runnerEnded() && !game.named && game.refused.empty(); lineNumber++) {

@@ -7,7 +7,9 @@
 #include "core/atlas.h"
 #include "ui/playfield.h"
 #include "ui_fixture.h"
+#include "display/blit.h"
 #include "world/animate.h"
+#include "world/levelfile.h"
 #include "world/world.h"
 
 static const AtlasRect DIGIT_ZERO = findGlyph('0')->rect;
@@ -33,9 +35,8 @@ static void emptyField()
 // A frame's drawing and what it moves on, as the loop does them.
 static int32_t drawnFrame()
 {
-    int32_t hearts = 0;
-    int32_t status = drawPlayfield(world, atlasSurface, &hearts);
-    advanceAnimations(session.framesDone, hearts);
+    int32_t status = drawPlayfield(world, atlasSurface);
+    advanceAnimations(session.framesDone, !surfaceLost(atlasSurface) && !surfaceLost(backBuffer));
     return status;
 }
 
@@ -215,6 +216,49 @@ TEST(StatusLine, HeartsBeyondTheFourth)
         EXPECT_EQ(world.heartPhase[1], 2);
         EXPECT_EQ(world.heartPhase[2], 3);
         EXPECT_EQ(world.heartPhase[3], fourthFits ? 1 : 0) << n << " lives";
+    }
+}
+
+// The hearts the world counts are those the copies show: from the left, up
+// to the first whose picture lies outside the atlas or whose place runs off
+// the screen, whatever the level file says their pictures are. The copies
+// themselves, heart by heart, are the oracle.
+struct HeartFitCase {
+    const char* what;
+    bool own;                          // the level file's picture, else this one:
+    int32_t left, top, width, height;  // the picture of heart phase 1
+    int32_t phases[HEARTS_WITH_PHASE];
+};
+
+TEST(StatusLine, TheHeartsCountedAreThoseTheCopiesShow)
+{
+    const HeartFitCase cases[] = {
+        {"the game's own", true, 0, 0, 0, 0, {0, 1, 2, 0}},
+        {"wide enough to run off the screen second", false, 484, 752, 60, 16, {0, 1, 2, 0}},
+        {"wide, on the fourth heart", false, 484, 752, 50, 16, {0, 0, 0, 1}},
+        {"wide, on the first heart, to the screen's last pixel", false, 484, 752, 70, 16, {1, 0, 0, 0}},
+        {"taller than the screen", false, 484, 752, 16, 480, {1, 1, 1, 1}},
+        {"past the atlas's right edge", false, ATLAS_WIDTH - 8, 752, 16, 16, {2, 1, 0, 0}},
+        {"past the atlas's foot", false, 484, ATLAS_HEIGHT - 8, 16, 16, {0, 0, 1, 0}},
+        {"left of the atlas", false, -1, 752, 16, 16, {0, 1, 0, 0}},
+        {"no picture", false, 484, 752, 0, 16, {0, 1, 0, 0}},
+        {"a width that wraps past the top of the numbers", false, 484, 752, INT32_MAX, 16, {0, 1, 2, 0}},
+    };
+    for (const HeartFitCase& c : cases) {
+        for (int32_t lives : {-1, 0, 1, 2, 3, 4, 5, 1000}) {
+            emptyField();
+            SKIP_UNLESS_ART(spriteRect(SPRITE_HEART));
+            if (!c.own)
+                spriteRectTable[SPRITE_HEART + 1] = {c.left, c.top, c.width, c.height};
+            memcpy(world.heartPhase, c.phases, sizeof world.heartPhase);
+            world.lives = lives;
+            int32_t copied = 0;
+            while (copied < lives && blitRect(HEARTS_LEFT + HEART_PITCH * copied, HEARTS_TOP, atlasSurface,
+                                              spriteRect(SPRITE_HEART + c.phases[copied % HEARTS_WITH_PHASE]),
+                                              KEYED_BLIT) == 0)
+                copied++;
+            EXPECT_EQ(heartsOnStatusLine(world), copied) << c.what << ", " << lives << " lives";
+        }
     }
 }
 
@@ -505,14 +549,14 @@ TEST(EndScreens, GameOverAndGameWonShowNothingOfThePlayfield)
 }
 
 // A status piece that cannot be copied ends the status lines there and
-// fails the frame, except a heart: the hearts stop, unstepped from the failed
-// one on, and the line goes on after them. The atlas is cut short so that
-// the pieces past the cut fail while those before it still work.
+// fails the frame, except a heart: the line goes on after the hearts. The
+// atlas is cut short so that the pieces past the cut fail while those
+// before it still work. The hearts step by the lives, the picture being
+// drawn: what a cut atlas lets through is no part of the world.
 struct StatusFailCase {
     const char* what;
     int atlasWidth, atlasHeight;
-    int piecesShown;           // of the pieces below, in drawing order
-    int32_t heartPhaseAfter[4];
+    int piecesShown;  // of the pieces below, in drawing order
 };
 
 TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
@@ -534,11 +578,11 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
     };
     const int HEARTS_AFTER = 3;  // the hearts come after the Lifes label
     const StatusFailCase cases[] = {
-        {"the level digit fails: nothing after it", 640, 1100, 1, {0, 1, 2, 0}},
-        {"the Blast power label fails: no bars", 640, 1530, 9, {1, 2, 3, 0}},
+        {"the level digit fails: nothing after it", 640, 1100, 1},
+        {"the Blast power label fails: no bars", 640, 1530, 9},
         // Width 510: heart 60 fits, heart 61 does not, and nor does the
         // Bombs label; the Score label and its digit still do.
-        {"the second heart fails: the score still shows", 510, 1760, 5, {1, 1, 2, 0}},
+        {"the second heart fails: the score still shows", 510, 1760, 5},
     };
     for (const StatusFailCase& c : cases) {
         emptyField();
@@ -557,8 +601,9 @@ TEST(StatusLine, AFailedPieceEndsTheLineAHeartDoesNot)
             }
         }
         EXPECT_EQ(differences(presentFrame(), want), "") << c.what;
+        const int32_t stepped[4] = {1, 2, 3, 0};
         for (int h = 0; h < 4; h++)
-            EXPECT_EQ(world.heartPhase[h], c.heartPhaseAfter[h]) << c.what << ", heart " << h;
+            EXPECT_EQ(world.heartPhase[h], stepped[h]) << c.what << ", heart " << h;
     }
 }
 
@@ -629,14 +674,13 @@ TEST(Drawing, WritesNothingOfTheWorld)
 }
 
 // Without any drawing, the animations move the world exactly as a drawn
-// frame does, given the hearts the drawing would have shown.
+// frame does.
 TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
 {
     livelyField();
     session.framesDone = 9;
-    int32_t hearts = -1;
-    drawPlayfield(world, atlasSurface, &hearts);
-    advanceAnimations(session.framesDone, hearts);
+    drawPlayfield(world, atlasSurface);
+    advanceAnimations(session.framesDone, true);
     std::string drawn = runnerDumpJson();
     EXPECT_EQ(world.map[2][2], 7);
     EXPECT_EQ(world.map[2][6], TILE_FLOOR);
@@ -644,7 +688,7 @@ TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
 
     livelyField();
     session.framesDone = 9;
-    advanceAnimations(session.framesDone, hearts);
+    advanceAnimations(session.framesDone, true);
     EXPECT_EQ(runnerDumpJson(), drawn);
     EXPECT_EQ(world.itemList->kind, ITEM_EXIT_OPEN_1);
     EXPECT_EQ(world.itemList->next->kind, ITEM_EXIT) << "a hidden exit does not turn";
@@ -661,7 +705,7 @@ TEST(Cells, EachCodeAloneIsSteppedAsAmongOthers)
         for (const auto& at : places) {
             resetWorld();
             world.map[at.row][at.col] = code;
-            advanceAnimations(session.framesDone, 0);
+            advanceAnimations(session.framesDone, false);
             EXPECT_EQ(world.map[at.row][at.col], cellAfterFrame(code)) << "code " << code << " at " << at.col << "," << at.row;
         }
     }

@@ -1,7 +1,9 @@
 // The frame of play: what it reports, the keys it takes, and what a frame
 // nobody sees still moves on.
 #include "world_fixture.h"
+#include "core/atlas.h"
 #include "world/animate.h"
+#include "world/levelfile.h"
 #include "world/player.h"
 #include "world/step.h"
 
@@ -9,9 +11,23 @@ namespace {
 
 using StepTest = WorldTest;
 
-int32_t twoHeartsShown()
+bool pictureDrawn()
 {
-    return 2;
+    return true;
+}
+
+bool pictureLost()
+{
+    return false;
+}
+
+// The hearts' pictures as the game's level file places them.
+void placeHearts()
+{
+    for (int32_t n = SPRITE_HEART; n < SPRITE_HEART + HEART_PHASES; n++) {
+        const SpritePlace* place = findSprite(n);
+        spriteRectTable[n] = {place->left, place->top, place->width, place->height};
+    }
 }
 
 TEST_F(StepTest, ReportsTheExitOnlyWhenItIsOpen)
@@ -69,6 +85,7 @@ TEST_F(StepTest, TakesItsKeysOnlyWhenGivenThem)
 TEST_F(StepTest, AFrameNobodySeesMovesAllButTheHearts)
 {
     drawWorld({"P.+"});
+    placeHearts();
     createFlame(4, 4, 10);
     world.map[0][2] = 6;  // a wall crumbling
     int32_t start[HEARTS_WITH_PHASE];
@@ -80,10 +97,28 @@ TEST_F(StepTest, AFrameNobodySeesMovesAllButTheHearts)
     EXPECT_EQ(world.flamesBurntOutFrame, 7u);
     EXPECT_EQ(world.map[0][2], 7);
     EXPECT_EQ(memcmp(start, world.heartPhase, sizeof start), 0);
+    stepPlayFrame(FrameInput{}, 8, pictureLost);
+    EXPECT_EQ(memcmp(start, world.heartPhase, sizeof start), 0) << "a lost picture showed no heart";
+}
 
-    stepPlayFrame(FrameInput{}, 8, twoHeartsShown);
-    for (int i = 0; i < HEARTS_WITH_PHASE; i++)
-        EXPECT_EQ(world.heartPhase[i], i < 2 ? (start[i] + 1) % HEART_PHASES : start[i]) << "heart " << i;
+// The hearts that step are the lives the status line shows, whatever the
+// drawing did with them: three fit the line, a fourth runs off the screen.
+TEST_F(StepTest, AShownFrameStepsAHeartForEachLifeTheLineHolds)
+{
+    const struct {
+        int32_t lives, stepped;
+    } cases[] = {{-2, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {200, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lives);
+        drawWorld({"P"});
+        placeHearts();
+        world.lives = c.lives;
+        int32_t start[HEARTS_WITH_PHASE];
+        memcpy(start, world.heartPhase, sizeof start);
+        stepPlayFrame(FrameInput{}, 1, pictureDrawn);
+        for (int i = 0; i < HEARTS_WITH_PHASE; i++)
+            EXPECT_EQ(world.heartPhase[i], i < c.stepped ? (start[i] + 1) % HEART_PHASES : start[i]) << "heart " << i;
+    }
 }
 
 }  // namespace

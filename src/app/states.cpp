@@ -70,21 +70,26 @@ static void drawGameOverFrame()
     drawGameOverScreen(atlasSurface);
 }
 
-static int32_t showPlayfield()
+// Whether the playfield's picture could be drawn: its surfaces are there
+// and none has lost its pixels.
+static bool pictureHeld()
 {
-    int32_t hearts = 0;
-    drawPlayfield(world, atlasSurface, &hearts);
-    return hearts;
+    return atlasSurface && backBuffer && !surfaceLost(atlasSurface) && !surfaceLost(backBuffer);
+}
+
+static bool showPlayfield()
+{
+    drawPlayfield(world, atlasSurface);
+    return pictureHeld();
 }
 
 // The state's picture goes over the playfield once the field is drawn.
 template <int32_t (*overlay)(Surface*)>
-static int32_t showUnder()
+static bool showUnder()
 {
-    int32_t hearts = 0;
-    if (drawPlayfield(world, atlasSurface, &hearts) == 0)
+    if (drawPlayfield(world, atlasSurface) == 0)
         overlay(atlasSurface);
-    return hearts;
+    return pictureHeld();
 }
 
 // The world reports; the game moves on from what it says, the life lost

@@ -217,6 +217,10 @@ constexpr int32_t SPRITE_BOMB = 14;        // 14 to 19: a burning fuse
 constexpr int32_t SPRITE_BOMB_LAST = 19;
 constexpr int32_t SPRITE_HEART = 60;       // 60 to 64: the heart's phases
 constexpr int32_t HEART_PHASES = 5;
+// The status line's hearts, one a life, left to right from here.
+constexpr int32_t HEARTS_LEFT = 570;
+constexpr int32_t HEARTS_TOP = 1;
+constexpr int32_t HEART_PITCH = 20;
 constexpr int32_t SPRITE_DEATH_MARK = 66;
 constexpr int32_t SPRITE_EXTRA_BOMB = 110;
 constexpr int32_t SPRITE_BLAST_POWER = 111;

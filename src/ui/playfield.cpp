@@ -102,18 +102,16 @@ static int32_t drawNumber(Surface* atlas, int32_t value, int32_t x, int32_t y)
 }
 
 // Deliberate: only four hearts have a phase of their own. A fifth and later
-// heart borrows the phase of heart i % 4; those lie wholly past the right
-// edge (x >= 650), so their blit fails and ends the row like any failed
-// heart. Returns the hearts shown.
-static int32_t drawHearts(const World& w, Surface* atlas, int32_t count)
+// heart would borrow the phase of heart i % 4; those lie past the right
+// edge, where the status line ends its row.
+static void drawHearts(const World& w, Surface* atlas)
 {
-    for (int32_t i = 0; i < count; i++)
-        if (drawSprite(atlas, SPRITE_HEART + w.heartPhase[i % HEARTS_WITH_PHASE], 570 + 20 * i, 1) != 0)
-            return i;
-    return count < 0 ? 0 : count;
+    int32_t shown = heartsOnStatusLine(w);
+    for (int32_t i = 0; i < shown; i++)
+        drawSprite(atlas, SPRITE_HEART + w.heartPhase[i % HEARTS_WITH_PHASE], HEARTS_LEFT + HEART_PITCH * i, HEARTS_TOP);
 }
 
-static int32_t drawStatusBar(const World& w, Surface* atlas, int32_t* heartsShown)
+static int32_t drawStatusBar(const World& w, Surface* atlas)
 {
     if (blitRect(30, 1, atlas, LEVEL_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
@@ -121,7 +119,7 @@ static int32_t drawStatusBar(const World& w, Surface* atlas, int32_t* heartsShow
         return SURFACE_LOST;
     if (blitRect(500, 1, atlas, LIFES_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
-    *heartsShown = drawHearts(w, atlas, w.lives);
+    drawHearts(w, atlas);
     if (blitRect(290, 1, atlas, SCORE_LABEL, KEYED_BLIT) != 0)
         return SURFACE_LOST;
     // The score is shown as the signed number its bits make.
@@ -141,7 +139,7 @@ static int32_t drawStatusBar(const World& w, Surface* atlas, int32_t* heartsShow
     return 0;
 }
 
-int32_t drawPlayfield(const World& w, Surface* atlas, int32_t* heartsShown)
+int32_t drawPlayfield(const World& w, Surface* atlas)
 {
     clearBackBuffer();
     drawBorder(atlas);
@@ -153,11 +151,7 @@ int32_t drawPlayfield(const World& w, Surface* atlas, int32_t* heartsShown)
     drawPlayers(w, atlas);
     drawMonsters(w, atlas);
     drawFlames(w, atlas);
-    int32_t hearts = 0;
-    int32_t status = drawStatusBar(w, atlas, &hearts);
-    if (heartsShown)
-        *heartsShown = hearts;
-    return status;
+    return drawStatusBar(w, atlas);
 }
 
 int32_t drawPauseOverlay(Surface* atlas)

@@ -7,9 +7,9 @@
 struct Surface;
 struct World;
 
-// heartsShown, when given, receives how many hearts reached the screen: the
-// frame of play steps those.
-int32_t drawPlayfield(const World& w, Surface* atlas, int32_t* heartsShown = nullptr);
+// Nonzero when a piece of the status lines could not be drawn; the hearts
+// are those of heartsOnStatusLine() (world/animate.h).
+int32_t drawPlayfield(const World& w, Surface* atlas);
 int32_t drawPauseOverlay(Surface* atlas);
 int32_t drawLifeLostOverlay(Surface* atlas);
 int32_t drawLevelDoneOverlay(Surface* atlas);

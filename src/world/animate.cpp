@@ -1,6 +1,7 @@
 // The animations a drawn frame moves on: cells, the open exit, flames, hearts.
 #include "world/animate.h"
 #include <cstdlib>
+#include "platform/platform.h"
 
 int32_t cellShown(int32_t code)
 {
@@ -74,7 +75,28 @@ static bool anyCellSteps()
     return steps != 0;
 }
 
-void advanceAnimations(uint32_t frame, int32_t heartsShown)
+static bool heartFits(const World& w, int32_t i)
+{
+    int32_t sprite = SPRITE_HEART + w.heartPhase[i % HEARTS_WITH_PHASE];
+    if (sprite < 0 || sprite >= SPRITE_COUNT)
+        return false;
+    const SpriteRect& s = spriteRectTable[sprite];
+    int64_t right = (int64_t)s.left + s.width, bottom = (int64_t)s.top + s.height;
+    int64_t x = HEARTS_LEFT + (int64_t)HEART_PITCH * i;
+    return s.width > 0 && s.height > 0 && s.left >= 0 && s.top >= 0 && right <= ATLAS_WIDTH &&
+           bottom <= ATLAS_HEIGHT && x + s.width <= PLATFORM_FRAME_WIDTH && HEARTS_TOP + s.height <= PLATFORM_FRAME_HEIGHT;
+}
+
+int32_t heartsOnStatusLine(const World& w)
+{
+    // A heart is a pixel wide at least, so the row ends by the fifth.
+    int32_t i = 0;
+    while (i < w.lives && heartFits(w, i))
+        i++;
+    return i;
+}
+
+void advanceAnimations(uint32_t frame, bool shown)
 {
     // An item hidden this frame keeps its picture, so the items turn before
     // the cells they lie under change.
@@ -98,6 +120,7 @@ void advanceAnimations(uint32_t frame, int32_t heartsShown)
         free(f);
     }
 
+    int32_t heartsShown = shown ? heartsOnStatusLine(world) : 0;
     for (int32_t i = 0; i < heartsShown && i < HEARTS_WITH_PHASE; i++)
         world.heartPhase[i] = world.heartPhase[i] + 1 >= HEART_PHASES ? 0 : world.heartPhase[i] + 1;
 }

@@ -17,8 +17,13 @@ bool itemHiddenAfterFrame(const World& w, const Item& item);
 // The item's kind once the frame has turned the open exit.
 int32_t itemKindAfterFrame(const World& w, const Item& item);
 
+// The hearts the status line shows: one a life, from the left, up to the
+// first whose picture is not wholly in the atlas or whose place is not
+// wholly on the screen, as a copy that would not be is not made.
+int32_t heartsOnStatusLine(const World& w);
+
 // frame: the frame's number, kept with the flames it burnt out.
-// heartsShown: how many hearts of the status line reached the screen
-// (drawPlayfield reports it); only those of the first four step. The
-// hearts are pictures only: nothing else reads their phase.
-void advanceAnimations(uint32_t frame, int32_t heartsShown);
+// shown: the frame's picture was drawn; the hearts it showed step, only
+// those of the first four. The hearts are pictures only: nothing else
+// reads their phase.
+void advanceAnimations(uint32_t frame, bool shown);

@@ -50,8 +50,7 @@ static bool countDownDeath()
 
 static void showFrame(uint32_t frame, FrameShow show)
 {
-    int32_t hearts = show ? show() : 0;
-    advanceAnimations(frame, hearts);
+    advanceAnimations(frame, show && show());
 }
 
 // The frame goes on to its end when the exit is reached: the level is done

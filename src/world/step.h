@@ -19,9 +19,9 @@ struct FrameReport {
     bool lifeLost;     // the death countdown ran out
 };
 
-// Draws the world as the frame left it and says how many hearts of the
-// status line reached the screen. Null for a frame nobody sees.
-typedef int32_t (*FrameShow)();
+// Draws the world as the frame left it; false when its picture was lost.
+// Null for a frame nobody sees.
+typedef bool (*FrameShow)();
 
 // The first player's steps from the ways held: left over right, either
 // over up and down. A way not held leaves the other axis as it was.

@@ -14,13 +14,15 @@ CMAKE_ARGS ?=
 PREFIX ?= /usr/local
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core \
-                 libmicrohttpd-dev libsqlite3-dev nettle-dev
+                 libmicrohttpd-dev libsqlite3-dev libpqxx-dev nettle-dev
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
 # tests in a real window; faketime, the locales and diffoscope the check that
-# two builds give the same bytes.
+# two builds give the same bytes; PostgreSQL and its pg_virtualenv the
+# board's tests on it.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
                  xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
-                 dpkg-dev debhelper lintian faketime locales-all diffoscope-minimal strace
+                 dpkg-dev debhelper lintian faketime locales-all diffoscope-minimal strace \
+                 postgresql postgresql-common
 
 # make deb: Debian's packaging tools.
 DEB_PACKAGES := $(GAME_PACKAGES) debhelper dpkg-dev lintian

@@ -4,12 +4,13 @@ whole game sent and found on the board with the score its replay gave,
 every refusal with its status, the board's order and paging, the delete's
 token, the operator's hide, and the stop on SIGTERM.
 
-Usage: server_test.py BUILD_DIR"""
+Usage: server_test.py BUILD_DIR [DB]   (DB a --db URL for the board,
+such as postgresql://...; the part that tests the page's folder keeps a
+scratch SQLite file of its own)"""
 import http.client
 import gzip
 import json
 import os
-import select
 import shutil
 import signal
 import socket
@@ -21,11 +22,14 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import client  # noqa: E402
 import recordings  # noqa: E402
+from client import request, submit  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SERVER = os.path.join(BUILD, "quenzar-server")
 HEADLESS = os.path.join(BUILD, "quenzar-headless")
+DB = sys.argv[2] if len(sys.argv) > 2 else None
 failures = []
 
 
@@ -36,33 +40,7 @@ def check(ok, what):
 
 
 def start(db, *extra):
-    proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--db", "sqlite:" + db, "--workers", "2"] + list(extra),
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    ready, _, _ = select.select([proc.stdout], [], [], 30)
-    line = proc.stdout.readline().decode() if ready else ""
-    prefix = "quenzar-server: serving on http://127.0.0.1:"
-    if not line.startswith(prefix):
-        proc.kill()
-        sys.exit("the server never said it was serving: %r %r" % (line, proc.stderr.read()))
-    return proc, int(line[len(prefix):].rstrip("/\n"))
-
-
-def request(port, method, path, body=None, headers=None):
-    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
-    conn.request(method, path, body=body, headers=headers or {})
-    r = conn.getresponse()
-    data = r.read()
-    conn.close()
-    try:
-        parsed = json.loads(data) if data and "json" in (r.getheader("Content-Type") or "") else data
-    except ValueError:
-        parsed = data
-    return r.status, parsed, r
-
-
-def submit(port, recording, name=None):
-    path = "/api/v1/games" + ("?name=" + urllib.parse.quote(name) if name is not None else "")
-    return request(port, "POST", path, recording.encode())
+    return client.start(BUILD, db, "--workers", "2", *extra)
 
 
 def headless_end(recording, scratch):
@@ -115,7 +93,7 @@ LONG_RECORDING = recordings.HEADER + "\nactivate 1\n" + "frame\n" * 170000
 
 def main():
     scratch = tempfile.mkdtemp(prefix="quenzar-server-")
-    db = os.path.join(scratch, "board.db")
+    db = DB or "sqlite:" + os.path.join(scratch, "board.db")
     try:
         run(scratch, db)
     finally:
@@ -137,6 +115,11 @@ def command_line(scratch):
                        text=True, timeout=30)
     check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and p.stdout == "",
           "unopenable database: %d %r" % (p.returncode, p.stderr))
+    # Nothing answers there; the URI's password is not said.
+    p = subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--db", "postgresql://quenzar:secret@127.0.0.1:1/board"],
+                       capture_output=True, text=True, timeout=30)
+    check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and "secret" not in p.stderr,
+          "a PostgreSQL that does not answer: %d %r" % (p.returncode, p.stderr))
 
 
 def site(scratch):
@@ -150,7 +133,7 @@ def site(scratch):
             f.write(data)
     with open(os.path.join(scratch, "outside.html"), "wb") as f:
         f.write(b"outside")
-    proc, port = start(os.path.join(scratch, "site.db"), "--site", folder)
+    proc, port = start("sqlite:" + os.path.join(scratch, "site.db"), "--site", folder)
     try:
         cases = [
             # path, Accept-Encoding, status, the bytes once unpacked, gzipped
@@ -319,10 +302,10 @@ def serve(scratch, db, port):
     check(status == 404, "a deleted game deleted again: %d" % status)
 
     # The operator's hide, beside the running server.
-    p = subprocess.run([SERVER, "hide", named["id"], "--db", "sqlite:" + db], capture_output=True, text=True,
+    p = subprocess.run([SERVER, "hide", named["id"], "--db", db], capture_output=True, text=True,
                        timeout=30)
     check(p.returncode == 0, "hide: %d %r" % (p.returncode, p.stderr))
-    p = subprocess.run([SERVER, "hide", "nope", "--db", "sqlite:" + db], capture_output=True, text=True, timeout=30)
+    p = subprocess.run([SERVER, "hide", "nope", "--db", db], capture_output=True, text=True, timeout=30)
     check(p.returncode == 1 and len(p.stderr.splitlines()) == 1, "hide of no game: %d %r" % (p.returncode, p.stderr))
     status, board, _ = request(port, "GET", "/api/v1/boards/main")
     check(status == 200 and [e["name"] for e in board["entries"]] == ["ANNA"] and board["total"] == 1,

@@ -1,8 +1,9 @@
 // quenzar-server: the shared board of scores. Every game it is sent is
 // replayed by the game's own code before it counts; anyone can fetch the
 // recordings to watch how a score was made.
-//   quenzar-server [--listen HOST:PORT] [--db sqlite:FILE] [--site DIR] [--workers N] [--allow-origin ORIGIN]
-//   quenzar-server hide ID [--db sqlite:FILE]
+//   quenzar-server [--listen HOST:PORT] [--db sqlite:FILE|postgresql://...] [--site DIR] [--workers N]
+//                  [--allow-origin ORIGIN]
+//   quenzar-server hide ID [--db URL]
 #include <microhttpd.h>
 #include <netdb.h>
 #include <signal.h>
@@ -28,8 +29,9 @@ static const char USAGE[] =
     "\n"
     "  --listen HOST:PORT     where to answer (default 127.0.0.1:8080; port 0\n"
     "                         takes a free one)\n"
-    "  --db sqlite:FILE       the board's database (default\n"
-    "                         $XDG_DATA_HOME/quenzar-server/board.db)\n"
+    "  --db URL               the board's database: sqlite:FILE (default\n"
+    "                         $XDG_DATA_HOME/quenzar-server/board.db), or\n"
+    "                         postgresql://... as libpq takes it\n"
     "  --site DIR             also serve the files of this folder (the page's),\n"
     "                         compressed for a browser that takes gzip\n"
     "  --workers N            games replayed at once (default: the cores)\n"
@@ -113,8 +115,10 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
         if (name == "--listen" && !splitListen(value, o))
             return badOption("--listen takes HOST:PORT, a port from 0 to 65535: " + value);
         if (name == "--db") {
-            if (value.compare(0, 7, "sqlite:") != 0 || value.size() == 7)
-                return badOption("--db takes sqlite:FILE: " + value);
+            bool sqlite = value.compare(0, 7, "sqlite:") == 0 && value.size() > 7;
+            bool postgresql = value.compare(0, 13, "postgresql://") == 0 || value.compare(0, 11, "postgres://") == 0;
+            if (!sqlite && !postgresql)
+                return badOption("--db takes sqlite:FILE or postgresql://...: " + value);
             o->db = value;
         }
         if (name == "--site")
@@ -151,11 +155,14 @@ static bool openStore(const ServerOptions& o)
         fprintf(stderr, "quenzar-server: no home folder to keep the board in: name it with --db sqlite:FILE\n");
         return false;
     }
-    std::string path = o.db.substr(7);
-    makeFolderOf(path);
+    bool sqlite = o.db.compare(0, 7, "sqlite:") == 0;
+    if (sqlite)
+        makeFolderOf(o.db.substr(7));
     std::string why;
-    if (!storeOpen(path, &why)) {
-        fprintf(stderr, "quenzar-server: cannot open the database %s: %s\n", path.c_str(), why.c_str());
+    if (!storeOpen(o.db, &why)) {
+        // A URI's password is not said.
+        std::string named = sqlite ? o.db.substr(7) : "at the URI given";
+        fprintf(stderr, "quenzar-server: cannot open the database %s: %s\n", named.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
-// The board's store: the games verified, in SQLite. Every statement of the
-// server lives in store.cpp. Calls may come from any thread; each is one
-// transaction.
+// The board's store: the games verified, in SQLite or PostgreSQL. Every
+// statement of the server lives in store.cpp. Calls may come from any
+// thread; each is one transaction.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,9 +22,10 @@ enum StoreResult {
     STORE_FAILED,      // the database did not answer as it should
 };
 
-// Opens (making it when missing) the SQLite file and brings its schema up
-// to date; false with *why set when it cannot.
-bool storeOpen(const std::string& path, std::string* why);
+// Opens the database named as --db names it, sqlite:FILE (made when
+// missing) or a postgresql:// URI, and brings its schema up to date; false
+// with *why set when it cannot.
+bool storeOpen(const std::string& db, std::string* why);
 void storeClose();
 // The database answers a query.
 bool storeHealthy();

@@ -1,0 +1,80 @@
+"""quenzar-server started for a test on 127.0.0.1 and a free port, and the
+requests the tests make of it, each from the address they name when they
+name one (any of 127.0.0.0/8 is this machine), so that tests of the
+per-address limits can be many callers."""
+import http.client
+import json
+import os
+import select
+import subprocess
+import sys
+import time
+import urllib.parse
+
+
+def start(build, db, *extra, stderr=subprocess.PIPE):
+    """The server on `db` (a --db URL): its process and its port, once it
+    says it serves."""
+    proc = subprocess.Popen([os.path.join(build, "quenzar-server"), "--listen", "127.0.0.1:0", "--db", db] +
+                            list(extra), stdout=subprocess.PIPE, stderr=stderr)
+    ready, _, _ = select.select([proc.stdout], [], [], 30)
+    line = proc.stdout.readline().decode() if ready else ""
+    prefix = "quenzar-server: serving on http://127.0.0.1:"
+    if not line.startswith(prefix):
+        proc.kill()
+        sys.exit("the server never said it was serving: %r %r" %
+                 (line, proc.stderr.read() if proc.stderr else ""))
+    return proc, int(line[len(prefix):].rstrip("/\n"))
+
+
+def request(port, method, path, body=None, headers=None, source=None, timeout=60):
+    """status, the body (parsed when JSON), the response."""
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,
+                                      source_address=(source, 0) if source else None)
+    conn.request(method, path, body=body, headers=headers or {})
+    r = conn.getresponse()
+    data = r.read()
+    conn.close()
+    try:
+        parsed = json.loads(data) if data and "json" in (r.getheader("Content-Type") or "") else data
+    except ValueError:
+        parsed = data
+    return r.status, parsed, r
+
+
+def submit(port, recording, name=None, source=None):
+    path = "/api/v1/games" + ("?name=" + urllib.parse.quote(name) if name is not None else "")
+    body = recording.encode() if isinstance(recording, str) else recording
+    return request(port, "POST", path, body, source=source)
+
+
+def whole_board(port, source=None):
+    """Every entry shown on the main board, page by page."""
+    entries, offset = [], 0
+    while True:
+        status, page, _ = request(port, "GET", "/api/v1/boards/main?offset=%d&limit=100" % offset, source=source)
+        if status != 200:
+            raise RuntimeError("the board answered %d: %r" % (status, page))
+        entries += page["entries"]
+        offset += 100
+        if offset >= page["total"]:
+            return entries
+
+
+def worker_of(server_pid, seconds=20):
+    """The pid of the server's replay worker, once it runs."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+            if comm == "quenzar-replay" and int(fields[1]) == server_pid:
+                return int(entry)
+        time.sleep(0.005)
+    return None

@@ -1,0 +1,210 @@
+// The board's engine for more than one machine: PostgreSQL through libpqxx,
+// the --db URI handed to libpq as it is. A pool of connections, one per
+// request at a time; a connection lost is made again on the next request,
+// so the board answers as soon as the database is back. libpqxx speaks in
+// exceptions: they are caught here, at each call into it, and go no further.
+#include <pqxx/pqxx>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include "store_engine.h"
+
+static std::string target;
+static std::mutex poolLock;
+static std::vector<pqxx::connection*> idle;
+static std::atomic<bool> lost{false};
+
+// Any number: the key of the lock that lets one server migrate at a time.
+static const char MIGRATION_LOCK[] = "SELECT pg_advisory_xact_lock(7311)";
+static const unsigned BYTEA_OID = 17;
+
+static std::string firstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+static pqxx::connection* take(bool* fresh, std::string* why)
+{
+    {
+        std::lock_guard<std::mutex> hold(poolLock);
+        if (!idle.empty()) {
+            pqxx::connection* c = idle.back();
+            idle.pop_back();
+            *fresh = false;
+            return c;
+        }
+    }
+    *fresh = true;
+    try {
+        return new pqxx::connection(target);
+    } catch (const std::exception& e) {
+        *why = firstLine(e.what());
+        return nullptr;
+    }
+}
+
+static void giveBack(pqxx::connection* c)
+{
+    std::lock_guard<std::mutex> hold(poolLock);
+    idle.push_back(c);
+}
+
+// Every idle connection goes: after one was lost, the rest were too.
+static void dropIdle()
+{
+    std::lock_guard<std::mutex> hold(poolLock);
+    for (pqxx::connection* c : idle)
+        delete c;
+    idle.clear();
+}
+
+bool pgOpen(const std::string& uri, std::string* why)
+{
+    // A database host that drops packets would hold a request for minutes.
+    setenv("PGCONNECT_TIMEOUT", "5", 0);
+    target = uri;
+    bool fresh = true;
+    pqxx::connection* c = take(&fresh, why);
+    if (!c)
+        return false;
+    giveBack(c);
+    return true;
+}
+
+void pgClose()
+{
+    dropIdle();
+}
+
+static std::string texted(const SqlValue& v)
+{
+    if (v.kind == SqlValue::NUMBER)
+        return std::to_string(v.number);
+    if (v.kind == SqlValue::TEXT)
+        return v.text;
+    // bytea's hex input form
+    static const char HEX[] = "0123456789abcdef";
+    std::string out = "\\x";
+    out.reserve(2 + 2 * v.text.size());
+    for (unsigned char ch : v.text) {
+        out += HEX[ch >> 4];
+        out += HEX[ch & 15];
+    }
+    return out;
+}
+
+enum Attempt { ATTEMPT_DONE, ATTEMPT_RETRY, ATTEMPT_FAILED, ATTEMPT_LOST };
+
+// The connection's state is lost or the server is going away.
+static bool connectionGone(const std::string& sqlstate)
+{
+    return sqlstate.compare(0, 2, "08") == 0 || sqlstate.compare(0, 3, "57P") == 0;
+}
+
+template <typename Transaction>
+static Attempt once(pqxx::connection& c, bool migrating, const SqlWork& work)
+{
+    std::exception_ptr failure;
+    try {
+        Transaction t(c);
+        if (migrating)
+            t.exec(MIGRATION_LOCK);
+        SqlRun run = [&](const char* sql, const std::vector<SqlValue>& values, SqlRows* out) {
+            try {
+                std::vector<std::string> texts;
+                for (const SqlValue& v : values)
+                    texts.push_back(texted(v));
+                pqxx::result r = t.exec_params(sql, pqxx::prepare::make_dynamic_params(texts));
+                if (!out)
+                    return true;
+                for (const pqxx::row& row : r) {
+                    std::vector<std::string> values;
+                    for (pqxx::row::size_type i = 0; i < row.size(); i++) {
+                        const pqxx::field f = row[i];
+                        if (f.is_null())
+                            values.emplace_back();
+                        else if (r.column_type(i) == BYTEA_OID)
+                            values.push_back(pqxx::binarystring(f).str());
+                        else
+                            values.emplace_back(f.c_str(), f.size());
+                    }
+                    out->rows.push_back(std::move(values));
+                }
+                out->changed = (int64_t)r.affected_rows();
+                return true;
+            } catch (...) {
+                failure = std::current_exception();
+                return false;
+            }
+        };
+        if (!work(run)) {
+            if (failure)
+                std::rethrow_exception(failure);
+            return ATTEMPT_FAILED;
+        }
+        t.commit();
+        return ATTEMPT_DONE;
+    } catch (const pqxx::serialization_failure&) {
+        return ATTEMPT_RETRY;
+    } catch (const pqxx::deadlock_detected&) {
+        return ATTEMPT_RETRY;
+    } catch (const pqxx::in_doubt_error& e) {
+        storeSays("a commit's outcome is unknown: " + firstLine(e.what()));
+        return ATTEMPT_FAILED;
+    } catch (const pqxx::broken_connection&) {
+        return ATTEMPT_LOST;
+    } catch (const pqxx::sql_error& e) {
+        if (e.sqlstate() == "40001" || e.sqlstate() == "40P01")
+            return ATTEMPT_RETRY;
+        if (connectionGone(e.sqlstate()))
+            return ATTEMPT_LOST;
+        storeSays("the database refused: " + firstLine(e.what()));
+        return ATTEMPT_FAILED;
+    } catch (const std::exception& e) {
+        storeSays("the database failed: " + firstLine(e.what()));
+        return ATTEMPT_FAILED;
+    }
+}
+
+static Attempt attempt(pqxx::connection& c, TransactionKind kind, const SqlWork& work)
+{
+    if (kind == READING)
+        return once<pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>>(c, false, work);
+    // A migration's statements each see what was committed before them, so
+    // one that waited on the lock sees the schema the other server made.
+    if (kind == MIGRATING)
+        return once<pqxx::transaction<pqxx::read_committed>>(c, true, work);
+    return once<pqxx::transaction<pqxx::serializable>>(c, false, work);
+}
+
+SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
+{
+    // A connection from the pool may have died with the database meanwhile:
+    // then once more, on a new one.
+    for (int tries = 0; tries < 2; tries++) {
+        bool fresh = true;
+        std::string why;
+        pqxx::connection* c = take(&fresh, &why);
+        if (!c) {
+            lost = true;
+            storeSays("the database cannot be reached: " + why);
+            return SQL_FAILED;
+        }
+        Attempt a = attempt(*c, kind, work);
+        if (a == ATTEMPT_LOST) {
+            delete c;
+            dropIdle();
+            if (fresh) {
+                lost = true;
+                storeSays("the database's connection was lost");
+                return SQL_FAILED;
+            }
+            continue;
+        }
+        giveBack(c);
+        if (a == ATTEMPT_DONE && lost.exchange(false))
+            storeSays("the database answers again");
+        return a == ATTEMPT_DONE ? SQL_DONE : a == ATTEMPT_RETRY ? SQL_RETRY : SQL_FAILED;
+    }
+    return SQL_FAILED;
+}

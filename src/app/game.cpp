@@ -12,8 +12,12 @@
 #include "display/surface/surface.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 #include "replay/replay.h"
+#include "replay/script.h"
 #include "save/kept.h"
+#include "save/start.h"
 #include "sound/sound.h"
 #include "save/scores.h"
 #include "ui/menus.h"
@@ -86,10 +90,25 @@ static bool openPicture()
     return true;
 }
 
+// A recording played starts where it was made, in place of what was read;
+// its lines were checked when it was read.
+static void putPlayedStart()
+{
+    if (!playingBack())
+        return;
+    for (const StartLine& start : playbackStart()) {
+        ScriptStep step;
+        std::string why;
+        if (parseScriptLine(start.line, &step))
+            putStartInForce(step, &why);
+    }
+}
+
 bool startUp()
 {
     // A pack's levels are not the game's: where it got to is not kept.
     loadKept(runOptions.keepSettings, !playingLevelPack());
+    putPlayedStart();
     if (!createMainWindow())
         return startFailed("no window");
 
@@ -117,6 +136,8 @@ bool startUp()
                 fileToRead("data.dat").c_str());
     installLevelPack();
     loadHiscores();
+    if (recording())
+        recordStart(startLines());
     startKeeping();
 
     enterState(STATE_TITLE);

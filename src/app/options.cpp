@@ -13,6 +13,8 @@
 #include "platform/sdl/sdl.h"
 #include "replay/playback.h"
 #include "replay/record.h"
+#include "replay/script.h"
+#include "save/start.h"
 
 static const char USAGE[] =
     "Usage: quenzar [OPTION]...\n"
@@ -49,8 +51,9 @@ static const char USAGE[] =
     "the table of scores and the level to go on from are kept in $XDG_DATA_HOME/quenzar\n"
     "(~/.local/share/quenzar), the settings in $XDG_CONFIG_HOME/quenzar/settings\n"
     "(~/.config/quenzar/settings); --windowed, --scale and --fullscreen hold for the\n"
-    "run they are given for and are not kept. A recording made or played starts\n"
-    "from the defaults, as quenzar-headless does.\n"
+    "run they are given for and are not kept. A recording carries the settings, the\n"
+    "level to go on from and the table it was made with, and is played from them\n"
+    "alone, never touching the player's own.\n"
     "\n"
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
     "line it does not take or a pack of levels that breaks a rule.\n";
@@ -127,6 +130,19 @@ static bool prefixOfMany(const std::string& name)
     for (const option* o = OPTIONS; o->name; o++)
         n += strncmp(o->name, name.c_str(), name.size()) == 0;
     return n > 1;
+}
+
+// Why the game cannot start as the recording played says, at the line that
+// says it; "" when it can.
+static std::string playedStartFault()
+{
+    for (const StartLine& start : playbackStart()) {
+        ScriptStep step;
+        std::string why = parseScriptLine(start.line, &step) ? startStepFault(step) : "no start's line";
+        if (!why.empty())
+            return "line " + std::to_string(start.number) + ": " + quoteScriptText(start.line) + ": " + why;
+    }
+    return "";
 }
 
 int readCommandLine(int argc, char** argv)
@@ -234,14 +250,20 @@ int readCommandLine(int argc, char** argv)
         else
             filesPlace("settings", config + "/settings");
     }
-    // A recording is input from the defaults on, as quenzar-headless plays it.
-    if (recordPath || playbackPath)
+    // A recording carries the start it was made from, and is played from it
+    // alone: nothing of the player's is read or kept while one plays.
+    if (playbackPath)
         fresh = true;
     // Before any window: a recording that cannot be played is a command
     // line the game does not take.
     std::string why;
     if (playbackPath && !playbackFrom(playbackPath, &why)) {
         fprintf(stderr, "quenzar: cannot play back %s\n", why.c_str());
+        return 2;
+    }
+    if (playbackPath && !(why = playedStartFault()).empty()) {
+        fprintf(stderr, "quenzar: cannot play back %s: %s\n", playbackPath, why.c_str());
+        playbackEnd();
         return 2;
     }
     if (recordPath) {

@@ -44,6 +44,7 @@ static uint32_t clockMs = 0;
 static const char HEADER[] = "# quenzar recording 1";
 static const char LEVELS[] = "# levels ";
 static std::string playedPath, playedLevels;
+static std::vector<StartLine> playedStart;
 
 static void putNumber(uint64_t v)
 {
@@ -142,6 +143,9 @@ static bool stepOfLine(const std::string& line, PlayedStep* played, bool* any)
     case SCRIPT_TAP: *played = {PLAYED_MESSAGE, {PMSG_TAP, a, b}, 0}; return true;
     case SCRIPT_ACTIVATE: *played = {PLAYED_MESSAGE, {PMSG_ACTIVATE, a != 0, 0}, 0}; return true;
     case SCRIPT_CLOSE: *played = {PLAYED_MESSAGE, {PMSG_DESTROY, 0, 0}, 0}; return true;
+    case SCRIPT_SETTINGS:
+    case SCRIPT_PROGRESS:
+    case SCRIPT_TABLE: *any = false; return true;
     default: return false;
     }
 }
@@ -180,6 +184,17 @@ static bool readSteps(FILE* f, const char* path, std::string* error)
             *error = std::string(path) + ": line " + std::to_string(lineNumber) +
                      ": not in a recording: " + quoteScriptText(line);
             return false;
+        }
+        ScriptStep start;
+        if (parseScriptLine(line, &start) && isStartCommand(start.command)) {
+            // The game starts from these, so they come before its first pass.
+            if (!steps.empty()) {
+                *error = std::string(path) + ": line " + std::to_string(lineNumber) +
+                         ": a start's line after the first pass: " + quoteScriptText(line);
+                return false;
+            }
+            playedStart.push_back({lineNumber, line});
+            continue;
         }
         if (!any) {
             if (playedLevels.empty())
@@ -221,6 +236,7 @@ bool playbackFrom(const char* path, std::string* error)
     clockMs = 0;
     playedPath = path;
     playedLevels.clear();
+    playedStart.clear();
     // A pipe or a device would hang the start or never end.
     const char* why;
     FILE* f = platformOpenNamed(path, &why);
@@ -248,6 +264,11 @@ const std::string& playbackLevels()
     return playedLevels;
 }
 
+const std::vector<StartLine>& playbackStart()
+{
+    return playedStart;
+}
+
 bool playingBack()
 {
     return active;
@@ -256,6 +277,7 @@ bool playingBack()
 void playbackEnd()
 {
     std::vector<uint8_t>().swap(steps);
+    playedStart.clear();
     active = false;
 }
 

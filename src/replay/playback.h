@@ -3,7 +3,9 @@
 // and whether it did a frame. The loop's input (replay.h) takes the game's
 // time, held keys and messages from here while playingBack().
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 #include "platform/platform.h"
 
 // Reads the whole recording, so that nothing in it is found wrong half way
@@ -20,6 +22,14 @@ const std::string& playbackLevels();
 bool isRecordingHeader(const std::string& line);
 // Whether a line says which levels a recording was made on, and which.
 bool recordingLevelsOf(const std::string& line, std::string* levels);
+// A start's line of the recording, with its line number.
+struct StartLine {
+    int64_t number;
+    std::string line;
+};
+// The start the recording carries, its lines in order; none for a start
+// from the defaults.
+const std::vector<StartLine>& playbackStart();
 bool playingBack();
 // Back to playing nothing, the recording let go; for fresh starts.
 void playbackEnd();

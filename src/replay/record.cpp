@@ -85,6 +85,12 @@ void recordLevels(const std::string& levels)
         put("# levels " + levels);
 }
 
+void recordStart(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        put(line);
+}
+
 bool recording()
 {
     return out != nullptr;

@@ -3,6 +3,7 @@
 // points of the pass.
 #pragma once
 #include <string>
+#include <vector>
 #include "platform/platform.h"
 
 // Records from now on into this file, made anew; false when it cannot be.
@@ -13,6 +14,9 @@ bool recording();
 // The levels played, when they are not the game's own: a line of their
 // own after the header, before the first pass.
 void recordLevels(const std::string& levels);
+// What the game starts from, when it is not a fresh start: lines of their
+// own after the header, before the first pass.
+void recordStart(const std::vector<std::string>& lines);
 // A pass begins, before the keys are polled.
 void recordPass(const PadKeys& keys);
 // The drain took this message.

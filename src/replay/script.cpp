@@ -9,7 +9,8 @@
 namespace {
 
 // Each command's fields: 'n' a 32-bit whole number, 'f' a frame count
-// (0 or more, 64 bits), 'p' a path (one word).
+// (0 or more, 64 bits), 'p' a path (one word), 'w' one or more words to
+// the line's end, kept one blank apart.
 struct Syntax {
     std::string_view name;
     ScriptCommand command;
@@ -22,6 +23,7 @@ const Syntax SYNTAX[] = {
     {"tap", SCRIPT_TAP, "nn"},          {"activate", SCRIPT_ACTIVATE, "n"}, {"close", SCRIPT_CLOSE, ""},
     {"shot", SCRIPT_SHOT, "p"},         {"dump", SCRIPT_DUMP, "p"},      {"start", SCRIPT_START, "n"},
     {"lose", SCRIPT_LOSE, ""},          {"pass", SCRIPT_PASS, ""},       {"frame", SCRIPT_FRAME, ""},
+    {"settings", SCRIPT_SETTINGS, "w"}, {"progress", SCRIPT_PROGRESS, "w"}, {"table", SCRIPT_TABLE, "p"},
 };
 
 // The blanks of the C locale, as a stream read splits on.
@@ -104,10 +106,15 @@ bool parseScriptLine(const std::string& line, ScriptStep* step)
     for (const char* field = syntax->fields; *field; field++) {
         if (!nextWord(line, end, &at, &word))
             return false;
-        if (*field == 'p')
+        if (*field == 'p') {
             step->path = word;
-        else if (!number(word, *field == 'f' ? 0 : INT32_MIN, *field == 'f' ? INT64_MAX : INT32_MAX, numbers[taken++]))
+        } else if (*field == 'w') {
+            step->path = word;
+            while (nextWord(line, end, &at, &word))
+                step->path += " " + word;
+        } else if (!number(word, *field == 'f' ? 0 : INT32_MIN, *field == 'f' ? INT64_MAX : INT32_MAX, numbers[taken++])) {
             return false;
+        }
     }
     return !nextWord(line, end, &at, &word);
 }
@@ -121,10 +128,15 @@ std::string formatScriptStep(const ScriptStep& step)
         const int64_t numbers[] = {step.a, step.b};
         int taken = 0;
         for (const char* field = s.fields; *field; field++)
-            line += " " + (*field == 'p' ? step.path : std::to_string(numbers[taken++]));
+            line += " " + (*field == 'p' || *field == 'w' ? step.path : std::to_string(numbers[taken++]));
         return line;
     }
     return "";
+}
+
+bool isStartCommand(ScriptCommand command)
+{
+    return command == SCRIPT_SETTINGS || command == SCRIPT_PROGRESS || command == SCRIPT_TABLE;
 }
 
 std::string quoteScriptText(const std::string& text)

@@ -24,7 +24,14 @@ enum ScriptCommand {
     SCRIPT_LOSE,      // the display loses its pixels
     SCRIPT_PASS,      // one pass of the main loop that does no frame
     SCRIPT_FRAME,     // one pass that does the frame due
+    // A game's start, before its first pass: what a recording carries.
+    SCRIPT_SETTINGS,  // path: the settings, key=value words as the settings file has them
+    SCRIPT_PROGRESS,  // path: the progress, as key=value words
+    SCRIPT_TABLE,     // path: the table's file, in hex
 };
+
+// Whether a command is one of a start's, which come before the first pass.
+bool isStartCommand(ScriptCommand command);
 
 struct ScriptStep {
     ScriptCommand command;

@@ -85,6 +85,12 @@ static void putInForce(KeptFile kind, const KeptValues& v)
     }
 }
 
+void putKeptInForce(KeptFile kind, const KeptValues& values)
+{
+    putInForce(kind, values);
+    keeping.seen[kind] = liveKept(kind);
+}
+
 void loadKept(bool keep, bool keepProgress)
 {
     resetKept();

@@ -79,6 +79,8 @@ std::string readKeptText(FILE* f);
 // nothing read or kept without `keepSettings`, and the progress only with
 // `keepProgress` too.
 void loadKept(bool keepSettings, bool keepProgress);
+// Values put in force as start-up puts what it reads: not a change to keep.
+void putKeptInForce(KeptFile kind, const KeptValues& values);
 // After start-up: what is in force now is what later changes are told from.
 void startKeeping();
 // Writes into each file the values this run changed since the last look;

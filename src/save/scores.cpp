@@ -32,6 +32,7 @@ struct TableBytes {
     uint8_t bytes[HISCORE_FILE_BYTES];
 };
 static TableBytes lastSeen;
+static bool carried = false;  // the table came with a recording: no file is read or saved
 
 
 void clearHiscores()
@@ -39,6 +40,7 @@ void clearHiscores()
     memset(hiscoreTable, 0, sizeof hiscoreTable);
     hiscoreRow = 0;
     memset(&lastSeen, 0, sizeof lastSeen);
+    carried = false;
 }
 
 // The name is what comes before the first NUL of its 20 bytes. The bytes
@@ -86,11 +88,28 @@ static void readRecords(const TableBytes& t, HiscoreEntry* table)
 
 void loadHiscores()
 {
+    if (carried)
+        return;
     FILE* f = platformOpenRead(hiscoreFile.c_str());
     if (!f)
         return;
     lastSeen = readTableBytes(f);
     fclose(f);
+    readRecords(lastSeen, hiscoreTable);
+}
+
+std::string hiscoreFileBytes()
+{
+    return std::string((const char*)lastSeen.bytes, lastSeen.exists ? lastSeen.length : 0);
+}
+
+void useCarriedHiscores(const std::string& bytes)
+{
+    clearHiscores();
+    carried = true;
+    lastSeen.exists = true;
+    lastSeen.length = bytes.size() < sizeof lastSeen.bytes ? bytes.size() : sizeof lastSeen.bytes;
+    memcpy(lastSeen.bytes, bytes.data(), lastSeen.length);
     readRecords(lastSeen, hiscoreTable);
 }
 
@@ -156,7 +175,8 @@ static void notSaved(const char* why)
 // said, with why.
 void saveHiscores()
 {
-    if (hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
+    // A carried table already holds the entry the name entry placed.
+    if (carried || hiscoreRow < 0 || hiscoreRow >= HISCORE_ROWS)
         return;
     HiscoreEntry entry = hiscoreTable[hiscoreRow];
     FILE* out = platformBeginReplace(hiscoreFile.c_str());

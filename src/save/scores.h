@@ -28,6 +28,12 @@ void loadHiscores();
 // Saves the entry in hiscoreRow, merged into the table as the file holds
 // it now; whatever is not saved is said on standard error.
 void saveHiscores();
+// The table's file as this game last read or saved it; "" for none.
+std::string hiscoreFileBytes();
+// A table's file as a recording carries it, in place of the file for the
+// rest of the run: the game plays on it and neither reads nor saves the
+// file, so that the player's own table is not touched. Undone by clearHiscores.
+void useCarriedHiscores(const std::string& bytes);
 // Puts `entry` into `table` by the game's ranking: the row it took, or -1
 // when it ranks below the last row.
 int32_t placeEntry(HiscoreEntry* table, const HiscoreEntry& entry);

@@ -65,3 +65,32 @@ def whole_game(name="ANNA", through_level_one=True, name_entry=True, begin=True,
             key(lines, ord(ch))
         key(lines, RETURN, 2)
     return "\n".join(lines) + "\n"
+
+
+def with_start(recording, *lines):
+    """The recording with a start of its own: its lines after the header."""
+    header, rest = recording.split("\n", 1)
+    return "\n".join([header, *lines, rest])
+
+
+def keys_remapped(recording, keys):
+    """The recording with the keys it holds for walking changed by `keys`
+    (old code to new), as a player with keys of their own would hold them."""
+    out = []
+    for line in recording.split("\n"):
+        words = line.split()
+        if len(words) == 2 and words[0] in ("hold", "release") and int(words[1]) in keys:
+            line = "%s %d" % (words[0], keys[int(words[1])])
+        out.append(line)
+    return "\n".join(out)
+
+
+def begun_by_continue(level):
+    """A game begun with Continue on `level`, the progress its start carries."""
+    lines = [HEADER, "progress level=%d" % level, "activate 1"]
+    passes(lines, 2)
+    key(lines, RETURN, 2)          # the title
+    key(lines, RETURN, 2)          # Play: the start menu, as there is a level to go on from
+    key(lines, 40)                 # down to Continue
+    key(lines, RETURN, 2)
+    return "\n".join(lines) + "\n"

@@ -17,6 +17,12 @@ WORKER = os.path.join(BUILD, "quenzar-replay")
 DATA = os.path.join(BUILD, "data")
 
 
+# The arrows' codes to W, S, A and D.
+WASD = {38: 87, 40: 83, 37: 65, 39: 68}
+# A table of ten rows of 5 points: a score of 5 enters it only in the last row.
+TABLE_OF_ONE = ("5a454e4f" + "00" * 16 + "05000000") * 10
+
+
 def verdict(recording, *options):
     p = subprocess.run([WORKER, *options, DATA], input=recording.encode(), stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, timeout=120)
@@ -36,6 +42,19 @@ def main():
         ("half a game", game[:len(game) // 2], "refused the game did not end"),
         ("the header alone", header, "refused no game was begun"),
         ("a line of a script", header + "activate 1\nframe\ndump x.json\n", "refused line 4: not in a recording"),
+        # A start of the player's own: the same game with keys of their own.
+        ("keys of the player's own", recordings.with_start(recordings.keys_remapped(game, WASD),
+                                                           "settings up=W down=S left=A right=D speed=high"),
+         "game 5 1 903\nname ANNA\n"),
+        ("the same keys without their start", recordings.keys_remapped(game, WASD), "game 0 1 751\nname ANNA\n"),
+        ("a table to beat", recordings.with_start(game, "table " + TABLE_OF_ONE), "game 5 1 903\nname ANNA\n"),
+        ("a table not beaten", recordings.with_start(game, "table " + TABLE_OF_ONE.replace("0500", "0600")),
+         "game 5 1 903\n"),
+        ("begun by Continue", recordings.begun_by_continue(2), "refused not a new game from level 1"),
+        ("a start the game cannot take", recordings.with_start(game, "settings speed=warp"),
+         "refused line 2: cannot take: settings speed=warp: \"speed=warp\": speed takes low, medium or high\n"),
+        ("a start after the first pass", header + "activate 1\nframe\nprogress level=2\n",
+         "refused line 4: cannot take: progress level=2: a start's line after the first pass\n"),
     ]
     failed = 0
     for what, recording, want in cases:

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "replay/playback.h"
 #include "replay/script.h"
+#include "save/start.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -27,6 +28,7 @@ static std::vector<SoundCall> soundCalls;
 static bool ended = false;
 static int status = 0;
 static bool hashing = false;
+static bool passed = false;  // a pass was run since the start: its start lines are behind it
 static std::vector<uint64_t> frameHashes;
 static uint32_t flipsHashed = 0;
 
@@ -100,6 +102,7 @@ bool runnerStart(const char* fail)
 
     ended = false;
     status = 0;
+    passed = false;
     if (!startUp()) {
         ended = true;
         status = 1;
@@ -121,6 +124,7 @@ int runnerStatus()
 
 static void pass()
 {
+    passed = true;
     int s = runLoopPass();
     noteFrames();
     if (s >= 0) {
@@ -213,6 +217,19 @@ bool runnerCommand(const std::string& line, std::string* error)
             pass();
         }
         break;
+    case SCRIPT_SETTINGS:
+    case SCRIPT_PROGRESS:
+    case SCRIPT_TABLE: {
+        // What the game starts from: after a pass it would change a game under way.
+        std::string why = passed ? "a start's line after the first pass" : "";
+        if (why.empty())
+            putStartInForce(step, &why);
+        if (!why.empty()) {
+            *error = "cannot take: " + quoteScriptText(line.substr(0, line.find('#'))) + ": " + why;
+            return false;
+        }
+        break;
+    }
     }
     return true;
 }

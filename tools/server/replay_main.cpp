@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     if (out < 0 || null < 0 || dup2(null, 1) < 0 || !(verdict = fdopen(out, "w")))
         return 3;
     // The game's data is read from its folder; nothing is kept, so every
-    // recording starts from the defaults, as --record made it.
+    // recording starts from the defaults, or from the start it carries.
     filesUseNoUserFolder({data});
     runnerKeepSettings(nullptr);
     runnerHashFrames(false);
@@ -155,8 +155,11 @@ int main(int argc, char** argv)
             return 3;
         std::string error;
         int32_t before = session.gameState;
-        if (read == SCRIPT_READ_TOO_LONG || !recordingHoldsLine(line) || !runnerCommand(line, &error))
+        if (read == SCRIPT_READ_TOO_LONG || !recordingHoldsLine(line))
             return refuse("line " + std::to_string(lineNumber) + ": not in a recording: " + quoteScriptText(line));
+        // A start the game cannot take, or one after the first pass.
+        if (!runnerCommand(line, &error))
+            return refuse("line " + std::to_string(lineNumber) + ": " + error);
         std::string levels;
         if (recordingLevelsOf(line, &levels))
             return refuse("made on a pack of levels: this board takes the game's own levels alone");

@@ -9,14 +9,15 @@ target_include_directories(platform_web PUBLIC src)
 # The page's files go to site/, which holds nothing else: that folder is
 # what gets served.
 set(SITE ${CMAKE_BINARY_DIR}/site)
-add_executable(quenzar src/app/web_main.cpp)
+add_executable(quenzar src/app/web_main.cpp src/app/web_editor.cpp)
 target_link_libraries(quenzar PRIVATE game surfaces synth platform_web platform_shared)
 set_target_properties(quenzar PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 
 # The levels are packed into the program; the sounds are made by the page.
 target_link_options(quenzar PRIVATE "SHELL:--embed-file ${GAME_DATA_DIR}/data.dat@/data/data.dat"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/w_storage.js"
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXPORTED_FUNCTIONS=_main,_editorInput,_editorCheck,_editorRead,_editorNotation,_editorCellPicture)
 set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${GAME_DATA_DIR}/data.dat
   ${CMAKE_SOURCE_DIR}/src/platform/web/w_storage.js)
 
@@ -37,11 +38,13 @@ target_link_options(quenzar-headless PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -s
 # programs; index.html and sw.js name every file by its content's hash.
 set(GEN ${QUENZAR_NATIVE_BUILD}/generated)
 set(PAGE ${CMAKE_SOURCE_DIR}/web)
+# The level editor's files; the bot's hooks (prove.js) are the prover's.
+set(EDITOR_FILES ${PAGE}/editor.js ${PAGE}/editor-pack.js ${PAGE}/editor.css ${PAGE}/prove.js)
 add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/sw.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/manifest.webmanifest ${SITE}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/manifest.webmanifest ${EDITOR_FILES} ${SITE}/
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-32.png ${SITE}/icon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-192.png ${GEN}/icon-512.png ${SITE}/
   COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DPAGE=${PAGE} -P ${PAGE}/site.cmake
-  DEPENDS quenzar quenzar-music ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js
+  DEPENDS quenzar quenzar-music ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${EDITOR_FILES}
           ${PAGE}/manifest.webmanifest ${PAGE}/site.cmake ${GEN}/icon-32.png ${GEN}/icon-192.png ${GEN}/icon-512.png)
 add_custom_target(page ALL DEPENDS ${SITE}/index.html ${SITE}/sw.js)

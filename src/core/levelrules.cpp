@@ -123,7 +123,7 @@ void checkLevel(const SourceLevel& level, std::vector<LevelFault>* faults)
 {
     auto atLevel = [&](const std::string& why) { faults->push_back({level.number, level.gridLine, 1, why}); };
     auto atCell = [&](const SourceObject& o, const std::string& why) {
-        faults->push_back({level.number, level.gridLine + o.row, o.column + 1, why});
+        faults->push_back({level.number, level.gridLine + o.row, o.column + 1, why, true});
     };
 
     int players = 0, monsters = 0, exits = 0;

@@ -28,6 +28,7 @@ struct SourceLevel {
 struct LevelFault {
     int level, line, column;
     std::string text;  // what follows "level N "
+    bool onCell = false;  // about the object on the grid cell it names, not the whole level
 };
 
 // Reads the levels written one after another in `text`, numbered from

@@ -256,4 +256,59 @@ TEST(QuenzarLevels, ATimeOutSaysWhetherTheBudgetRanOutOrEveryPlanWasTried)
               "no way found: every plan the search makes was tried, in 41234 of its 20000000 world frames");
 }
 
+// A pack carried by a share link comes back byte for byte, from the whole
+// link or its fragment, without the game's data; a damaged link or a file
+// the notation refuses is one line and status 2.
+TEST(QuenzarLevels, ALinkCarriesThePackBackAndADamagedOneIsOneLine)
+{
+    const std::string pack = readText(examplePack);
+    fs::path empty = testing::TempDir() + "link_" + std::to_string(getpid());
+    fs::create_directories(empty);
+    fs::copy_file(QUENZAR_LEVELS_PATH, empty / "quenzar-levels", fs::copy_options::overwrite_existing);
+    const std::string alone = "cd '" + empty.string() + "' && ./quenzar-levels";
+
+    ToolRun link = levelsTool("link --base http://example.org/q/ " + examplePack, alone);
+    ASSERT_EQ(link.status, 0) << link.err;
+    ASSERT_EQ(link.out.rfind("http://example.org/q/#pack=", 0), 0u) << link.out;
+    ASSERT_EQ(link.out.back(), '\n');
+    const std::string address = link.out.substr(0, link.out.size() - 1);
+    const std::string payload = address.substr(address.find("#pack=") + 6);
+    for (const std::string& carried : {address, "#pack=" + payload}) {
+        ToolRun back = levelsTool("unlink '" + carried + "'", alone);
+        EXPECT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(back.out, pack) << carried;
+    }
+    EXPECT_EQ(levelsTool("link " + examplePack, alone).out, "#pack=" + payload + "\n") << "no address unless told";
+
+    std::string altered = payload;
+    altered[altered.size() / 2] = altered[altered.size() / 2] == 'A' ? 'B' : 'A';
+    const std::string cut = "quenzar-levels: the link is damaged: its pack is cut short or altered\n";
+    const std::string none = "quenzar-levels: the link holds no pack: #pack= and base64url belong at its end\n";
+    const struct {
+        std::string link, said;
+    } damaged[] = {
+        {"#pack=" + payload.substr(0, payload.size() - 8), cut},
+        {"#pack=" + altered, cut},
+        {"#pack=" + payload + "AAAA", "quenzar-levels: the link is damaged: bytes follow the pack\n"},
+        {"http://example.org/q/#pack=", none},
+        {"#pack=" + payload.substr(0, 9) + "!" + payload.substr(10), none},
+    };
+    for (const auto& d : damaged) {
+        ToolRun run = levelsTool("unlink '" + d.link + "'", alone);
+        EXPECT_EQ(run.status, 2) << d.link;
+        EXPECT_EQ(run.out, "") << d.link;
+        EXPECT_EQ(run.err, d.said) << d.link;
+    }
+
+    std::string broken = scratch("link_broken", "code: A\ntext: B\ngrid:\nP.?\n");
+    ToolRun refused = levelsTool("link " + broken, alone);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find(broken + ":4:3: level 1 has an unknown grid character '?'"), std::string::npos) << refused.err;
+    EXPECT_EQ(levelsTool("link /nonexistent/pack.txt", alone).status, 2);
+    EXPECT_EQ(levelsTool("unlink", alone).status, 2);
+    EXPECT_EQ(levelsTool("link --budget 5 " + examplePack, alone).status, 2);
+    fs::remove_all(empty);
+}
+
 }  // namespace

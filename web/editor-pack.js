@@ -44,7 +44,7 @@ var QuenzarPack = (function() {
              field: line === first ? "code" : line === first + 1 ? "text" : "" };
   }
 
-  // ---- the game's code, in the page's program ---------------------------------
+  // ---- the game's own code, in the page's programs ------------------------------
 
   var encoder = new TextEncoder(), decoder = new TextDecoder();
 
@@ -68,9 +68,10 @@ var QuenzarPack = (function() {
     });
   }
 
-  // Every broken rule of the pack, each placed on its level and cell.
-  function check(game, levels) {
-    return faultLines(ask(game, "editorCheck", "pack.txt", packText(levels))).map(function(f) {
+  // Every broken rule of the pack, each placed on its level and cell, by
+  // the rules' program.
+  function check(rules, levels) {
+    return faultLines(ask(rules, "editorCheck", "pack.txt", packText(levels))).map(function(f) {
       var place = placeFault(f.level, f.line, f.column, f.onCell);
       place.said = f.said;
       place.words = f.said.replace(/^[^:]*:\d+:\d+: /, "");
@@ -80,8 +81,8 @@ var QuenzarPack = (function() {
 
   // A pack file read as the game reads it: { levels } or { faults }, the
   // faults as the game says them.
-  function read(game, text, name) {
-    var lines = ask(game, "editorRead", name, text).split("\n");
+  function read(rules, text, name) {
+    var lines = ask(rules, "editorRead", name, text).split("\n");
     if (lines[0] === "faults")
       return { faults: faultLines(lines.slice(1).join("\n")).map(function(f) { return f.said; }) };
     var count = +lines[0].split(" ")[1], levels = [];
@@ -92,7 +93,8 @@ var QuenzarPack = (function() {
     return { levels: levels };
   }
 
-  // Each character of the notation with its picture, a canvas of one cell.
+  // Each character of the notation with its picture, a canvas of one cell,
+  // from the game's program.
   function cellPictures(game) {
     var chars = cString(game, game._editorNotation()), size = 40, pictures = {};
     for (var i = 0; i < chars.length; i++) {

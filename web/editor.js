@@ -14,7 +14,7 @@ var quenzarEditor = (function() {
     "S": "Shield", "s": "Shield under a wall", "L": "Extra life", "l": "Extra life under a wall",
   };
 
-  var game = null, art = null, root = null, shown = false;
+  var rules = null, art = null, root = null, shown = false;
   var pack = P.loadKept() || { levels: [P.emptyLevel()], current: 0 };
   var brush = "#", cursor = { column: 0, row: 0 }, cursorShown = false;
   var past = [], future = [], faults = [], checkTimes = [];
@@ -86,10 +86,10 @@ var quenzarEditor = (function() {
   }
 
   function recheck() {
-    if (!game)
+    if (!rules)
       return;
     var t = performance.now();
-    faults = P.check(game, pack.levels);
+    faults = P.check(rules, pack.levels);
     checkTimes.push(performance.now() - t);
     if (checkTimes.length > 1000)
       checkTimes.shift();
@@ -118,15 +118,19 @@ var quenzarEditor = (function() {
     ctx.lineWidth = 4;
     ctx.font = "bold 16px sans-serif";
     ctx.textBaseline = "top";
+    // A cell's faults under one mark, their numbers together.
+    var cells = {};
     marks().forEach(function(m) {
-      if (m.row < 0)
-        return;
-      ctx.strokeStyle = "#ff3030";
-      ctx.strokeRect(m.column * CELL + 2, m.row * CELL + 2, CELL - 4, CELL - 4);
-      ctx.fillStyle = "#ff3030";
-      ctx.fillRect(m.column * CELL + 2, m.row * CELL + 2, 16, 18);
+      if (m.row >= 0)
+        (cells[m.row * P.COLUMNS + m.column] = cells[m.row * P.COLUMNS + m.column] || []).push(m.number);
+    });
+    Object.keys(cells).forEach(function(at) {
+      var x = (at % P.COLUMNS) * CELL, y = Math.floor(at / P.COLUMNS) * CELL, label = cells[at].join(",");
+      ctx.strokeStyle = ctx.fillStyle = "#ff3030";
+      ctx.strokeRect(x + 2, y + 2, CELL - 4, CELL - 4);
+      ctx.fillRect(x + 2, y + 2, ctx.measureText(label).width + 6, 18);
       ctx.fillStyle = "#fff";
-      ctx.fillText(String(m.number), m.column * CELL + 5, m.row * CELL + 3);
+      ctx.fillText(label, x + 5, y + 3);
     });
     if (cursorShown) {
       ctx.lineWidth = 2;
@@ -196,12 +200,13 @@ var quenzarEditor = (function() {
     [].forEach.call(el.palette.children, function(b) { b.setAttribute("aria-pressed", b.dataset.cell === brush); });
   }
 
-  // Whole device pixels per game pixel where the room allows, as the game's picture.
+  // As the game's picture: a whole number of device pixels per game pixel
+  // where that fills two thirds of the room or more, else the room.
   function fitCanvas() {
     var ratio = window.devicePixelRatio || 1;
-    var room = el.canvas.parentNode.clientWidth;
-    var whole = Math.floor(Math.min(room / WIDTH, 2) * ratio + 1e-6);
-    var width = whole >= 1 ? whole * WIDTH / ratio : room;
+    var fill = Math.min(el.canvas.parentNode.clientWidth / WIDTH, 2);
+    var whole = Math.floor(fill * ratio + 1e-6);
+    var width = (whole >= 1 && whole / ratio >= fill * 2 / 3 ? whole / ratio : fill) * WIDTH;
     el.canvas.style.width = width + "px";
     el.canvas.style.height = width * HEIGHT / WIDTH + "px";
   }
@@ -246,7 +251,7 @@ var quenzarEditor = (function() {
 
   // A pack file read: shown as it is, or refused whole with its faults.
   function importText(text, name) {
-    var read = P.read(game, text, name);
+    var read = P.read(rules, text, name);
     if (read.faults) {
       var lines = read.faults.slice(0, 100);
       if (read.faults.length > 100)
@@ -327,7 +332,7 @@ var quenzarEditor = (function() {
   // ---- Publish, where the shared table's server answers --------------------------
 
   function offerPublish() {
-    if (location.protocol === "file:")
+    if (location.protocol === "file:" || !navigator.onLine)
       return;
     fetch("/api/v1/", { cache: "no-store" }).then(function(r) {
       el.publish.hidden = !r.ok;
@@ -582,7 +587,7 @@ var quenzarEditor = (function() {
   function openShared(fragment) {
     open();
     P.packFromFragment(fragment).then(function(text) {
-      var read = P.read(game, text, "the link");
+      var read = P.read(rules, text, "the link");
       if (read.faults)
         throw new Error("the link holds no pack the game reads: " + read.faults[0]);
       var n = read.levels.length;
@@ -609,24 +614,51 @@ var quenzarEditor = (function() {
   function route() {
     var hash = location.hash;
     if (hash === "#edit")
-      open();
+      start().then(open);
     else if (hash.indexOf("#pack=") === 0)
-      openShared(hash);
+      start().then(function() { openShared(hash); });
     else
       close();
   }
   window.addEventListener("hashchange", route);
 
-  // Called by the page once the game's program is loaded: the rules and the
-  // pictures are the game's.
-  function gameReady(module) {
-    game = module;
-    art = P.cellPictures(game);
-    route();
+  function versioned(file) {
+    return window.VERSIONS && VERSIONS[file] ? file + "?v=" + VERSIONS[file] : file;
   }
 
+  // The rules' program, loaded the first time the editor opens.
+  function loadRules() {
+    return new Promise(function(resolve, reject) {
+      var script = document.createElement("script");
+      script.src = versioned("quenzar-rules.js");
+      script.onload = function() { QuenzarRules({ locateFile: versioned }).then(resolve, reject); };
+      script.onerror = function() { reject(new Error("the level rules could not be loaded")); };
+      document.head.appendChild(script);
+    });
+  }
+
+  // Resolved by the page once the game's program is loaded.
+  var gameReady;
+  var gameLoaded = new Promise(function(resolve) { gameReady = resolve; });
+  var starting = null;
+  // The pictures come from the game's program, the rules from their own.
+  function start() {
+    if (!starting)
+      starting = Promise.all([gameLoaded, loadRules()]).then(function(programs) {
+        art = P.cellPictures(programs[0]);
+        rules = programs[1];
+      }, function(e) {
+        console.warn("quenzar: the level editor cannot open: " + e.message);
+        starting = null;
+        throw e;
+      });
+    return starting;
+  }
+
+  route();
+
   return {
-    gameReady: gameReady, open: open, close: close, undo: undo, redo: redo, importText: importText, share: share,
+    gameReady: function(module) { gameReady(module); }, open: open, close: close, undo: undo, redo: redo, importText: importText, share: share,
     prove: prove, play: play,
     // For the tests: what the editor holds and says.
     packText: function() { return P.packText(pack.levels); },

@@ -17,9 +17,17 @@ set_target_properties(quenzar PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${S
 target_link_options(quenzar PRIVATE "SHELL:--embed-file ${GAME_DATA_DIR}/data.dat@/data/data.dat"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/w_storage.js"
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_editorInput,_editorCheck,_editorRead,_editorNotation,_editorCellPicture)
+  -sEXPORTED_FUNCTIONS=_main,_editorNotation,_editorCellPicture)
 set_property(TARGET quenzar APPEND PROPERTY LINK_DEPENDS ${GAME_DATA_DIR}/data.dat
   ${CMAKE_SOURCE_DIR}/src/platform/web/w_storage.js)
+
+# The level rules for the page's level editor, loaded when it opens.
+add_executable(quenzar-rules src/app/web_levels_main.cpp)
+target_link_libraries(quenzar-rules PRIVATE level_compiler)
+set_target_properties(quenzar-rules PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
+target_link_options(quenzar-rules PRIVATE -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
+  -sMODULARIZE=1 -sEXPORT_NAME=QuenzarRules --no-entry -sEXPORTED_FUNCTIONS=_editorInput,_editorCheck,_editorRead
+  -sEXPORTED_RUNTIME_METHODS=HEAPU8)
 
 # The music, made in a worker of the page while the title shows.
 add_executable(quenzar-music src/app/web_music_main.cpp)
@@ -45,6 +53,6 @@ add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-32.png ${SITE}/icon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-192.png ${GEN}/icon-512.png ${SITE}/
   COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DPAGE=${PAGE} -P ${PAGE}/site.cmake
-  DEPENDS quenzar quenzar-music ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${EDITOR_FILES}
+  DEPENDS quenzar quenzar-music quenzar-rules ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${EDITOR_FILES}
           ${PAGE}/manifest.webmanifest ${PAGE}/site.cmake ${GEN}/icon-32.png ${GEN}/icon-192.png ${GEN}/icon-512.png)
 add_custom_target(page ALL DEPENDS ${SITE}/index.html ${SITE}/sw.js)

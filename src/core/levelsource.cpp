@@ -3,7 +3,6 @@
 #include "core/levelsource.h"
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
 #include "core/levels.h"
 
 namespace {
@@ -142,13 +141,19 @@ void parseLevels(const std::string& text, int firstNumber, int maxLevels, std::v
     }
     // Some editors begin a UTF-8 file with a byte-order mark: no part of line 1.
     const char BOM[] = "\xEF\xBB\xBF";
-    std::istringstream in(text.compare(0, 3, BOM) == 0 ? text.substr(3) : text);
+    size_t at = text.compare(0, 3, BOM) == 0 ? 3 : 0;
     std::string line;
     int lineNo = 0;
     int number = firstNumber;
     LevelReader* reader = nullptr;
     LevelReader current;
-    while (std::getline(in, line)) {
+    // Line by line as getline reads them: a last line needs no line feed.
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        line.assign(text, at, end - at);
+        at = end + 1;
         lineNo++;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

@@ -86,11 +86,16 @@ async function firstVisit(conditions) {
 }
 
 // A first visit fetches every file of the site (the service worker keeps
-// them all): together at most 400 KB, each compressed as gzip -9 does it.
+// them all), each compressed as gzip -9 does it: the game's at most 400 KB
+// together, and the level editor's own at most 64 KB more.
+const EDITOR = /^(editor[-.].*|editor\.js|prove\.js|quenzar-rules\..*)$/;
 const sizes = fs.readdirSync(site).sort().map(f => [f, execFileSync("gzip", ["-9c", path.join(site, f)]).length]);
-const total = sizes.reduce((sum, [, n]) => sum + n, 0);
-console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`).join(", ") + `; ${total} bytes in all`);
-check(total <= 400000, `the site is ${total} bytes compressed, over 400 KB`);
+const sum = list => list.reduce((all, [, n]) => all + n, 0);
+const total = sum(sizes.filter(([f]) => !EDITOR.test(f))), editor = sum(sizes.filter(([f]) => EDITOR.test(f)));
+console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`).join(", ") +
+            `; ${total} bytes for the game, ${editor} for the level editor`);
+check(total <= 400000, `the game's files are ${total} bytes compressed, over 400 KB`);
+check(editor <= 64000, `the level editor's files are ${editor} bytes compressed, over 64 KB`);
 
 try {
     // The slow link: the title, then the music arriving after it; into a

@@ -1,6 +1,7 @@
 // quenzar-levels: the pack maker's tool. `check` holds each level of a pack
 // to the game's rules and has the player bot finish it through the real
-// game; `show` prints a level as the game sets it up, and draws it.
+// game; `show` prints a level as the game sets it up, and draws it; `link`
+// and `unlink` carry a pack in a share link of the page and back.
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/levelpack.h"
 #include "core/levelrules.h"
 #include "core/levels.h"
+#include "link.h"
 #include "runner.h"
 #include "show.h"
 #include "solver.h"
@@ -21,12 +23,16 @@ namespace fs = std::filesystem;
 static const char USAGE[] =
     "Usage: quenzar-levels check [--dir DIR] [--budget FRAMES] FILE\n"
     "       quenzar-levels show [--dir DIR] [--png OUT] FILE N\n"
+    "       quenzar-levels link [--base URL] FILE\n"
+    "       quenzar-levels unlink LINK\n"
     "check: each level of the pack FILE held to the game's rules and played by\n"
     "the player bot: 'level N: winnable in F frames' or 'level N: not winnable:\n"
     "REASON'; status 0 when every level is winnable, 1 when one is not, 2 for a\n"
     "pack that cannot be read.\n"
     "show: level N (from 1) as the game sets it up, in the notation; --png draws\n"
     "it with the game's own art.\n"
+    "link: the page's share link of the pack FILE, the address URL (none unless\n"
+    "told) followed by #pack=; unlink: the pack a link holds, on standard output.\n"
     "--dir: the game's data (default: beside this program, data/ beside it, then\n"
     "where the game is installed, else here); status 2 where it is not found.\n";
 
@@ -141,6 +147,40 @@ static int check(const std::string& path, const std::string& dir, uint64_t budge
     return status;
 }
 
+// The pack as it is written, once the notation takes it: a link opens
+// nothing the page cannot read.
+static int linkPack(const std::string& path, const std::string& base)
+{
+    std::string text, fault;
+    if (!readPackText(path, &text, &fault)) {
+        fprintf(stderr, "quenzar-levels: %s\n", fault.c_str());
+        return 2;
+    }
+    std::vector<SourceLevel> levels;
+    std::vector<LevelFault> faults;
+    parseLevels(text, 1, LEVEL_COUNT, &levels, &faults);
+    if (!faults.empty()) {
+        std::vector<std::string> lines;
+        for (const LevelFault& f : faults)
+            lines.push_back(faultLine(path, f));
+        printPackFaults(path, lines);
+        return 2;
+    }
+    printf("%s\n", packLink(text, base).c_str());
+    return 0;
+}
+
+static int unlinkPack(const std::string& address)
+{
+    std::string text, why;
+    if (!packFromLink(address, &text, &why)) {
+        fprintf(stderr, "quenzar-levels: %s\n", why.c_str());
+        return 2;
+    }
+    fwrite(text.data(), 1, text.size(), stdout);
+    return fflush(stdout) == 0 ? 0 : 1;
+}
+
 static int show(const std::string& path, const std::string& dir, const char* number, const std::string& png)
 {
     std::vector<SourceLevel> levels;
@@ -178,7 +218,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     std::string command = argv[1];
-    std::string dir, png;
+    std::string dir, png, base;
     uint64_t budget = 0;
     std::vector<const char*> args;
     for (int i = 2; i < argc; i++) {
@@ -198,12 +238,21 @@ int main(int argc, char** argv)
                 fprintf(stderr, "quenzar-levels: invalid value '%s' for '--budget' (%s)\n", argv[i], budgetRange());
                 return 2;
             }
+        } else if (strcmp(argv[i], "--base") == 0 && i + 1 < argc && command == "link") {
+            base = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
             return usage();
         } else {
             args.push_back(argv[i]);
         }
     }
+    // Links need no game data.
+    if (command == "link" && args.size() == 1)
+        return linkPack(args[0], base);
+    if (command == "unlink" && args.size() == 1)
+        return unlinkPack(args[0]);
+    if (command == "link" || command == "unlink")
+        return usage();
     // Without the game's sprite table a level would be played and drawn as
     // nothing: a check passed or a picture written would be no answer.
     if (dir.empty())

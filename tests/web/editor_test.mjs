@@ -1,0 +1,365 @@
+// The level editor as a pack maker meets it: a level built from an empty
+// grid by clicks and by keys, a broken rule named on its cell and mended
+// by Undo, a drag undone as one step, the game hearing none of it; the
+// export byte for byte a hand-written pack that the native tool takes;
+// imports of the example pack and the game's fifty, and a broken file
+// refused with its place; a share link opened in a fresh browser and read
+// back by quenzar-levels unlink, and quenzar-levels link opened in the
+// page; the pack after a reload and offline; paint and Undo by taps on a
+// phone. Says the rule check's time per edit and the links' lengths.
+//
+//   node editor_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH [SHOTS]
+// SHOTS: a folder for a picture of the editor on a desktop and a phone.
+import fs from "node:fs";
+import path from "node:path";
+import { spawnSync } from "node:child_process";
+import { checker, launch, serve, watch } from "./lib.mjs";
+
+if (process.argv.length !== 5 && process.argv.length !== 6) {
+    console.error("usage: node editor_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH [SHOTS]");
+    process.exit(2);
+}
+const [webBuild, nativeBuild, scratch, shots] = process.argv.slice(2).map(p => path.resolve(p));
+const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
+const { check, failures } = checker("editor test");
+
+const browser = await launch();
+if (!browser) {
+    console.log("editor test: no chromium on the PATH, skipped");
+    process.exit(77);
+}
+const { server, url } = await serve(webBuild);
+const problems = [];
+// This server has no shared table: the editor asks, and shows no Publish.
+const noTable = p => !/\/api\/v1\/|status of 404/.test(p);
+
+function levelsTool(...args) {
+    return spawnSync(path.join(nativeBuild, "quenzar-levels"), args, { encoding: "utf8" });
+}
+
+async function editorPage(context, address) {
+    const page = await context.newPage();
+    watch(page, problems);
+    await page.goto(address);
+    await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                               document.querySelector("#ed-palette button"), null, { timeout: 15000 });
+    const e = {
+        page,
+        packText: () => page.evaluate(() => quenzarEditor.packText()),
+        pack: () => page.evaluate(() => quenzarEditor.pack()),
+        marks: () => page.evaluate(() => quenzarEditor.marks()),
+        faultWords: () => page.evaluate(() => [...document.querySelectorAll("#ed-faults li")].map(li => li.textContent)),
+        cell: async (column, row) => {
+            const b = await page.locator("#ed-canvas").boundingBox();
+            return { x: b.x + (column + 0.5) * b.width / 15, y: b.y + (row + 0.5) * b.height / 11 };
+        },
+        pick: ch => page.click(`#ed-palette button[data-cell="${ch}"]`),
+        // The colour on the canvas at a game pixel.
+        pixel: (x, y) => page.evaluate(([x, y]) =>
+            [...document.getElementById("ed-canvas").getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3)], [x, y]),
+    };
+    e.click = async (column, row) => {
+        const p = await e.cell(column, row);
+        await page.mouse.click(p.x, p.y);
+    };
+    e.keys = async (...keys) => {
+        for (const k of keys)
+            await (k.length === 1 ? page.keyboard.type(k) : page.keyboard.press(k));
+    };
+    e.repeat = (key, n) => e.keys(...Array(n).fill(key));
+    e.rows = async (index = 0) => (await e.pack()).levels[index].rows;
+    return e;
+}
+
+const EMPTY = ".".repeat(15);
+function withCells(cells) {
+    const rows = Array(11).fill(EMPTY);
+    for (const [column, row, ch] of cells)
+        rows[row] = rows[row].slice(0, column) + ch + rows[row].slice(column + 1);
+    return rows;
+}
+
+const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+const e = await editorPage(context, url + "#edit");
+const page = e.page;
+
+// ---- a level by clicks from an empty grid --------------------------------------
+
+check(JSON.stringify(await e.rows()) === JSON.stringify(Array(11).fill(EMPTY)), "a new editor holds an empty grid");
+check((await e.faultWords()).join("|") === "level 1 has no player start 'P'|level 1 has no monster|level 1 has no exit",
+      "an empty grid breaks the rules of the start, the monster and the exit: " + (await e.faultWords()).join("|"));
+check((await e.marks()).every(m => m.row < 0), "faults of the whole level are marked on no cell");
+
+await e.pick("P");
+await e.click(0, 0);
+await e.pick("M");
+await e.click(14, 10);
+// One drag paints a wall of six cells.
+await e.pick("#");
+let from = await e.cell(3, 5), to = await e.cell(8, 5);
+await page.mouse.move(from.x, from.y);
+await page.mouse.down();
+for (let i = 1; i <= 10; i++)
+    await page.mouse.move(from.x + (to.x - from.x) * i / 10, from.y);
+await page.mouse.up();
+
+// ---- and the exit by keys --------------------------------------------------------
+await page.focus("#ed-canvas");
+await e.keys("E");
+check(await page.evaluate(() => quenzarEditor.brush()) === "E", "the key E picks the exit");
+await e.repeat("ArrowLeft", 1);  // the cursor stands where the drag ended, (8, 5)
+await e.repeat("ArrowUp", 3);
+await e.keys("Space");
+const built = withCells([[0, 0, "P"], [14, 10, "M"], [3, 5, "#"], [4, 5, "#"], [5, 5, "#"], [6, 5, "#"], [7, 5, "#"],
+                         [8, 5, "#"], [7, 2, "E"]]);
+check(JSON.stringify(await e.rows()) === JSON.stringify(built), "the level as clicked, dragged and keyed: " +
+      JSON.stringify(await e.rows()));
+check((await e.faultWords()).length === 0, "the level keeps every rule: " + (await e.faultWords()).join("|"));
+const state = await page.evaluate(() => window.quenzarState && window.quenzarState().gameState);
+check(state === "STATE_TITLE", "the game heard none of the editor's keys (Space would leave the title): " + state);
+
+// ---- a broken rule on its cell, mended by Undo ---------------------------------
+await e.pick("M");
+await e.click(2, 0);
+const marks = await e.marks();
+check(marks.length > 0 && marks.every(m => m.row === 0 && m.column === 2) &&
+      marks.some(m => /has a monster that starts within 3 cells of the player/.test(m.words)),
+      "a monster beside the start is named on its cell: " + JSON.stringify(marks));
+check((await e.faultWords()).some(w => /within 3 cells/.test(w)), "and said beside the level");
+const red = await e.pixel(2 * 40 + 3, 20), clean = await e.pixel(5 * 40 + 3, 20);
+check(red[0] > 200 && red[1] < 80 && red[2] < 80 && !(clean[0] > 200 && clean[1] < 80),
+      `the cell is marked on the canvas: ${red} there, ${clean} on a cell that keeps the rules`);
+await e.keys("Control+z");
+check(JSON.stringify(await e.rows()) === JSON.stringify(built) && (await e.marks()).length === 0,
+      "Ctrl+Z takes the monster back and the fault with it");
+await e.keys("Control+Shift+Z");
+check((await e.marks()).length === marks.length, "Ctrl+Shift+Z puts it back");
+await page.click("#ed-undo");
+check((await e.marks()).length === 0, "the Undo button takes it back again");
+
+// The drag is one step: two undos take the exit and the whole wall.
+await e.keys("Control+z", "Control+z");
+check(JSON.stringify(await e.rows()) === JSON.stringify(withCells([[0, 0, "P"], [14, 10, "M"]])),
+      "the drag is undone as one step: " + JSON.stringify(await e.rows()));
+await e.keys("Control+y", "Control+y");
+check(JSON.stringify(await e.rows()) === JSON.stringify(built), "Ctrl+Y redoes both");
+
+// ---- a second level by keys alone ------------------------------------------------
+await page.click("#ed-add");
+await page.focus("#ed-canvas");
+await e.keys("P");
+await e.repeat("ArrowLeft", 15);
+await e.repeat("ArrowUp", 11);
+await e.keys("Space", "M");
+await e.repeat("ArrowRight", 14);
+await e.repeat("ArrowDown", 10);
+await e.keys("Enter", "e");
+await e.repeat("ArrowLeft", 7);
+await e.repeat("ArrowUp", 5);
+await e.keys("Space", "+");
+await e.repeat("ArrowLeft", 1);
+await e.keys("Space");
+const keyed = withCells([[0, 0, "P"], [14, 10, "M"], [7, 5, "e"], [6, 5, "+"]]);
+check(JSON.stringify(await e.rows(1)) === JSON.stringify(keyed), "a level made by keys alone: " + JSON.stringify(await e.rows(1)));
+check((await e.faultWords()).length === 0, "and it keeps the rules: " + (await e.faultWords()).join("|"));
+
+// Over a hundred steps of undo.
+await e.keys("ArrowRight");
+for (let i = 0; i < 110; i++)
+    await e.keys(i % 2 ? "+" : "#", "Space");
+const steps = await page.evaluate(() => quenzarEditor.historySteps());
+check(steps >= 100, "the history holds at least a hundred steps: " + steps);
+for (let i = 0; i < 110; i++)
+    await e.keys("Control+z");
+check(JSON.stringify(await e.rows(1)) === JSON.stringify(keyed), "a hundred and ten undos go back to the level made by keys");
+
+// ---- the export, byte for byte a hand-written pack --------------------------------
+await page.click("#ed-levels li:nth-child(1) button");
+await page.fill("#ed-code", "FIRST");
+await page.fill("#ed-text", "Made by hand");
+const handWritten = [
+    "code: FIRST", "text: Made by hand", "grid:", ...built, "",
+    "code: LEVEL 2", "text:", "grid:", ...keyed, ""].join("\n");
+const download = page.waitForEvent("download");
+await page.click("#ed-export");
+const file = path.join(scratch, "exported.txt");
+await (await download).saveAs(file);
+const exported = fs.readFileSync(file, "utf8");
+check(exported === handWritten, "the export is the hand-written pack byte for byte:\n" + exported);
+const handFile = path.join(scratch, "hand.txt");
+fs.writeFileSync(handFile, handWritten);
+for (const n of ["1", "2"]) {
+    const shown = levelsTool("show", "--dir", path.join(nativeBuild, "data"), handFile, n);
+    check(shown.status === 0 && shown.stderr === "", `quenzar-levels takes level ${n} of the pack as it is: ${shown.status} ${shown.stderr}`);
+}
+
+// ---- imports ----------------------------------------------------------------------
+
+async function importFile(name, text) {
+    const f = path.join(scratch, name);
+    fs.writeFileSync(f, text);
+    await page.setInputFiles("#ed-import", f);
+    await page.waitForFunction(() => document.getElementById("ed-message").textContent !== "", null, { timeout: 5000 });
+    const said = await page.textContent("#ed-message");
+    await page.evaluate(() => { document.getElementById("ed-message").textContent = ""; });
+    return said;
+}
+
+// Each level's code, text and rows as the file writes them.
+function levelsOf(text) {
+    const lines = text.split(/\r?\n/), levels = [];
+    for (let i = 0; i < lines.length; i++)
+        if (lines[i].startsWith("code:"))
+            levels.push({ code: lines[i].slice(5).trim(), text: lines[i + 1].slice(5).trim(), rows: lines.slice(i + 3, i + 14) });
+    return levels;
+}
+
+const example = fs.readFileSync(path.join(source, "levels/examples/pack.txt"), "utf8");
+const fifty = fs.readdirSync(path.join(source, "levels")).filter(f => /^\d\d\.txt$/.test(f)).sort()
+    .map(f => fs.readFileSync(path.join(source, "levels", f), "utf8")).join("");
+for (const [name, text, count] of [["pack.txt", example, 3], ["fifty.txt", fifty, 50]]) {
+    await importFile(name, text);
+    const held = await e.pack();
+    check(held.levels.length === count && await page.locator("#ed-levels li").count() === count,
+          `${name}: ${count} levels and their thumbnails (${held.levels.length})`);
+    check(JSON.stringify(held.levels) === JSON.stringify(levelsOf(text)), `${name}: every level shown as the file has it`);
+    check((await e.faultWords()).length === 0, `${name}: its first level keeps the rules`);
+}
+
+const before = await e.packText();
+const broken = example.replace("P.+.+++.+.+++.M", "P.+.+++.+.+?+.M");
+const refused = await importFile("broken.txt", broken);
+check(refused.includes("broken.txt:24:12: level 2 has an unknown grid character '?'"),
+      "a broken file is refused with its line and column: " + refused);
+check(await e.packText() === before, "and changes nothing");
+
+// The rule check on the fifty, edit by edit.
+await importFile("fifty.txt", fifty);
+const earlier = (await page.evaluate(() => quenzarEditor.checkTimes())).length;
+for (let i = 0; i < 20; i++) {
+    await e.pick(i % 2 ? "+" : ".");
+    await e.click(5 + (i % 5), 3);
+}
+const times = (await page.evaluate(() => quenzarEditor.checkTimes())).slice(earlier);
+times.sort((a, b) => a - b);
+const worst = times[times.length - 1], middle = times[times.length >> 1];
+check(worst < 16, `the rules are held to the pack within 16 ms an edit: the slowest ${worst.toFixed(2)} ms`);
+console.log(`editor test: the rule check of a pack at each edit: median ${middle.toFixed(2)} ms, slowest ` +
+            `${worst.toFixed(2)} ms over ${times.length} edits of the game's fifty levels`);
+
+// ---- share links --------------------------------------------------------------------
+
+async function shareLink() {
+    await page.click("#ed-share");
+    await page.waitForFunction(() => !document.getElementById("ed-link-row").hidden && document.getElementById("ed-link").value);
+    const link = await page.inputValue("#ed-link");
+    await page.evaluate(() => { document.getElementById("ed-link-row").hidden = true; document.getElementById("ed-link").value = ""; });
+    return link;
+}
+
+// Opened in a browser of its own: offered, then taken as a copy.
+async function openLink(link, count) {
+    const fresh = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const other = await editorPage(fresh, link);
+    await other.page.waitForSelector("#ed-shared:not([hidden])", { timeout: 5000 });
+    const words = await other.page.textContent("#ed-shared-words");
+    check(words.startsWith(`This link holds a pack of ${count} levels`), "the link offers its pack: " + words);
+    await other.page.click("#ed-shared-edit");
+    const text = await other.packText();
+    await fresh.close();
+    return text;
+}
+
+const lengths = {};
+let exampleLink = "";
+for (const [name, text, count] of [["the example pack", example, 3], ["the game's fifty", fifty, 50]]) {
+    await importFile("shared.txt", text);
+    const link = await shareLink();
+    const exportedText = await e.packText();
+    lengths[name] = link.length - url.length;
+    check(await openLink(link, count) === exportedText, `${name}: the link opens the same pack in a fresh browser`);
+    const unlinked = levelsTool("unlink", link);
+    check(unlinked.status === 0 && unlinked.stdout === exportedText,
+          `${name}: quenzar-levels unlink gives the export's bytes (status ${unlinked.status}: ${unlinked.stderr})`);
+    const native = levelsTool("link", "--base", url, path.join(scratch, "shared.txt"));
+    check(native.status === 0 && native.stdout.startsWith(url + "#pack="), `${name}: quenzar-levels link: ${native.stderr}`);
+    if (name === "the example pack")
+        exampleLink = link;
+    if (name === "the example pack")
+        check(await openLink(native.stdout.trim(), count) === exportedText, "quenzar-levels link of the example pack opens in the page");
+    lengths[name + " (quenzar-levels link)"] = native.stdout.trim().length - url.length;
+}
+console.log("editor test: the link's length after the page's address: " +
+            Object.entries(lengths).map(([k, v]) => `${k} ${v} characters`).join(", "));
+
+// A link cut short in the copying is said as damaged, and the pack in the
+// editor stays.
+const damaged = await browser.newContext();
+const hurt = await editorPage(damaged, exampleLink.slice(0, -10));
+await hurt.page.waitForFunction(() => document.getElementById("ed-message").textContent !== "");
+const hurtSays = await hurt.page.textContent("#ed-message");
+check(hurtSays === "The link cannot be opened: the link is damaged" &&
+      await hurt.page.isHidden("#ed-shared") && JSON.stringify(await hurt.rows()) === JSON.stringify(Array(11).fill(EMPTY)),
+      "a damaged link is said as such and changes nothing: " + hurtSays);
+await damaged.close();
+
+// ---- kept: a reload, and offline after one visit ------------------------------------
+const kept = await e.packText();
+await page.reload();
+await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                           document.querySelector("#ed-palette button"));
+check(await e.packText() === kept, "a reload keeps the pack");
+await page.evaluate(() => navigator.serviceWorker.ready);
+await context.setOffline(true);
+await page.reload();
+await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                           document.querySelector("#ed-palette button"), null, { timeout: 15000 });
+await e.pick("M");
+await e.click(1, 0);
+check((await e.marks()).some(m => m.row === 0 && m.column === 1), "offline the editor paints and holds the rules");
+await e.keys("Control+z");
+check(await e.packText() === kept, "and undoes");
+await context.setOffline(false);
+if (shots) {
+    await importFile("pack.txt", example);
+    await page.click("#ed-levels li:nth-child(2) button");
+    await e.pick("M");
+    await e.click(1, 0);
+    await page.screenshot({ path: path.join(shots, "editor-desktop.png") });
+}
+await context.close();
+
+// ---- a phone: paint and undo by taps ---------------------------------------------------
+const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+                                         deviceScaleFactor: 3 });
+const p = await editorPage(phone, url + "#edit");
+const tapCell = async (column, row) => {
+    const at = await p.cell(column, row);
+    await p.page.touchscreen.tap(at.x, at.y);
+};
+const box = await p.page.locator("#ed-canvas").boundingBox();
+check(box.x >= 0 && box.x + box.width <= 390 && box.width >= 300, "on a phone the level fits the screen's width: " + JSON.stringify(box));
+await p.page.tap('#ed-palette button[data-cell="P"]');
+await tapCell(0, 0);
+await p.page.tap('#ed-palette button[data-cell="+"]');
+await tapCell(4, 4);
+await tapCell(5, 4);
+check(JSON.stringify(await p.rows()) === JSON.stringify(withCells([[0, 0, "P"], [4, 4, "+"], [5, 4, "+"]])),
+      "taps paint on a phone: " + JSON.stringify(await p.rows()));
+await p.page.tap("#ed-undo");
+check(JSON.stringify(await p.rows()) === JSON.stringify(withCells([[0, 0, "P"], [4, 4, "+"]])), "a tap on Undo takes one back");
+await p.page.tap("#ed-redo");
+check((await p.rows())[4] === "....++.........", "a tap on Redo puts it back");
+if (shots)
+    await p.page.screenshot({ path: path.join(shots, "editor-phone.png") });
+await phone.close();
+
+await browser.close();
+server.kill();
+for (const problem of problems.filter(noTable))
+    check(false, problem);
+if (failures()) {
+    console.error(`editor test: ${failures()} failures`);
+    process.exit(1);
+}
+console.log("editor test: passed");

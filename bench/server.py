@@ -83,7 +83,7 @@ try:
     unseen, _ = replays([], games)
 
     proc = subprocess.Popen([os.path.join(build, "quenzar-server"), "--listen", "127.0.0.1:0", "--workers", "1",
-                             "--db", "sqlite:" + os.path.join(scratch, "board.db")], stdout=subprocess.PIPE)
+                             "--submit-rate", "1000000", "--db", "sqlite:" + os.path.join(scratch, "board.db")], stdout=subprocess.PIPE)
     ready, _, _ = select.select([proc.stdout], [], [], 30)
     line = proc.stdout.readline().decode() if ready else ""
     if "serving on" not in line:

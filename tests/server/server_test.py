@@ -40,7 +40,8 @@ def check(ok, what):
 
 
 def start(db, *extra):
-    return client.start(BUILD, db, "--workers", "2", *extra)
+    # More games than an address may send a minute by default.
+    return client.start(BUILD, db, "--workers", "2", "--submit-rate", "1000", *extra)
 
 
 def headless_end(recording, scratch):

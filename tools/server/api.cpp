@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "deadlines.h"
 #include "ids.h"
+#include "rates.h"
 #include "site.h"
 #include "store.h"
 #include "verify.h"
@@ -18,7 +20,7 @@ static std::atomic<int> held{0};
 
 struct RequestState {
     std::string body;
-    bool tooBig = false;
+    bool answered = false;  // refused before its body: the body is let go by
 };
 
 void apiUse(const ApiOptions& o)
@@ -270,6 +272,30 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
     return error(c, MHD_HTTP_NOT_FOUND, "nothing here");
 }
 
+// A refusal made as the headers arrive, before any body is read.
+static bool refusedAtOnce(MHD_Connection* c, const char* method, MHD_Result* queued)
+{
+    // A body said to be over the cap is refused before it is read.
+    int64_t length = 0;
+    const char* declared = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (declared && (!wholeNumber(declared, 0, INT64_MAX / 2, &length) || length > (int64_t)RECORDING_MOST_BYTES)) {
+        *queued = error(c, MHD_HTTP_CONTENT_TOO_LARGE, "a recording is at most 1 MiB");
+        return true;
+    }
+    bool writes = strcmp(method, "POST") == 0 || strcmp(method, "DELETE") == 0;
+    const MHD_ConnectionInfo* from = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    int wait = rateTake(from ? from->client_addr : nullptr, writes ? RATE_SUBMIT : RATE_READ);
+    if (wait) {
+        std::string seconds = std::to_string(wait);
+        *queued = error(c, MHD_HTTP_TOO_MANY_REQUESTS,
+              std::string("too many ") + (writes ? "games sent" : "requests") + " from this address; try again in " +
+                  seconds + " s",
+              seconds.c_str());
+        return true;
+    }
+    return false;
+}
+
 MHD_Result apiAnswer(void*, MHD_Connection* c, const char* url, const char* method, const char*,
                      const char* upload, size_t* uploadSize, void** requestState)
 {
@@ -278,16 +304,12 @@ MHD_Result apiAnswer(void*, MHD_Connection* c, const char* url, const char* meth
         state = new RequestState;
         *requestState = state;
         held++;
-        // A body said to be over the cap is refused before it is read.
-        int64_t length = 0;
-        const char* declared = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        if (declared && (!wholeNumber(declared, 0, INT64_MAX / 2, &length) || length > (int64_t)RECORDING_MOST_BYTES)) {
-            state->tooBig = true;
-            return error(c, MHD_HTTP_CONTENT_TOO_LARGE, "a recording is at most 1 MiB");
-        }
-        return MHD_YES;
+        deadlineHeadersDone(c);
+        MHD_Result queued = MHD_YES;
+        state->answered = refusedAtOnce(c, method, &queued);
+        return queued;
     }
-    if (state->tooBig) {
+    if (state->answered) {
         *uploadSize = 0;
         return MHD_YES;
     }
@@ -301,14 +323,16 @@ MHD_Result apiAnswer(void*, MHD_Connection* c, const char* url, const char* meth
         *uploadSize = 0;
         return MHD_YES;
     }
+    deadlineBodyDone(c);
     return route(c, method, url, state->body);
 }
 
-void apiRequestDone(void*, MHD_Connection*, void** requestState, MHD_RequestTerminationCode)
+void apiRequestDone(void*, MHD_Connection* c, void** requestState, MHD_RequestTerminationCode)
 {
     RequestState* state = (RequestState*)*requestState;
     if (!state)
         return;
+    deadlineAnswered(c);
     delete state;
     *requestState = nullptr;
     held--;

@@ -2,7 +2,8 @@
 // replayed by the game's own code before it counts; anyone can fetch the
 // recordings to watch how a score was made.
 //   quenzar-server [--listen HOST:PORT] [--db sqlite:FILE|postgresql://...] [--site DIR] [--workers N]
-//                  [--allow-origin ORIGIN]
+//                  [--allow-origin ORIGIN] [--submit-rate N] [--read-rate N]
+//                  [--connections-per-address N] [--header-timeout S] [--body-timeout S]
 //   quenzar-server hide ID [--db URL]
 #include <microhttpd.h>
 #include <netdb.h>
@@ -16,7 +17,9 @@
 #include <cstring>
 #include <string>
 #include "api.h"
+#include "deadlines.h"
 #include "platform/folders.h"
+#include "rates.h"
 #include "site.h"
 #include "store.h"
 #include "verify.h"
@@ -36,6 +39,14 @@ static const char USAGE[] =
     "                         compressed for a browser that takes gzip\n"
     "  --workers N            games replayed at once (default: the cores)\n"
     "  --allow-origin ORIGIN  let pages of ORIGIN call the API\n"
+    "  --submit-rate N        games sent (and deletes) an address may make a\n"
+    "                         minute (default 10)\n"
+    "  --read-rate N          other requests an address may make a second\n"
+    "                         (default 100)\n"
+    "  --connections-per-address N  connections open at once from one address\n"
+    "                         (default 32)\n"
+    "  --header-timeout S     seconds a request's headers may take (default 10)\n"
+    "  --body-timeout S       seconds a request's body may take (default 30)\n"
     "  --help                 show this and end\n"
     "\n"
     "hide ID takes a game off its board; its recording stays kept.\n";
@@ -53,7 +64,36 @@ struct ServerOptions {
     int workers = 0;
     std::string allowOrigin;
     std::string hideId;
+    RateLimits rates;
+    int perAddress = 32;
+    int headerTimeout = 10, bodyTimeout = 30;
 };
+
+// The options that take a whole number, each with its range.
+struct NumberOption {
+    const char* name;
+    long least, most;
+};
+static const NumberOption NUMBERS[] = {
+    {"--workers", 1, 256},          {"--submit-rate", 1, 1000000}, {"--read-rate", 1, 1000000},
+    {"--connections-per-address", 1, 1000}, {"--header-timeout", 1, 3600}, {"--body-timeout", 1, 3600},
+};
+
+static void setNumber(const std::string& name, long n, ServerOptions* o)
+{
+    if (name == "--workers")
+        o->workers = (int)n;
+    else if (name == "--submit-rate")
+        o->rates.most[RATE_SUBMIT] = (double)n;
+    else if (name == "--read-rate")
+        o->rates.most[RATE_READ] = (double)n;
+    else if (name == "--connections-per-address")
+        o->perAddress = (int)n;
+    else if (name == "--header-timeout")
+        o->headerTimeout = (int)n;
+    else if (name == "--body-timeout")
+        o->bodyTimeout = (int)n;
+}
 
 static std::string defaultDb()
 {
@@ -98,10 +138,14 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
         size_t eq = arg.find('=');
         bool inline_ = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
         std::string name = inline_ ? arg.substr(0, eq) : arg;
-        static const char* const TAKING[] = {"--listen", "--db", "--site", "--workers", "--allow-origin"};
+        static const char* const TAKING[] = {"--listen", "--db", "--site", "--allow-origin"};
         bool known = false;
         for (const char* t : TAKING)
             known = known || name == t;
+        const NumberOption* number = nullptr;
+        for (const NumberOption& n : NUMBERS)
+            number = name == n.name ? &n : number;
+        known = known || number;
         if (!known)
             return badOption("unknown option: " + arg);
         if (!o->hideId.empty() && name != "--db")
@@ -123,13 +167,14 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
         }
         if (name == "--site")
             o->site = value;
-        if (name == "--workers") {
+        if (number) {
             char* end = nullptr;
             errno = 0;
             long n = strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || errno || n < 1 || n > 256)
-                return badOption("--workers takes a whole number from 1 to 256: " + value);
-            o->workers = (int)n;
+            if (value.empty() || *end || errno || n < number->least || n > number->most)
+                return badOption(name + " takes a whole number from " + std::to_string(number->least) + " to " +
+                                 std::to_string(number->most) + ": " + value);
+            setNumber(name, n, o);
         }
         if (name == "--allow-origin") {
             if (value.empty() || value.find_first_of("\r\n") != std::string::npos)
@@ -202,6 +247,8 @@ int main(int argc, char** argv)
     int workers = o.workers ? o.workers : cores > 0 ? (int)cores : 1;
     verifyUse(programFolder() + "quenzar-replay", dataFolder(), workers);
     apiUse({o.allowOrigin});
+    ratesUse(o.rates);
+    deadlinesUse(o.headerTimeout, o.bodyTimeout);
     siteUse(o.site);
 
     struct addrinfo hints = {}, *found = nullptr;
@@ -234,10 +281,11 @@ int main(int argc, char** argv)
         MHD_OPTION_SOCK_ADDR, found->ai_addr,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
         MHD_OPTION_CONNECTION_LIMIT, (unsigned)1000,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, (unsigned)32,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, (unsigned)o.perAddress,
         MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)15,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)(64 * 1024),
         MHD_OPTION_NOTIFY_COMPLETED, apiRequestDone, nullptr,
+        MHD_OPTION_NOTIFY_CONNECTION, deadlinesNotify, nullptr,
         MHD_OPTION_END);
     freeaddrinfo(found);
     if (!daemon) {
@@ -245,6 +293,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "quenzar-server: cannot listen on %s:%s\n", o.host.c_str(), o.port.c_str());
         return 1;
     }
+    deadlinesStart();
     const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     unsigned port = bound ? bound->port : (unsigned)atoi(o.port.c_str());
     bool v6 = o.host.find(':') != std::string::npos;
@@ -259,6 +308,7 @@ int main(int argc, char** argv)
         close(listening);
     for (int waited = 0; apiRequestsHeld() > 0 && waited < 600; waited++)
         usleep(100 * 1000);
+    deadlinesStop();
     MHD_stop_daemon(daemon);
     storeClose();
     return 0;

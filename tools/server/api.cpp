@@ -84,15 +84,24 @@ static MHD_Result unavailable(MHD_Connection* c)
     return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the board cannot be reached; try again", "1");
 }
 
-// A whole number from `least` to `most`, every character a digit.
-static bool wholeNumber(const char* text, int64_t least, int64_t most, int64_t* v)
+// A query argument whole: a NUL sent in it (as %00) is kept, so that it
+// is refused rather than cut short there.
+static bool argument(MHD_Connection* c, const char* key, std::string* value)
 {
-    if (!text || !*text || strlen(text) > 18)
+    const char* v = nullptr;
+    size_t size = 0;
+    if (MHD_lookup_connection_value_n(c, MHD_GET_ARGUMENT_KIND, key, strlen(key), &v, &size) != MHD_YES)
         return false;
-    for (const char* p = text; *p; p++)
-        if (*p < '0' || *p > '9')
-            return false;
-    *v = strtoll(text, nullptr, 10);
+    value->assign(v ? v : "", v ? size : 0);
+    return true;
+}
+
+// A whole number from `least` to `most`, every character a digit.
+static bool wholeNumber(const std::string& text, int64_t least, int64_t most, int64_t* v)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *v = strtoll(text.c_str(), nullptr, 10);
     return *v >= least && *v <= most;
 }
 
@@ -116,8 +125,9 @@ static std::string entryJson(const GameEntry& e)
 
 static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
 {
-    const char* asked = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "name");
-    if (asked && !nameAsTyped(asked))
+    std::string asked;
+    bool nameSent = argument(c, "name", &asked);
+    if (nameSent && !nameAsTyped(asked))
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
                      "a name is 1 to 20 of the characters the name entry takes: digits, capitals and spaces");
     Replayed played = verifyRecording(recording);
@@ -127,7 +137,7 @@ static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, played.why);
     GameEntry e;
     e.board = MAIN_BOARD;
-    e.name = played.named && !played.name.empty() ? played.name : asked ? asked : "";
+    e.name = played.named && !played.name.empty() ? played.name : asked;
     if (e.name.empty())
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, "the game saved no name: send one with ?name=");
     e.score = played.score;
@@ -162,12 +172,11 @@ static MHD_Result showBoard(MHD_Connection* c, const std::string& board)
 {
     if (board != MAIN_BOARD)
         return error(c, MHD_HTTP_NOT_FOUND, "no such board");
-    const char* offsetText = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "offset");
-    const char* limitText = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "limit");
+    std::string offsetText, limitText;
     int64_t offset = 0, limit = 10;
-    if (offsetText && !wholeNumber(offsetText, 0, 1000000000, &offset))
+    if (argument(c, "offset", &offsetText) && !wholeNumber(offsetText, 0, 1000000000, &offset))
         return error(c, MHD_HTTP_BAD_REQUEST, "offset is a whole number from 0");
-    if (limitText && !wholeNumber(limitText, 1, 100, &limit))
+    if (argument(c, "limit", &limitText) && !wholeNumber(limitText, 1, 100, &limit))
         return error(c, MHD_HTTP_BAD_REQUEST, "limit is a whole number from 1 to 100");
     return boardPage(c, board, offset, limit);
 }
@@ -177,9 +186,9 @@ static MHD_Result showAround(MHD_Connection* c, const std::string& board, const 
 {
     if (board != MAIN_BOARD)
         return error(c, MHD_HTTP_NOT_FOUND, "no such board");
-    const char* nText = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "n");
+    std::string nText;
     int64_t n = 5, rank = 0;
-    if (nText && !wholeNumber(nText, 0, 50, &n))
+    if (argument(c, "n", &nText) && !wholeNumber(nText, 0, 50, &n))
         return error(c, MHD_HTTP_BAD_REQUEST, "n is a whole number from 0 to 50");
     StoreResult r = storeRankOf(board, id, &rank);
     if (r == STORE_NOT_FOUND)

@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""quenzar-server against bad input, as a table of cases: what is sent,
+what the client must see, and the board unchanged after it; then the
+connection limits (headers dripped a byte a second, a body that never
+ends, a thousand connections from one address) while another caller is
+served within its usual latency; the per-address rate limits; CORS.
+
+Usage: hostile_test.py BUILD_DIR [--db URL]    (a scratch SQLite file by default)"""
+import os
+import shutil
+import socket
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import client  # noqa: E402
+import recordings  # noqa: E402
+from client import request, submit  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv[1])
+DB = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--db" else None
+HEADER = recordings.HEADER + "\n"
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def raw(port, data, source="127.0.0.1", wait=15):
+    """Sends bytes as they are and reads until the server closes: the
+    status it answered (None for none) and how long it took."""
+    t0 = time.monotonic()
+    s = socket.create_connection(("127.0.0.1", port), timeout=wait, source_address=(source, 0))
+    got = b""
+    try:
+        s.sendall(data)
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            got += chunk
+    except OSError:
+        pass
+    s.close()
+    status = int(got[9:12]) if got.startswith(b"HTTP/1.") and len(got) >= 12 else None
+    return status, time.monotonic() - t0
+
+
+def q(text):
+    return urllib.parse.quote(text, safe="")
+
+
+# A game begun from the title and then left, filling the 1 MiB a
+# recording may hold with frames: it never ends and never reaches a name.
+BEGUN = HEADER + "activate 1\nframe\nframe\nkey 13\nframe\nframe\nkey 13\n"
+NEVER_ENDS = BEGUN + "frame\n" * ((1048576 - len(BEGUN)) // 6)
+
+
+def table(port, game_id):
+    unnamed = recordings.whole_game(name_entry=False)
+    wrong = "Bearer %27%20OR%20%271%27=%271"
+    rows = [
+        # what it is, method, path, body, status, a word of the error
+        ("every line but the header refused: another kind", "POST", "/api/v1/games",
+         "# quenzar recording 2\nframe\n", 422, "not a recording"),
+        ("an unknown command", "POST", "/api/v1/games", HEADER + "jump 3\n", 422, "line 2"),
+        ("a command a recording never holds: shot", "POST", "/api/v1/games", HEADER + "shot /tmp/x.png\n", 422,
+         "line 2"),
+        ("a command a recording never holds: start", "POST", "/api/v1/games", HEADER + "start 5\n", 422, "line 2"),
+        ("a step short of its numbers", "POST", "/api/v1/games", HEADER + "mouse 1\n", 422, "line 2"),
+        ("a number that is no whole number", "POST", "/api/v1/games", HEADER + "key 1.5\n", 422, "line 2"),
+        ("a number in hex", "POST", "/api/v1/games", HEADER + "key 0x10\n", 422, "line 2"),
+        ("a digit from another script", "POST", "/api/v1/games", HEADER + "key \u0661\n", 422, "\\xd9\\xa1"),
+        ("a line over 64 KiB", "POST", "/api/v1/games", HEADER + "key " + "1" * 70000 + "\n", 422, "line 2"),
+        ("odd bytes in a line", "POST", "/api/v1/games", HEADER + "key \xff\xfe\x01\n", 422, "\\x"),
+        ("1 MiB of a game that never ends (the frame budget's case within the cap)", "POST", "/api/v1/games",
+         NEVER_ENDS, 422, "did not end"),
+        ("a name with a NUL sent as %00", "POST", "/api/v1/games?name=A%00B", unnamed, 422, "name"),
+        ("a name of SQL", "POST", "/api/v1/games?name=" + q("X'); DELETE FROM games; --"), unnamed, 422, "name"),
+        ("a name in UTF-8", "POST", "/api/v1/games?name=" + q("\u00c9LISE"), unnamed, 422, "name"),
+        ("a name empty", "POST", "/api/v1/games?name=", unnamed, 422, "name"),
+        ("paging: offset negative", "GET", "/api/v1/boards/main?offset=-5", None, 400, "offset"),
+        ("paging: offset past its most", "GET", "/api/v1/boards/main?offset=1000000001", None, 400, "offset"),
+        ("paging: offset with a plus", "GET", "/api/v1/boards/main?offset=%2B1", None, 400, "offset"),
+        ("paging: offset with a space", "GET", "/api/v1/boards/main?offset=%201", None, 400, "offset"),
+        ("paging: offset with a NUL", "GET", "/api/v1/boards/main?offset=1%00x", None, 400, "offset"),
+        ("paging: limit huge", "GET", "/api/v1/boards/main?limit=" + "9" * 40, None, 400, "limit"),
+        ("paging: limit in hex", "GET", "/api/v1/boards/main?limit=0x10", None, 400, "limit"),
+        ("paging: limit an odd byte", "GET", "/api/v1/boards/main?limit=%ff", None, 400, "limit"),
+        ("paging: n a float", "GET", "/api/v1/boards/main/around/%s?n=1e1" % game_id, None, 400, "n is"),
+        ("a board of SQL", "GET", "/api/v1/boards/" + q("main' OR 1=1 --"), None, 404, "board"),
+        ("a game id of SQL", "GET", "/api/v1/games/%s/recording" % q("' OR '1'='1"), None, 404, "game"),
+        ("around a game id of SQL", "GET", "/api/v1/boards/main/around/" + q("x' UNION SELECT 1 --"), None, 404,
+         "game"),
+        ("a delete of SQL, token of SQL", "DELETE", "/api/v1/games/" + q("' OR 1=1 --"), None, 404, "game"),
+    ]
+    for what, method, path, body, want, word in rows:
+        headers = {"Authorization": urllib.parse.unquote(wrong)} if method == "DELETE" else {}
+        status, answer, _ = request(port, method, path, body.encode("utf-8", "surrogateescape") if body else None,
+                                    headers)
+        said = answer.get("error", "") if isinstance(answer, dict) else ""
+        check(status == want and word in said, "%s: %d %r" % (what, status, said[:80]))
+        print("  %-72s %d" % (what, status))
+    status, _, _ = request(port, "DELETE", "/api/v1/games/" + game_id,
+                           headers={"Authorization": urllib.parse.unquote(wrong)})
+    check(status == 403, "the board's game deleted with a token of SQL: %d" % status)
+    print("  %-72s %d" % ("the board's game deleted with a token of SQL", status))
+
+    # What the library itself refuses, sent as raw bytes.
+    raws = [
+        ("a path of 70,000 bytes", b"GET /api/v1/games/" + b"a" * 70000 + b"/recording HTTP/1.1\r\nHost: x\r\n\r\n",
+         414),
+        ("a header of 70,000 bytes", b"GET /healthz HTTP/1.1\r\nHost: x\r\nX: " + b"a" * 70000 + b"\r\n\r\n", 431),
+        ("a method that is none of the API's", b"BREW /api/v1/games HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         405),
+        ("odd bytes in a header", b"GET /healthz HTTP/1.1\r\nHost: x\r\nX-A: \xff\xfe\x01\r\nConnection: close\r\n\r\n",
+         200),
+    ]
+    for what, data, want in raws:
+        status, _ = raw(port, data)
+        check(status == want, "%s: %r" % (what, status))
+        print("  %-72s %s" % (what, status))
+
+
+def stored_as_sent(port):
+    """Text the board takes is kept and shown byte for byte, SQL and all."""
+    unnamed = recordings.whole_game(name_entry=False)
+    odd = HEADER + "# \xff\xfe'; DROP TABLE games; --\r\n" + unnamed[len(HEADER):]
+    kept = [
+        ("a name that reads as SQL", unnamed, "DROP TABLE GAMES", "DROP TABLE GAMES"),
+        ("a recording with odd bytes and SQL in a comment", odd, "ODD BYTES", "ODD BYTES"),
+    ]
+    for what, recording, name, shown in kept:
+        data = recording.encode("latin-1")
+        status, sent, _ = submit(port, data, name)
+        check(status == 201 and sent["name"] == shown, "%s: %d %r" % (what, status, sent))
+        if status != 201:
+            continue
+        status, back, _ = request(port, "GET", "/api/v1/games/%s/recording" % sent["id"])
+        check(status == 200 and back == data, "%s: its recording as sent" % what)
+        status, page, _ = request(port, "GET", "/api/v1/boards/main/around/%s?n=0" % sent["id"])
+        check(status == 200 and page["entries"][0]["name"] == shown, "%s: shown as sent" % what)
+        print("  %-72s 201, shown and fetched as sent" % what)
+        request(port, "DELETE", "/api/v1/games/" + sent["id"], headers={"Authorization": "Bearer " + sent["token"]})
+
+
+class Sampler:
+    """Board reads one after another from an address of their own: their
+    latencies, until stopped."""
+
+    def __init__(self, port, source):
+        self.port, self.source, self.times, self.errors = port, source, [], 0
+        self.running = True
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            t0 = time.monotonic()
+            try:
+                status, _, _ = request(self.port, "GET", "/api/v1/boards/main", source=self.source, timeout=10)
+            except OSError:
+                status = None
+            self.times.append(time.monotonic() - t0)
+            self.errors += status != 200
+            time.sleep(0.005)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        ordered = sorted(self.times)
+        return ordered[len(ordered) * 99 // 100] if ordered else None, len(ordered), self.errors
+
+
+def drip(port, result):
+    """A request's headers a byte a second: when the server dropped it."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=60, source_address=("127.0.0.3", 0))
+    t0 = time.monotonic()
+    line = b"GET /api/v1/boards/main HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 200
+    try:
+        for ch in line:
+            s.sendall(bytes([ch]))
+            s.settimeout(1)
+            try:
+                if s.recv(100) == b"":
+                    break
+            except socket.timeout:
+                pass
+    except OSError:
+        pass
+    result["drip"] = time.monotonic() - t0
+    s.close()
+
+
+def endless_body(port, result):
+    """A chunked submission that sends a small chunk every half second, for ever."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=60, source_address=("127.0.0.4", 0))
+    t0 = time.monotonic()
+    try:
+        s.sendall(b"POST /api/v1/games HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n")
+        s.sendall(b"%x\r\n%s\r\n" % (len(HEADER), HEADER.encode()))
+        while time.monotonic() - t0 < 60:
+            s.sendall(b"6\r\nframe\n\r\n")
+            s.settimeout(0.5)
+            try:
+                got = s.recv(100)
+                if got:
+                    result["body answered"] = got[:12]
+                break
+            except socket.timeout:
+                pass
+    except OSError:
+        pass
+    result["body"] = time.monotonic() - t0
+    s.close()
+
+
+def flood(port, result):
+    """A thousand connections from one address at once, each asking for the board."""
+    held, served = [], 0
+    for _ in range(1000):
+        try:
+            held.append(socket.create_connection(("127.0.0.1", port), timeout=10, source_address=("127.0.0.5", 0)))
+        except OSError:
+            pass
+    time.sleep(0.5)
+    for s in held:
+        try:
+            s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")
+        except OSError:
+            pass
+    for s in held:
+        try:
+            s.settimeout(5)
+            served += s.recv(100).startswith(b"HTTP/1.1 200")
+        except OSError:
+            pass
+    result["flood"] = (len(held), served)
+    for s in held:
+        s.close()
+    status, _, _ = request(port, "GET", "/healthz", source="127.0.0.5")
+    result["flood after"] = status
+
+
+def limits(port):
+    """Dripped headers, an endless body and a flood of connections at once,
+    while a reader from an address of its own is timed against its own
+    latency before them."""
+    baseline = Sampler(port, "127.0.0.2")
+    time.sleep(3)
+    p99_before, n_before, errors_before = baseline.stop()
+    during = Sampler(port, "127.0.0.2")
+    result = {}
+    attackers = [threading.Thread(target=f, args=(port, result)) for f in (drip, endless_body, flood)]
+    for t in attackers:
+        t.start()
+    for t in attackers:
+        t.join(90)
+    p99_during, n_during, errors_during = during.stop()
+    print("  headers dripped a byte a second: dropped after %.1f s" % result.get("drip", -1))
+    check(9 <= result.get("drip", 0) <= 13, "dripped headers dropped at the header timeout: %r" % result.get("drip"))
+    print("  a chunked body that never ends: dropped after %.1f s, answered %r" %
+          (result.get("body", -1), result.get("body answered")))
+    check(4 <= result.get("body", 0) <= 8 and "body answered" not in result,
+          "an endless body dropped at the body timeout: %r" % result)
+    opened, served = result.get("flood", (0, 0))
+    print("  1000 connections from one address: %d opened, %d served; that address served after: %s" %
+          (opened, served, result.get("flood after")))
+    check(served == 32 and result.get("flood after") == 200, "the flood capped at 32: %r" % (result.get("flood"),))
+    print("  another address meanwhile: p99 %.1f ms over %d reads (before: %.1f ms over %d), %d errors" %
+          (p99_during * 1000, n_during, p99_before * 1000, n_before, errors_during + errors_before))
+    check(errors_before == 0 and errors_during == 0 and p99_during <= max(3 * p99_before, 0.020),
+          "the other caller's p99 held: %.4f against %.4f" % (p99_during, p99_before))
+
+
+def rates(scratch):
+    """Three games a minute and five reads a second for each address."""
+    proc, port = client.start(BUILD, "sqlite:" + os.path.join(scratch, "rates.db"), "--workers", "1",
+                              "--submit-rate", "3", "--read-rate", "5")
+    try:
+        reads = [request(port, "GET", "/api/v1/boards/main", source="127.0.0.6")[0] for _ in range(6)]
+        status, answer, r = request(port, "GET", "/api/v1/boards/main", source="127.0.0.6")
+        check(reads[:5] == [200] * 5 and reads[5] == 429 and r.getheader("Retry-After") == "1" and
+              "try again" in answer["error"], "the sixth read in a second: %r %r" % (reads, answer))
+        status, _, _ = request(port, "GET", "/api/v1/boards/main", source="127.0.0.7")
+        check(status == 200, "another address reads meanwhile: %d" % status)
+        time.sleep(1.1)
+        status, _, _ = request(port, "GET", "/api/v1/boards/main", source="127.0.0.6")
+        check(status == 200, "read again after its Retry-After: %d" % status)
+
+        sent = [submit(port, "hello\n", source="127.0.0.6")[0] for _ in range(3)]
+        t0 = time.monotonic()
+        status, answer, r = submit(port, recordings.whole_game("LATE"), source="127.0.0.6")
+        took = time.monotonic() - t0
+        check(sent == [422] * 3 and status == 429 and r.getheader("Retry-After") == "20" and took < 0.5,
+              "the fourth game in a minute, refused before its replay: %r %d %r %.2f" % (sent, status, answer, took))
+        status, _, _ = request(port, "DELETE", "/api/v1/games/x", headers={"Authorization": "Bearer x"},
+                               source="127.0.0.6")
+        check(status == 429, "a delete counts as a game sent: %d" % status)
+        status, _, _ = submit(port, "hello\n", source="127.0.0.7")
+        check(status == 422, "another address sends meanwhile: %d" % status)
+        print("  reads: 5 a second, the sixth 429 with Retry-After 1; games: 3 a minute, the fourth 429 "
+              "with Retry-After 20 in %.0f ms; other addresses served" % (took * 1000))
+    finally:
+        proc.terminate()
+        proc.wait(timeout=30)
+
+
+def cors(scratch):
+    origin = "https://play.example"
+    asks = {"Origin": "https://elsewhere.example", "Access-Control-Request-Method": "POST"}
+    for extra, want in (([], None), (["--allow-origin", origin], origin)):
+        proc, port = client.start(BUILD, "sqlite:" + os.path.join(scratch, "cors.db"), "--workers", "1", *extra)
+        try:
+            for method, path in (("GET", "/api/v1/boards/main"), ("OPTIONS", "/api/v1/games"),
+                                 ("POST", "/api/v1/games")):
+                status, _, r = request(port, method, path, b"x" if method == "POST" else None, asks)
+                check(r.getheader("Access-Control-Allow-Origin") == want and
+                      (method != "OPTIONS" or (status == 204) == bool(want)),
+                      "CORS %s %s with %r: %d %r" % (method, path, extra, status,
+                                                     r.getheader("Access-Control-Allow-Origin")))
+        finally:
+            proc.terminate()
+            proc.wait(timeout=30)
+    print("  no CORS header unless --allow-origin names an origin; with it, that origin alone")
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="quenzar-hostile-")
+    try:
+        db = DB or "sqlite:" + os.path.join(scratch, "board.db")
+        proc, port = client.start(BUILD, db, "--workers", "2", "--submit-rate", "1000", "--read-rate", "1000",
+                                  "--body-timeout", "5")
+        try:
+            status, game, _ = submit(port, recordings.whole_game("ANNA"))
+            check(status == 201, "the board's one game: %d" % status)
+            before = client.whole_board(port)
+            print("bad input:")
+            table(port, game.get("id", "x"))
+            stored_as_sent(port)
+            check(client.whole_board(port) == before, "the board after the bad input is as it was")
+            status, kept, _ = request(port, "GET", "/api/v1/games/%s/recording" % game.get("id", "x"))
+            check(status == 200 and kept == recordings.whole_game("ANNA").encode(), "its game's recording kept")
+            print("connections:")
+            limits(port)
+            check(client.whole_board(port) == before, "the board after the connection limits is as it was")
+        finally:
+            proc.terminate()
+            proc.wait(timeout=30)
+        print("rates:")
+        rates(scratch)
+        print("CORS:")
+        cors(scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if failures:
+        sys.exit("%d failed" % len(failures))
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

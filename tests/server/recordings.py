@@ -11,6 +11,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOLUTION = os.path.join(HERE, "..", "levels", "solutions", "01.txt")
 
 
+# No game begun, well over a second of replay: long enough for a replay
+# to be caught in the middle.
+IDLE = HEADER + "\nactivate 1\n" + "frame\n" * 170000
+
+
 def passes(lines, n):
     lines.extend(["frame"] * n)
 

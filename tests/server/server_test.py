@@ -18,13 +18,12 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import recordings  # noqa: E402
-from client import request, submit  # noqa: E402
+from client import request, submit, worker_of  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SERVER = os.path.join(BUILD, "quenzar-server")
@@ -61,35 +60,12 @@ def headless_end(recording, scratch):
         return json.load(f)
 
 
-def worker_of(server_pid, seconds=20):
-    """The pid of the server's replay worker, once it runs."""
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
-            if comm == "quenzar-replay" and int(fields[1]) == server_pid:
-                return int(entry)
-        time.sleep(0.005)
-    return None
-
-
 def in_background(port, recording):
     """A submission sent from a thread of its own: the thread and its answer."""
     answer = {}
     sender = threading.Thread(target=lambda: answer.update(r=submit(port, recording)))
     sender.start()
     return sender, answer
-
-
-# Well over a second of replay: long enough to be caught in the middle.
-LONG_RECORDING = recordings.HEADER + "\nactivate 1\n" + "frame\n" * 170000
 
 
 def main():
@@ -315,7 +291,7 @@ def serve(scratch, db, port):
 
 def faults(proc, port):
     # A worker killed mid-replay costs its one submission a 503.
-    sender, answer = in_background(port, LONG_RECORDING)
+    sender, answer = in_background(port, recordings.IDLE)
     worker = worker_of(proc.pid)
     check(worker is not None, "a worker replays the submission")
     if worker:
@@ -327,7 +303,7 @@ def faults(proc, port):
     check(status == 200, "the server goes on after its worker died: %d" % status)
 
     # SIGTERM while a game is replayed: it is answered, then the server ends.
-    sender, answer = in_background(port, LONG_RECORDING)
+    sender, answer = in_background(port, recordings.IDLE)
     check(worker_of(proc.pid) is not None, "a worker replays the second submission")
     proc.send_signal(signal.SIGTERM)
     sender.join(60)

@@ -14,9 +14,11 @@ import urllib.parse
 
 def start(build, db, *extra, stderr=subprocess.PIPE):
     """The server on `db` (a --db URL): its process and its port, once it
-    says it serves."""
-    proc = subprocess.Popen([os.path.join(build, "quenzar-server"), "--listen", "127.0.0.1:0", "--db", db] +
-                            list(extra), stdout=subprocess.PIPE, stderr=stderr)
+    says it serves. The tests send far more than an address may by
+    default, so the rate limits are lifted unless `extra` sets them."""
+    proc = subprocess.Popen([os.path.join(build, "quenzar-server"), "--listen", "127.0.0.1:0", "--db", db,
+                             "--submit-rate", "1000000", "--read-rate", "1000000"] + list(extra),
+                            stdout=subprocess.PIPE, stderr=stderr)
     ready, _, _ = select.select([proc.stdout], [], [], 30)
     line = proc.stdout.readline().decode() if ready else ""
     prefix = "quenzar-server: serving on http://127.0.0.1:"

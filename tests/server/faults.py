@@ -1,5 +1,8 @@
-"""Faults of the server that hold on either database: games made to be told
-apart, and the server killed with SIGKILL during a load of submissions.
+"""Faults of the server, each with what the clients saw and what the board
+held after: games made to be told apart; the server killed with SIGKILL
+during a load of submissions and a replay worker killed beside others, on
+either database; SQLite on a full disk (a small tmpfs, mounted when this
+runs as root; skipped with a line otherwise).
 
 As a test of its own: faults.py BUILD_DIR [DB]   (DB a --db URL; a scratch
 SQLite file when none)"""
@@ -8,13 +11,17 @@ import os
 import queue
 import shutil
 import signal
+import sqlite3
+import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import recordings  # noqa: E402
+from client import request, submit, whole_board, worker_of  # noqa: E402
 
 failures = []
 
@@ -101,11 +108,134 @@ def killed(build, db):
         proc.wait(timeout=30)
 
 
+def send_all(port, games, threads=8, stop=None):
+    """Every game sent from `threads` callers at once: name -> status (None
+    where the connection failed), and the 201s' answers."""
+    seen, taken, lock = {}, {}, threading.Lock()
+    todo = list(games.items())
+
+    def sender():
+        while True:
+            with lock:
+                if not todo or (stop and stop.is_set()):
+                    return
+                name, recording = todo.pop()
+            try:
+                status, answer, _ = submit(port, recording)
+            except OSError:
+                status, answer = None, None
+            with lock:
+                seen[name] = status
+                if status == 201:
+                    taken[name] = answer
+
+    workers = [threading.Thread(target=sender) for _ in range(threads)]
+    for w in workers:
+        w.start()
+    return workers, seen, taken
+
+
+def killed_worker(build, db):
+    """A worker killed mid-replay: its game 503, the games beside it 201."""
+    proc, port = client.start(build, db, "--workers", "4")
+    try:
+        answer = {}
+        long_one = threading.Thread(target=lambda: answer.update(r=submit(port, recordings.IDLE)))
+        long_one.start()
+        worker = worker_of(proc.pid)
+        games = {name_of("W", i): game("W", i) for i in range(12)}
+        workers, seen, _ = send_all(port, games, threads=3)
+        if worker:
+            os.kill(worker, signal.SIGKILL)
+        long_one.join(60)
+        for w in workers:
+            w.join(120)
+        status, body, r = answer.get("r", (None, None, None))
+        check(worker is not None and status == 503 and r.getheader("Retry-After"),
+              "the killed worker's game: %r %r" % (status, body))
+        check(all(s == 201 for s in seen.values()) and len(seen) == len(games),
+              "the games beside it: %r" % seen)
+        print("  a worker killed mid-replay: its game %s with Retry-After %s; the %d games beside it: %s" %
+              (status, r.getheader("Retry-After") if r else None, len(games), sorted(set(seen.values()))))
+    finally:
+        proc.terminate()
+        proc.wait(timeout=30)
+
+
+def full_disk(build, scratch):
+    """SQLite on a tmpfs of 4 MiB, filled: a game sent is 503, the board
+    stays readable and whole; with room again the games are taken."""
+    mount = os.path.join(scratch, "small")
+    os.makedirs(mount)
+    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", mount],
+                                           capture_output=True).returncode != 0:
+        print("  SQLite on a full disk: skipped, a tmpfs cannot be mounted here (not root)")
+        return
+    try:
+        db = os.path.join(mount, "board.db")
+        proc, port = client.start(build, "sqlite:" + db, "--workers", "4")
+        try:
+            first = {name_of("F", i): game("F", i) for i in range(3)}
+            for g in first.values():
+                check(submit(port, g)[0] == 201, "a game before the disk is full")
+            filler = os.path.join(mount, "filler")
+            with open(filler, "wb") as f:
+                try:
+                    while True:
+                        f.write(b"\0" * 65536)
+                        f.flush()
+                except OSError:
+                    pass
+            before = whole_board(port)
+            statuses, retry = [], None
+            for g in games("G", 20):
+                status, _, r = submit(port, g)
+                statuses.append(status)
+                if status == 503:
+                    retry = r.getheader("Retry-After")
+                    break
+            after = whole_board(port)
+            taken_while_full = statuses.count(201)
+            check(statuses and statuses[-1] == 503 and retry and set(statuses) <= {201, 503},
+                  "games sent to a full disk: %r" % statuses)
+            ids = {e["id"] for e in after}
+            check(all(e["id"] in ids for e in before) and len(after) == len(before) + taken_while_full,
+                  "the board read while the disk is full")
+            status, _, _ = request(port, "GET", "/healthz")
+            os.unlink(filler)
+            late = recordings.whole_game("ROOM")
+            status_room = submit(port, late)[0]
+            check(status_room == 201, "a game sent once there is room again: %d" % status_room)
+        finally:
+            proc.terminate()
+            proc.wait(timeout=30)
+        proc, port = client.start(build, "sqlite:" + db, "--workers", "4")
+        try:
+            final = whole_board(port)
+        finally:
+            proc.terminate()
+            proc.wait(timeout=30)
+        con = sqlite3.connect(db)
+        integrity = con.execute("PRAGMA integrity_check").fetchone()[0]
+        con.close()
+        check(integrity == "ok" and len(final) == len(before) + taken_while_full + 1,
+              "the board after the full disk: %s, %d entries" % (integrity, len(final)))
+        print("  SQLite on a full 4 MiB tmpfs: games sent %r (the last with Retry-After %s), the board read meanwhile "
+              "(%d entries), /healthz %d; with room again a game 201; restarted: %d entries, integrity %s" %
+              (statuses, retry, len(after), status, len(final), integrity))
+    finally:
+        subprocess.run(["umount", mount])
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     scratch = tempfile.mkdtemp(prefix="quenzar-faults-")
     try:
-        killed(build, sys.argv[2] if len(sys.argv) > 2 else "sqlite:" + os.path.join(scratch, "board.db"))
+        db = sys.argv[2] if len(sys.argv) > 2 else None
+        killed(build, db or "sqlite:" + os.path.join(scratch, "board.db"))
+        killed_worker(build, db or "sqlite:" + os.path.join(scratch, "worker.db"))
+        if not db:
+            full_disk(build, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:

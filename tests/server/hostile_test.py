@@ -335,8 +335,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="quenzar-hostile-")
     try:
         db = DB or "sqlite:" + os.path.join(scratch, "board.db")
-        proc, port = client.start(BUILD, db, "--workers", "2", "--submit-rate", "1000", "--read-rate", "1000",
-                                  "--body-timeout", "5")
+        proc, port = client.start(BUILD, db, "--workers", "2", "--body-timeout", "5")
         try:
             status, game, _ = submit(port, recordings.whole_game("ANNA"))
             check(status == 201, "the board's one game: %d" % status)

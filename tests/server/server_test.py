@@ -39,8 +39,7 @@ def check(ok, what):
 
 
 def start(db, *extra):
-    # More games than an address may send a minute by default.
-    return client.start(BUILD, db, "--workers", "2", "--submit-rate", "1000", *extra)
+    return client.start(BUILD, db, "--workers", "2", *extra)
 
 
 def headless_end(recording, scratch):

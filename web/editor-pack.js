@@ -167,7 +167,7 @@ var QuenzarPack = (function() {
   }
 
   // The pack kept by the last visit, or null; a kept pack that is not one
-  // is said on the console and left in place.
+  // is said on the console and set aside, never written over.
   function loadKept() {
     var kept;
     try {
@@ -184,7 +184,12 @@ var QuenzarPack = (function() {
           pack.levels.every(validLevel))
         return { levels: pack.levels, current: Math.min(Math.max(pack.current | 0, 0), pack.levels.length - 1) };
     } catch (e) {}
-    console.warn("quenzar: the editor's kept pack is not one; a new pack is started beside it");
+    console.warn("quenzar: the editor's kept pack is not one; it is set aside as " + STORAGE_KEY +
+                 ".set-aside and a new pack started");
+    try {
+      localStorage.setItem(STORAGE_KEY + ".set-aside", kept);
+      localStorage.removeItem(STORAGE_KEY);
+    } catch (e) {}
     return null;
   }
 

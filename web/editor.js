@@ -306,7 +306,10 @@ var quenzarEditor = (function() {
     return bot().then(function(b) {
       return b.prove(P.packText(pack.levels), pack.current, function(progress) { botSays(progress); });
     }).then(function(answer) {
-      botSays(answer.said, !answer.winnable);
+      if (answer.cancelled)
+        botSays("Cancelled.");
+      else
+        botSays(answer.said, !answer.winnable);
       return answer;
     }, function(e) {
       botSays(String(e && e.message || e), true);
@@ -315,44 +318,47 @@ var quenzarEditor = (function() {
     });
   }
 
-  // The game shown in place of the editor until the player comes back.
+  // The real game over the editor until the player comes back, the pack
+  // as it is now; the editor keeps it all meanwhile.
   function play(startCell) {
-    var text = P.packText(pack.levels);
     return bot().then(function(b) {
-      close();
-      return b.play(text, pack.current, startCell);
+      return b.play(P.packText(pack.levels), pack.current, startCell);
     }).catch(function(e) {
       botSays(String(e && e.message || e), true);
     }).finally(function() {
-      if (!shown)
-        open();
+      el.canvas.focus({ preventScroll: true });
     });
   }
 
   // ---- Publish, where the shared table's server answers --------------------------
 
+  // Shown where the origin answers the table's API with its JSON.
   function offerPublish() {
     if (location.protocol === "file:" || !navigator.onLine)
       return;
-    fetch("/api/v1/", { cache: "no-store" }).then(function(r) {
-      el.publish.hidden = !r.ok;
+    fetch("/api/v1/boards/main?limit=1", { cache: "no-store" }).then(function(r) {
+      el.publish.hidden = !(r.ok && /json/.test(r.headers.get("Content-Type") || ""));
     }).catch(function() {});
   }
 
+  // The server's own bot proves the pack again before it keeps it.
   function publish() {
-    say("Sending the pack...");
+    say("Sending the pack; the server's bot plays every level of it first...");
+    el.board.hidden = true;
     return fetch("/api/v1/packs", { method: "POST", headers: { "Content-Type": "text/plain; charset=utf-8" },
                                     body: P.packText(pack.levels) }).then(function(r) {
       return r.text().then(function(body) {
         var answer = {};
         try { answer = JSON.parse(body); } catch (e) {}
-        if (!r.ok)
-          throw new Error(answer.error || body || r.status + " " + r.statusText);
-        var link = answer.board || answer.url || answer.link || "";
-        if (link)
-          el.board.href = new URL(link, location.href).href;
-        el.board.hidden = !link;
-        say("Published: the server proves the pack itself" + (link ? "; its board: " + el.board.href : "."));
+        if (r.ok && typeof answer.board === "string") {
+          el.board.href = new URL("/api/v1/packs/" + encodeURIComponent(answer.board), location.href).href;
+          el.board.hidden = false;
+          say("Published: the server's bot finished every level. The pack's board: " + answer.board);
+        } else if (r.status === 422) {
+          say("The server did not take the pack: " + (answer.error || "") + "\n" + (answer.lines || []).join("\n"), true);
+        } else {
+          say("The pack was not published: " + (answer.error || r.status + " " + r.statusText), true);
+        }
       });
     }).catch(function(e) {
       say("The pack was not published: " + e.message, true);
@@ -546,7 +552,9 @@ var quenzarEditor = (function() {
     el.prove.addEventListener("click", prove);
     el.cancel.addEventListener("click", function() { bot().then(function(b) { b.cancel(); }); });
     el.show.addEventListener("click", function() {
-      bot().then(function(b) { return b.showMe(el.canvas, P.packText(pack.levels), pack.current); })
+      bot().then(function(b) {
+        return b.showMe(el.canvas, P.packText(pack.levels), pack.current, function(progress) { botSays(progress); });
+      })
         .catch(function(e) { botSays(String(e && e.message || e), true); }).finally(draw);
     });
     el.play.addEventListener("click", function() { play(null); });
@@ -596,9 +604,8 @@ var quenzarEditor = (function() {
       el.shared.hidden = false;
       el.sharedPlay.onclick = function() {
         el.shared.hidden = true;
-        bot().then(function(b) { close(); return b.play(text, 0, null); })
-          .catch(function(e) { say(String(e && e.message || e), true); })
-          .finally(function() { if (!shown) open(); });
+        bot().then(function(b) { return b.play(text, 0, null); })
+          .catch(function(e) { say(String(e && e.message || e), true); });
       };
       el.sharedEdit.onclick = function() {
         el.shared.hidden = true;

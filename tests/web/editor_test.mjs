@@ -30,8 +30,9 @@ if (!browser) {
 }
 const { server, url } = await serve(webBuild);
 const problems = [];
-// This server has no shared table: the editor asks, and shows no Publish.
-const noTable = p => !/\/api\/v1\/|status of 404/.test(p);
+// This server has no shared table: the editor asks, and shows no Publish;
+// the table's refusal below is one the test makes.
+const noTable = p => !/\/api\/v1\/boards\/main|\/api\/v1\/packs|status of (404|422)/.test(p);
 
 function levelsTool(...args) {
     return spawnSync(path.join(nativeBuild, "quenzar-levels"), args, { encoding: "utf8" });
@@ -233,6 +234,39 @@ check(refused.includes("broken.txt:24:12: level 2 has an unknown grid character 
       "a broken file is refused with its line and column: " + refused);
 check(await e.packText() === before, "and changes nothing");
 
+// The pack's own edits, each one step of the history, on the example pack.
+await importFile("pack.txt", example);
+const codes = async () => {
+    const held = await e.pack();
+    return held.levels.map(l => l.code).join(",") + " @" + held.current;
+};
+await page.click("#ed-levels li:nth-child(2) button");
+const yardRows = (await e.pack()).levels[1].rows;
+for (const [button, expected] of [
+    ["#ed-copy", "YARD,BRICKYARD,LEVEL 4,ROOMS @2"],
+    ["#ed-up", "YARD,LEVEL 4,BRICKYARD,ROOMS @1"],
+    ["#ed-down", "YARD,BRICKYARD,LEVEL 4,ROOMS @2"],
+    ["#ed-add", "YARD,BRICKYARD,LEVEL 4,LEVEL 5,ROOMS @3"],
+    ["#ed-remove", "YARD,BRICKYARD,LEVEL 4,ROOMS @3"],
+    ["#ed-remove", "YARD,BRICKYARD,LEVEL 4 @2"],
+]) {
+    await page.click(button);
+    check(await codes() === expected, `${button}: ${expected}: ${await codes()}`);
+}
+check(JSON.stringify((await e.pack()).levels[2].rows) === JSON.stringify(yardRows), "a duplicate holds the level's cells");
+check(await page.locator("#ed-levels li").count() === 3, "a thumbnail a level");
+// A code used twice is a broken rule, said beside the level.
+await page.fill("#ed-code", "YARD");
+check((await e.marks()).some(m => m.field === "code" && /has the code YARD of level 1/.test(m.words)),
+      "a code another level has is named: " + JSON.stringify(await e.marks()));
+check(/1 fault/.test(await page.textContent("#ed-levels li:nth-child(3)")), "and counted on its thumbnail");
+await page.focus("#ed-canvas");
+for (let i = 0; i < 7; i++)
+    await e.keys("Control+z");
+check(await codes() === "YARD,BRICKYARD,ROOMS @1" &&
+      JSON.stringify((await e.pack()).levels) === JSON.stringify(levelsOf(example)),
+      "undone step by step back to the pack imported: " + await codes());
+
 // The rule check on the fifty, edit by edit.
 await importFile("fifty.txt", fifty);
 const earlier = (await page.evaluate(() => quenzarEditor.checkTimes())).length;
@@ -309,6 +343,20 @@ await page.reload();
 await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
                            document.querySelector("#ed-palette button"));
 check(await e.packText() === kept, "a reload keeps the pack");
+// A kept pack that is none is set aside, not written over.
+await page.evaluate(() => localStorage.setItem("quenzar.editor.pack", "{\"levels\": 7"));
+await page.reload();
+await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                           document.querySelector("#ed-palette button"));
+check(JSON.stringify(await e.rows()) === JSON.stringify(Array(11).fill(EMPTY)) &&
+      await page.evaluate(() => localStorage.getItem("quenzar.editor.pack.set-aside")) === "{\"levels\": 7",
+      "a kept pack that is none starts a new one and is set aside");
+await page.evaluate(text => localStorage.setItem("quenzar.editor.pack", text),
+                    JSON.stringify({ levels: levelsOf(kept), current: 0 }));
+await page.reload();
+await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                           document.querySelector("#ed-palette button"));
+check(await e.packText() === kept, "and the pack put back is read again");
 await page.evaluate(() => navigator.serviceWorker.ready);
 await context.setOffline(true);
 await page.reload();
@@ -328,6 +376,35 @@ if (shots) {
     await page.screenshot({ path: path.join(shots, "editor-desktop.png") });
 }
 await context.close();
+
+// ---- Publish, where the shared table's server answers ---------------------------------
+// The server stood in for by routes: the page's side of its API.
+const table = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+const sent = [];
+await table.route("**/api/v1/boards/main?limit=1", r => r.fulfill({ contentType: "application/json", body: '{"board":"main","total":0,"entries":[]}' }));
+await table.route("**/api/v1/packs", r => {
+    sent.push(r.request().postData());
+    return sent.length === 1 ? r.fulfill({ status: 201, contentType: "application/json", body: '{"board":"0123abcd"}' })
+        : r.fulfill({ status: 422, contentType: "application/json",
+                      body: JSON.stringify({ error: "a level is not winnable", lines: ["level 1: not winnable: it has no exit (pack:4:1)"] }) });
+});
+const t = await editorPage(table, url + "#edit");
+await t.page.waitForSelector("#ed-publish:not([hidden])", { timeout: 5000 });
+await t.page.click("#ed-publish");
+await t.page.waitForSelector("#ed-board:not([hidden])", { timeout: 5000 });
+check(sent[0] === await t.packText(), "Publish sends the export's bytes");
+check(await t.page.getAttribute("#ed-board", "href") === url + "api/v1/packs/0123abcd", "and links the pack's board: " +
+      await t.page.getAttribute("#ed-board", "href"));
+await t.page.click("#ed-publish");
+await t.page.waitForFunction(() => /did not take/.test(document.getElementById("ed-message").textContent));
+check((await t.page.textContent("#ed-message")).includes("level 1: not winnable: it has no exit (pack:4:1)") &&
+      await t.page.isHidden("#ed-board"), "a pack the server's bot refuses is said with its lines");
+await table.close();
+const plain = await browser.newContext();
+const noServer = await editorPage(plain, url + "#edit");
+await noServer.page.waitForTimeout(300);
+check(await noServer.page.isHidden("#ed-publish"), "without the table's server there is no Publish");
+await plain.close();
 
 // ---- a phone: paint and undo by taps ---------------------------------------------------
 const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,

@@ -434,6 +434,8 @@ var quenzarEditor = (function() {
     '<button type="button" id="ed-show">Show me</button>' +
     '<button type="button" id="ed-play">Play</button>' +
     '<button type="button" id="ed-play-here" title="From the cursor\'s cell">Play from here</button></div>' +
+    '<p class="ed-help">Pick a cell from the palette or type its character, then click, drag or tap the level. ' +
+    'On the level the arrows move the cursor and Space paints; Ctrl+Z undoes, Ctrl+Shift+Z or Ctrl+Y redoes.</p>' +
     '<p id="ed-proof" role="status"></p>' +
     '<p id="ed-verdict"></p><ol id="ed-faults"></ol>' +
     '</div>' +

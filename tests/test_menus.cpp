@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "core/pointer.h"
 #include "headless_fixture.h"
+#include "runner.h"
 #include "sound/sound.h"
 #include "ui/hiscores.h"
 #include "ui/menus.h"
@@ -148,9 +149,9 @@ TEST(MainMenu, EachItemLeadsToItsScreen)
     settings.speed = SPEED_HIGH;
     routeKey(VK_RETURN);
     EXPECT_EQ(session.gameState, STATE_OPTIONS);
-    EXPECT_STREQ(optionText[0], "Off");
-    EXPECT_STREQ(optionText[1], "On");
-    EXPECT_STREQ(optionText[2], "High");
+    EXPECT_EQ(optionLineText(0), "Off");
+    EXPECT_EQ(optionLineText(1), "On");
+    EXPECT_EQ(optionLineText(2), "High");
 
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 4;
@@ -177,7 +178,7 @@ TEST(MainMenu, ReopensOnTheItemLastSelected)
     EXPECT_EQ(session.gameState, STATE_OPTIONS);
     EXPECT_EQ(menu.mainSel, 3);
     EXPECT_EQ(menu.optionsSel, 3) << "the options reopen on Return";
-    EXPECT_STREQ(optionText[2], "Medium");
+    EXPECT_EQ(optionLineText(2), "Medium");
     EXPECT_EQ(playFramePeriodMs(), 50);
 }
 
@@ -210,15 +211,39 @@ TEST(Options, SoundAndMusicToggleWithTheirTexts)
     const int32_t* fields[2] = {&settings.soundOn, &settings.musicOn};
     for (int row = 0; row < 2; row++) {
         menu.optionsSel = row;
-        EXPECT_STREQ(optionText[row], "On");
+        EXPECT_EQ(optionLineText(row), "On");
         routeKey(VK_SPACE);
         EXPECT_FALSE(*fields[row]);
-        EXPECT_STREQ(optionText[row], "Off");
+        EXPECT_EQ(optionLineText(row), "Off");
         routeKey(VK_RETURN);
         EXPECT_TRUE(*fields[row]);
-        EXPECT_STREQ(optionText[row], "On");
+        EXPECT_EQ(optionLineText(row), "On");
     }
     EXPECT_EQ(session.gameState, STATE_OPTIONS);
+}
+
+// The dump names the options' values only from the first time
+// the options were opened: before, as a new run has them, they are empty;
+// after, they follow the settings, back in the main menu too.
+TEST(Options, TheDumpShowsTheirTextsOnceTheyHaveBeenOpened)
+{
+    auto shownTexts = []() {
+        std::string dump = runnerDumpJson();
+        size_t at = dump.find("\"optionText\":");
+        return dump.substr(at, dump.find(']', at) - at + 1);
+    };
+    freshMenu(STATE_MAIN_MENU);
+    settings.speed = SPEED_HIGH;
+    EXPECT_EQ(shownTexts(), "\"optionText\":[\"\",\"\",\"\"]");
+    menu.mainSel = 3;
+    routeKey(VK_SPACE);
+    EXPECT_EQ(shownTexts(), "\"optionText\":[\"On\",\"On\",\"High\"]");
+    menu.optionsSel = 0;
+    routeKey(VK_SPACE);
+    menu.optionsSel = OPTIONS_LINES;
+    routeKey(VK_SPACE);
+    EXPECT_EQ(session.gameState, STATE_MAIN_MENU);
+    EXPECT_EQ(shownTexts(), "\"optionText\":[\"Off\",\"On\",\"High\"]");
 }
 
 TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
@@ -226,7 +251,7 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
     freshMenu(STATE_MAIN_MENU);
     menu.mainSel = 3;
     routeKey(VK_SPACE);
-    EXPECT_STREQ(optionText[2], "Low");
+    EXPECT_EQ(optionLineText(2), "Low");
     EXPECT_EQ(playFramePeriodMs(), 60);
     menu.optionsSel = 2;
     struct Step {
@@ -239,7 +264,7 @@ TEST(Options, SpeedCyclesLowMediumHighAndSetsThePlayPeriod)
     for (const Step& s : steps) {
         routeKey(VK_SPACE);
         EXPECT_EQ(settings.speed, s.speed);
-        EXPECT_STREQ(optionText[2], s.text);
+        EXPECT_EQ(optionLineText(2), s.text);
         EXPECT_EQ(playFramePeriodMs(), s.period);
     }
 }

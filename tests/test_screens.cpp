@@ -305,9 +305,6 @@ TEST(MenuScreens, FailedCopiesStopTheBannerAndTheMainMenuOnly)
         strcpy(keyNameText[2], "LEFT");
         strcpy(keyNameText[3], "RIGHT");
         strcpy(keyNameText[4], "SPACE");
-        strcpy(optionText[0], "On");
-        strcpy(optionText[1], "On");
-        strcpy(optionText[2], "Low");
         session.gameState = c.state;
         *c.sel = c.selValue;
         cutAtlas(c.atlasWidth, c.atlasHeight);

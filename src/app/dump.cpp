@@ -229,7 +229,13 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
     j.close('}');
 
     texts(j, "keyNameText", keyNameText);
-    texts(j, "optionText", optionText);
+    j.key("optionText");
+    j.open('[');
+    for (int line = 0; line < OPTIONS_LINES; line++) {
+        j.sep();
+        j.str(menu.optionsOpened ? boundedText(optionLineText(line).c_str(), TEXT_STORAGE - 1).c_str() : "");
+    }
+    j.close(']');
     j.fieldStr("textEntry", boundedText(textEntry, TEXT_ENTRY_STORAGE).c_str());
     j.field("hiscoreRow", hiscoreRow);
 

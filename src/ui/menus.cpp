@@ -12,7 +12,6 @@
 
 MenuState menu = {};
 char keyNameText[5][TEXT_STORAGE];
-char optionText[OPTIONS_LINES][TEXT_STORAGE];
 
 constexpr int MAIN_LAST = 4, START_LAST = 1, OPTIONS_LAST = OPTIONS_LINES, REDEFINE_LAST = 5;
 enum MainItem { MAIN_PLAY, MAIN_HISCORES, MAIN_REDEFINE, MAIN_OPTIONS, MAIN_QUIT };
@@ -27,7 +26,6 @@ void resetMenus()
 {
     menu = {};
     memset(keyNameText, 0, sizeof keyNameText);
-    memset(optionText, 0, sizeof optionText);
 }
 
 static void setText(char (&storage)[TEXT_STORAGE], const char* text)
@@ -67,20 +65,15 @@ static void fillKeyNames()
         setText(keyNameText[row], keyNameOf(keyBindings[rowSlot[row]]));
 }
 
-// A setting's value as its options line shows it: the file's name, with a capital.
-static void showSetting(const SettingRow& row)
+std::string optionLineText(int line)
 {
-    std::string text = row.names[settingValue(row)];
+    std::string text;
+    for (const SettingRow& row : SETTING_TABLE)
+        if (row.optionsLine == line)
+            text = row.names[settingValue(row)];
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
         text[0] = (char)(text[0] - 'a' + 'A');
-    setText(optionText[row.optionsLine], text.c_str());
-}
-
-static void fillOptionTexts()
-{
-    for (const SettingRow& row : SETTING_TABLE)
-        if (row.optionsLine >= 0)
-            showSetting(row);
+    return text;
 }
 
 int32_t onMainMenuKey(int32_t key)
@@ -99,7 +92,7 @@ int32_t onMainMenuKey(int32_t key)
         fillKeyNames();
         return STATE_REDEFINE_KEYS;
     case MAIN_OPTIONS:
-        fillOptionTexts();
+        menu.optionsOpened = true;
         return STATE_OPTIONS;
     case MAIN_QUIT:
         return ANSWER_QUIT;
@@ -133,7 +126,6 @@ int32_t onOptionsKey(int32_t key)
         if (row.optionsLine != menu.optionsSel)
             continue;
         settings.*row.value = (settingValue(row) + 1) % row.count;
-        showSetting(row);
     }
     return STATE_UNCHANGED;
 }

@@ -66,7 +66,7 @@ static void drawOptionsPanel()
             word.at.y += 1;
         drawWord(word, lit);
         if (i < OPTIONS_LINES)
-            drawStoredText(optionTextAt[i], optionText[i], TEXT_STORAGE);
+            drawStoredText(optionTextAt[i], optionLineText(i).c_str(), TEXT_STORAGE);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "display/surface/resources.h"
 #include "platform/platform.h"
 #include "replay/replay.h"
+#include "save/kept.h"
 #include "ui/hiscores.h"
 #include "ui/menulayout.h"
 #include "ui/menus.h"
@@ -19,7 +20,7 @@ bool createMainWindow()
 {
     size_t iconBytes = 0;
     const uint8_t* icon = findResource(ICON_RESOURCE_ID, &iconBytes);
-    return platformOpenWindow("Quenzar", icon, iconBytes);
+    return platformOpenWindow("Quenzar", icon, iconBytes, windowToOpen());
 }
 
 void windowProc(const PlatformMessage& msg)

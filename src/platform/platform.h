@@ -37,11 +37,19 @@ struct PlatformMessage {
     int32_t b;
 };
 
+// A window as it is kept between runs.
+struct PlatformWindowKeep {
+    bool fullscreen;
+    int32_t width, height;  // the window's size out of full screen; 0 when none is kept
+};
+
 // Makes the game window and shows it, titled `title`, with a 64 x 64 RGBA
-// icon (`iconBytes` is 64 * 64 * 4, or the icon is left out). A shown
+// icon (`iconBytes` is 64 * 64 * 4, or the icon is left out), as `kept`
+// says an earlier run left it unless this run's command line chose
+// otherwise; a backend without a window of its own ignores `kept`. A shown
 // window is the active one: PMSG_ACTIVATE 1 is the first message it
 // queues. Called once by start-up; false when there is no window.
-bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes);
+bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes, const PlatformWindowKeep& kept);
 // Takes the oldest message of the window; false when none is queued.
 // Called by the main loop's message drain until it returns false.
 bool platformPollMessage(PlatformMessage* msg);
@@ -166,17 +174,7 @@ const char* platformFileError();
 
 // ---- Kept between runs --------------------------------------------------------------
 
-struct PlatformWindowKeep {
-    bool fullscreen;
-    int32_t width, height;  // the window's size out of full screen; 0 when none is kept
-};
-
-// The window as an earlier run left it, for platformOpenWindow to open it
-// so unless this run's command line chose otherwise. Called by start-up
-// before the window is made, only with kept values; a backend without a
-// window of its own ignores it.
-void platformUseKeptWindow(const PlatformWindowKeep* window);
 // The window as it is now, to be kept; false when this run keeps nothing of
 // it (no window of its own, or the command line chose it for this run).
-// Polled by the main loop.
+// Polled by the main loop: only the backend sees the player resize it.
 bool platformWindowToKeep(PlatformWindowKeep* window);

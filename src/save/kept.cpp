@@ -24,6 +24,9 @@ struct Keeping {
     bool failureSaid[KEPT_FILES];               // a file not kept is said once a run
     bool windowMoving;
     uint32_t windowMovedAt;
+    // As the files left it: what a recording's start puts in force after
+    // them does not choose the window.
+    PlatformWindowKeep windowRead = {true, 0, 0};
 };
 static Keeping keeping;
 
@@ -105,8 +108,12 @@ void loadKept(bool keep, bool keepProgress)
         readFile(kind, &v);
         putInForce(kind, v);
     }
-    PlatformWindowKeep w = {keptWindow.fullscreen != 0, keptWindow.size[0], keptWindow.size[1]};
-    platformUseKeptWindow(&w);
+    keeping.windowRead = {keptWindow.fullscreen != 0, keptWindow.size[0], keptWindow.size[1]};
+}
+
+PlatformWindowKeep windowToOpen()
+{
+    return keeping.windowRead;
 }
 
 static void lookAtWindow()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "platform/platform.h"
 
 enum KeptFile { KEPT_SETTINGS, KEPT_PROGRESS, KEPT_FILES };
 
@@ -81,6 +82,9 @@ std::string readKeptText(FILE* f);
 void loadKept(bool keepSettings, bool keepProgress);
 // Values put in force as start-up puts what it reads: not a change to keep.
 void putKeptInForce(KeptFile kind, const KeptValues& values);
+// The window as loadKept read it, for the window to be opened so:
+// full screen, of no size, when nothing is.
+PlatformWindowKeep windowToOpen();
 // After start-up: what is in force now is what later changes are told from.
 void startKeeping();
 // Writes into each file the values this run changed since the last look;

@@ -14,6 +14,6 @@ inline void openTestWindow()
     // The dummy window never has the focus, without which SDL drops a
     // pad's input.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    ASSERT_TRUE(platformOpenWindow("Quenzar", nullptr, 0)) << platformError();
+    ASSERT_TRUE(platformOpenWindow("Quenzar", nullptr, 0, PlatformWindowKeep{true, 0, 0})) << platformError();
     open = true;
 }

@@ -80,8 +80,6 @@ bool headlessWindowCreated()
     return windowCreated;
 }
 
-void platformUseKeptWindow(const PlatformWindowKeep*) {}
-
 // No window of its own, unless a test gives one.
 static bool windowGiven = false;
 static PlatformWindowKeep windowNow;
@@ -105,7 +103,7 @@ const char* platformError()
     return "switched off for the test";
 }
 
-bool platformOpenWindow(const char*, const uint8_t*, size_t)
+bool platformOpenWindow(const char*, const uint8_t*, size_t, const PlatformWindowKeep&)
 {
     if (headlessFails("window"))
         return false;

@@ -122,11 +122,6 @@ static void showPaused(bool paused)
 static PlatformWindowKeep keptWindow = {true, 0, 0};
 static int windowedWidth = 0, windowedHeight = 0;
 
-void platformUseKeptWindow(const PlatformWindowKeep* window)
-{
-    keptWindow = *window;
-}
-
 bool platformWindowToKeep(PlatformWindowKeep* window)
 {
     if (sdlOptions.windowChosen || !sdlWindow)
@@ -140,8 +135,9 @@ bool platformWindowToKeep(PlatformWindowKeep* window)
     return true;
 }
 
-bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes)
+bool platformOpenWindow(const char* title, const uint8_t* icon, size_t iconBytes, const PlatformWindowKeep& kept)
 {
+    keptWindow = kept;
     if (!startVideo())
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -65,8 +65,6 @@ void webFailed(const char* why)
 }
 
 // The page's picture always fits the page, so nothing of a window is kept.
-void platformUseKeptWindow(const PlatformWindowKeep*) {}
-
 bool platformWindowToKeep(PlatformWindowKeep*)
 {
     return false;
@@ -231,7 +229,7 @@ static EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*)
     return EM_TRUE;
 }
 
-bool platformOpenWindow(const char* title, const uint8_t*, size_t)
+bool platformOpenWindow(const char* title, const uint8_t*, size_t, const PlatformWindowKeep&)
 {
     // The page's own icon stands for the window's.
     emscripten_set_window_title(title);

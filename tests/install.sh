@@ -1,8 +1,9 @@
 #!/bin/sh
 # make install into a scratch DESTDIR: every file where it belongs, the
-# game and quenzar-levels stripped, the manual pages naming the prefix, the
-# desktop entry and the AppStream file clean by their validators, the
-# installed programs answering; then make uninstall leaves nothing behind.
+# programs stripped, the manual pages and the server's unit naming the
+# prefix, the desktop entry, the AppStream file and the unit clean by their
+# validators, the installed programs answering; then make uninstall leaves
+# nothing behind.
 #   tests/install.sh BUILD
 set -u
 build=$(cd "${1:?usage: install.sh BUILD}" && pwd)
@@ -18,7 +19,10 @@ for f in "$build"/data/*; do
 done
 for f in games/quenzar games/quenzar-levels share/applications/org.quenzar.Quenzar.desktop \
          share/metainfo/org.quenzar.Quenzar.metainfo.xml share/man/man6/quenzar.6.gz \
-         share/man/man6/quenzar-levels.6.gz share/doc/quenzar/copyright share/doc/quenzar/LICENSE; do
+         share/man/man6/quenzar-levels.6.gz share/doc/quenzar/copyright share/doc/quenzar/LICENSE \
+         sbin/quenzar-server libexec/quenzar-server/quenzar-replay libexec/quenzar-server/quenzar-prove \
+         lib/systemd/system/quenzar-server.service \
+         share/man/man8/quenzar-server.8.gz; do
     [ -f "$root/$f" ] || fail "no $prefix/$f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -28,12 +32,28 @@ for size in 16 24 32 48 64 128 256; do
     wh=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
     [ "$wh" = "${size}x$size" ] || fail "the $size icon is $wh"
 done
-for program in quenzar quenzar-levels; do
-    [ -x "$root/games/$program" ] || fail "$program is not executable"
-    readelf -SW "$root/games/$program" | grep -q -e '\.symtab' -e '\.debug_' && fail "$program is not stripped"
-    zcat "$root/share/man/man6/$program.6.gz" | grep -q "^\.I $prefix/share/quenzar/\$" ||
-        fail "the manual page of $program does not name $prefix/share/quenzar/"
+for program in games/quenzar games/quenzar-levels sbin/quenzar-server libexec/quenzar-server/quenzar-replay \
+               libexec/quenzar-server/quenzar-prove; do
+    [ -x "$root/$program" ] || fail "$program is not executable"
+    readelf -SW "$root/$program" | grep -q -e '\.symtab' -e '\.debug_' && fail "$program is not stripped"
 done
+for page in man6/quenzar.6 man6/quenzar-levels.6 man8/quenzar-server.8; do
+    zcat "$root/share/man/$page.gz" | grep -q "^\.I $prefix/share/quenzar/\$" ||
+        fail "the manual page $page does not name $prefix/share/quenzar/"
+done
+zcat "$root/share/man/man8/quenzar-server.8.gz" | grep -q "^\.I $prefix/libexec/quenzar-server/\$" ||
+    fail "the manual page of quenzar-server does not name its workers' folder $prefix/libexec/quenzar-server/"
+unit="$root/lib/systemd/system/quenzar-server.service"
+grep -qx "ExecStart=$prefix/sbin/quenzar-server" "$unit" || fail "the unit does not start $prefix/sbin/quenzar-server"
+if command -v systemd-analyze >/dev/null 2>&1; then
+    # Its program as staged, since nothing is installed in the prefix itself.
+    staged="$dest/verify/quenzar-server.service"
+    mkdir -p "${staged%/*}"
+    sed "s|^ExecStart=$prefix/|ExecStart=$root/|" "$unit" >"$staged"
+    out=$(systemd-analyze verify --man=no "$staged" 2>&1) || fail "systemd-analyze verify: $out"
+    rm -r "${staged%/*}"
+fi
+out=$(sh "$source/tests/server/installed.sh" "$root/sbin/quenzar-server" 2>&1) || fail "the installed server: $out"
 "$root/games/quenzar" --version | grep -q '^quenzar ' || fail "the installed game does not answer --version"
 # The pack maker's tool, started from a folder holding no data, proves the
 # installed example pack with the data installed with it: data it did not
@@ -67,5 +87,6 @@ for again in "$dest" "$dest/mistyped"; do
 done
 left=$(find "$dest" ! -type d)
 [ -z "$left" ] || fail "make uninstall left $left"
-[ -d "$root/share/quenzar" ] || [ -d "$root/share/doc/quenzar" ] && fail "make uninstall left the game's folders"
+[ -d "$root/share/quenzar" ] || [ -d "$root/share/doc/quenzar" ] || [ -d "$root/libexec/quenzar-server" ] &&
+    fail "make uninstall left the game's folders"
 echo "install: every file in place under $prefix, validators clean, all gone after make uninstall"

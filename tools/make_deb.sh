@@ -2,8 +2,9 @@
 # The Debian source and binary packages, built by dpkg-buildpackage from a
 # copy of the source in a folder of their own, and checked by lintian.
 #   tools/make_deb.sh SOURCE OUT
-# writes OUT/quenzar_VERSION_ARCH.deb, quenzar-dbgsym_VERSION_ARCH.deb, the
-# source package (.dsc, .tar.xz) and the .changes and .buildinfo of each;
+# writes OUT/quenzar_VERSION_ARCH.deb, quenzar-server_VERSION_ARCH.deb, their
+# -dbgsym packages, quenzar-data_VERSION_all.deb, the source package (.dsc,
+# .tar.xz) and the .changes and .buildinfo of each;
 # lintian --pedantic --display-info must find nothing to say.
 set -eu
 source=$(cd "$1" && pwd)
@@ -12,7 +13,7 @@ out=$(cd "$2" && pwd)
 jobs=${JOBS:-$(nproc)}
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -SVersion)
 tree="$out/quenzar-$version"
-rm -rf "$tree" "$out"/quenzar_* "$out"/quenzar-dbgsym_*
+rm -rf "$tree" "$out"/quenzar_* "$out"/quenzar-*_*
 sh "$source/tools/copy_source.sh" "$source" "$tree"
 cd "$tree"
 dpkg-buildpackage -us -uc -S

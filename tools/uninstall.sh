@@ -19,7 +19,7 @@ while IFS= read -r f || [ -n "$f" ]; do
         echo "not there: $dest$f"
         missing=$((missing + 1))
     fi
-    case $f in */quenzar/*) rmdir "$dest${f%/*}" 2>/dev/null || true ;; esac
+    case $f in */quenzar/* | */quenzar-server/*) rmdir "$dest${f%/*}" 2>/dev/null || true ;; esac
 done < "$manifest"
 echo "uninstall: $removed removed, $missing not there"
 [ "$removed" -gt 0 ] || [ "$missing" -eq 0 ]

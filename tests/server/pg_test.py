@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """quenzar-server on PostgreSQL, in the throwaway cluster pg_virtualenv makes
 for this one command (it sets PGUSER, PGPASSWORD, PGPORT and PGVERSION; the
-cluster listens on 127.0.0.1): the server's own tests on it, two servers on
+cluster listens on 127.0.0.1): the server's own tests and the packs' on it, two servers on
 one database keeping one board under submissions to both, the database
 stopped for ten seconds under load, and the server killed during a load of
 submissions. Each part has a database of its own.
@@ -55,6 +55,13 @@ def server_tests():
     p = subprocess.run([sys.executable, os.path.join(HERE, "server_test.py"), BUILD, database("server_test")],
                        timeout=600)
     check(p.returncode == 0, "the server's tests on PostgreSQL: status %d" % p.returncode)
+
+
+def packs():
+    """The packs' tests, on PostgreSQL."""
+    p = subprocess.run([sys.executable, os.path.join(HERE, "packs_test.py"), BUILD, database("packs_test")],
+                       timeout=600)
+    check(p.returncode == 0, "the packs' tests on PostgreSQL: status %d" % p.returncode)
 
 
 def two_servers():
@@ -176,7 +183,8 @@ def killed():
 
 
 def main():
-    parts = {"server_tests": server_tests, "two_servers": two_servers, "outage": outage, "killed": killed}
+    parts = {"server_tests": server_tests, "packs": packs, "two_servers": two_servers, "outage": outage,
+             "killed": killed}
     for name in sys.argv[2:] or parts:
         parts[name]()
     if faults.failures:

@@ -14,9 +14,9 @@
 #include "core/levelrules.h"
 #include "core/levels.h"
 #include "link.h"
+#include "pack_check.h"
 #include "runner.h"
 #include "show.h"
-#include "solver.h"
 
 namespace fs = std::filesystem;
 
@@ -69,24 +69,18 @@ static std::string dataFolder()
     return "";
 }
 
-// The pack read without a fault of its notation; its rule faults in *rules.
-// The faults said as the game says them.
-static bool readPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<LevelFault>* rules)
+// The pack read without a fault of its notation, its faults said as the
+// game says them.
+static bool readPack(const std::string& path, PackLevels* pack)
 {
     std::string text, fault;
     if (!readPackText(path, &text, &fault)) {
         fprintf(stderr, "quenzar-levels: %s\n", fault.c_str());
         return false;
     }
-    std::vector<LevelFault> faults;
-    parseLevels(text, 1, LEVEL_COUNT, levels, &faults);
-    if (faults.empty())
-        checkLevels(*levels, rules);
-    std::vector<std::string> lines;
-    for (const LevelFault& f : faults.empty() ? *rules : faults)
-        lines.push_back(faultLine(path, f));
-    printPackFaults(path, lines);
-    return faults.empty();
+    bool read = readPackLevels(text, path, pack);
+    printPackFaults(path, pack->faults);
+    return read;
 }
 
 static bool enter(const std::string& dir)
@@ -108,41 +102,17 @@ static int startPack(const std::vector<SourceLevel>& levels, const std::string& 
 
 static int check(const std::string& path, const std::string& dir, uint64_t budgetFrames)
 {
-    std::vector<SourceLevel> levels;
-    std::vector<LevelFault> rules;
-    if (!readPack(path, &levels, &rules))
+    PackLevels pack;
+    if (!readPack(path, &pack))
         return 2;
     // The levels that keep the rules are played as a pack with the others;
     // the bot plays the levels the game holds when it is called.
-    if (int failed = startPack(levels, dir))
+    if (int failed = startPack(pack.levels, dir))
         return failed;
     SolveBudget budget;
     if (budgetFrames)
         budget.frames = budgetFrames;
-    int status = 0;
-    for (const SourceLevel& level : levels) {
-        const LevelFault* broken = nullptr;
-        for (const LevelFault& f : rules)
-            if (f.level == level.number && !broken)
-                broken = &f;
-        if (broken) {
-            printf("level %d: not winnable: it %s (%s:%d:%d)\n", level.number, broken->text.c_str(), path.c_str(),
-                   broken->line, broken->column);
-            status = 1;
-            continue;
-        }
-        SolveResult r = solveLevel(level.number - 1, budget);
-        if (r.outcome == SOLVE_FOUND) {
-            printf("level %d: winnable in %u frames\n", level.number, r.frames);
-        } else if (r.outcome == SOLVE_UNWINNABLE) {
-            printf("level %d: not winnable: %s\n", level.number, r.reason.c_str());
-            status = 1;
-        } else {
-            printf("level %d: not winnable: %s\n", level.number, timedOutLine(r, budget).c_str());
-            status = 1;
-        }
-        fflush(stdout);
-    }
+    int status = provePackLevels(pack, path, budget, stdout) ? 0 : 1;
     runnerStop();
     return status;
 }
@@ -183,10 +153,10 @@ static int unlinkPack(const std::string& address)
 
 static int show(const std::string& path, const std::string& dir, const char* number, const std::string& png)
 {
-    std::vector<SourceLevel> levels;
-    std::vector<LevelFault> rules;
-    if (!readPack(path, &levels, &rules))
+    PackLevels pack;
+    if (!readPack(path, &pack))
         return 2;
+    const std::vector<SourceLevel>& levels = pack.levels;
     char* end = nullptr;
     long n = strtol(number, &end, 10);
     if (end == number || *end || n < 1 || n > (long)levels.size()) {

@@ -156,6 +156,37 @@ static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
                     ", \"token\": " + quoted(token) + "}");
 }
 
+// A pack counts only once the bot has finished every level of it; the
+// same levels sent again answer with the board they have.
+static MHD_Result submitPack(MHD_Connection* c, const std::string& pack)
+{
+    ProvenPack proven = provePack(pack);
+    if (proven.verdict == PACK_FAILED)
+        return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the check of this pack failed; try again", "1");
+    if (proven.verdict == PACK_UNPROVEN) {
+        std::string lines;
+        for (size_t at = 0, end; (end = proven.lines.find('\n', at)) != std::string::npos; at = end + 1)
+            lines += (lines.empty() ? "" : ", ") + quoted(proven.lines.substr(at, end - at));
+        return json(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
+                    "{\"error\": \"not every level of the pack was proven winnable\", \"lines\": [" + lines + "]}");
+    }
+    StoreResult r = storeAddPack(proven.board, pack);
+    if (r != STORE_OK && r != STORE_DUPLICATE)
+        return unavailable(c);
+    return json(c, r == STORE_OK ? MHD_HTTP_CREATED : MHD_HTTP_OK, "{\"board\": " + quoted(proven.board) + "}");
+}
+
+static MHD_Result showPack(MHD_Connection* c, const std::string& board)
+{
+    std::string pack;
+    StoreResult r = storePack(board, &pack);
+    if (r == STORE_NOT_FOUND)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such pack");
+    if (r != STORE_OK)
+        return unavailable(c);
+    return send(c, MHD_HTTP_OK, pack, "text/plain; charset=utf-8");
+}
+
 static MHD_Result boardPage(MHD_Connection* c, const std::string& board, int64_t offset, int64_t limit)
 {
     std::vector<GameEntry> entries;
@@ -258,6 +289,16 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
         if (method != "POST")
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "POST a recording here");
         return submitGame(c, body);
+    }
+    if (path == "/api/v1/packs") {
+        if (method != "POST")
+            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "POST a pack of levels here");
+        return submitPack(c, body);
+    }
+    if (segmentAfter(path, "/api/v1/packs/", &segment, &rest) && rest.empty()) {
+        if (method != "GET")
+            return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "GET only");
+        return showPack(c, segment);
     }
     if (segmentAfter(path, "/api/v1/boards/", &segment, &rest)) {
         std::string id, after;

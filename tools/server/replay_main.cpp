@@ -9,7 +9,6 @@
 // Status 0 with a verdict written; anything else is the worker failing.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "save/scores.h"
 #include "world/levelfile.h"
 #include "world/world.h"
+#include "worker_limits.h"
 
 // A game of all fifty levels takes far fewer frames; a recording that
 // never ends must not hold a worker for ever.
@@ -31,41 +31,8 @@ constexpr uint32_t FRAME_BUDGET = 2000000;
 
 static FILE* verdict;
 
-// The address sanitizer reserves terabytes of address space for its shadow
-// before main: a sanitized worker is held by its CPU time and the server's
-// clock alone.
-#if defined(__SANITIZE_ADDRESS__)
-#define ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ADDRESS_SANITIZER
-#endif
-#endif
-#ifdef ADDRESS_SANITIZER
-constexpr rlim_t ADDRESS_SPACE_MOST = RLIM_INFINITY;
-#else
-constexpr rlim_t ADDRESS_SPACE_MOST = 512u << 20;
-#endif
-
-// What no recording may take of the machine: CPU time, memory, any file
-// written, a core dump.
-static bool limitSelf()
-{
-    const struct {
-        int resource;
-        rlim_t most;
-    } limits[] = {
-        {RLIMIT_CPU, 30}, {RLIMIT_AS, ADDRESS_SPACE_MOST}, {RLIMIT_FSIZE, 0}, {RLIMIT_CORE, 0}, {RLIMIT_NOFILE, 64},
-    };
-    for (const auto& l : limits) {
-        struct rlimit r = {l.most, l.most};
-        if (setrlimit(l.resource, &r) != 0)
-            return false;
-    }
-    // A write refused by the size limit fails as a write, not as a signal.
-    signal(SIGXFSZ, SIG_IGN);
-    return true;
-}
+// Far more than a game of fifty levels takes to replay.
+constexpr rlim_t REPLAY_CPU_SECONDS = 30;
 
 static int refuse(const std::string& why)
 {
@@ -126,7 +93,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* data = argv[argc - 1];
-    if (!limitSelf())
+    if (!limitWorker(REPLAY_CPU_SECONDS))
         return 3;
     // The game's own lines go nowhere: the verdict alone is written out.
     int out = dup(1);

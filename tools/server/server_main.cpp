@@ -33,7 +33,8 @@ static const char USAGE[] =
     "  --listen HOST:PORT     where to answer (default 127.0.0.1:8080; port 0\n"
     "                         takes a free one)\n"
     "  --db URL               the board's database: sqlite:FILE (default\n"
-    "                         $XDG_DATA_HOME/quenzar-server/board.db), or\n"
+    "                         $XDG_DATA_HOME/quenzar-server/board.db, or\n"
+    "                         board.db in $STATE_DIRECTORY under systemd), or\n"
     "                         postgresql://... as libpq takes it\n"
     "  --site DIR             also serve the files of this folder (the page's),\n"
     "                         compressed for a browser that takes gzip\n"
@@ -97,6 +98,13 @@ static void setNumber(const std::string& name, long n, ServerOptions* o)
 
 static std::string defaultDb()
 {
+    // Under systemd the board lives in the service's own state folder, the
+    // first one named when there are several.
+    const char* state = getenv("STATE_DIRECTORY");
+    if (state && state[0] == '/') {
+        std::string first(state, strcspn(state, ":"));
+        return "sqlite:" + first + "/board.db";
+    }
     const char* data = getenv("XDG_DATA_HOME");
     const char* home = getenv("HOME");
     std::string base = data && data[0] == '/' ? data : home && home[0] == '/' ? std::string(home) + "/.local/share" : "";
@@ -213,14 +221,31 @@ static bool openStore(const ServerOptions& o)
     return true;
 }
 
-// The game's data, as built beside the programs or as installed.
+static bool holds(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The game's data, as built beside the programs or as installed: found
+// first from the program's folder, so that a staged install takes its own.
 static std::string dataFolder()
 {
-    std::string beside = programFolder() + "data";
-    struct stat st;
-    if (stat((beside + "/data.dat").c_str(), &st) == 0)
-        return beside;
+    std::string here = programFolder();
+    for (const std::string& folder : {here + "data", here + QUENZAR_DATA_FROM_PROGRAM})
+        if (holds(folder + "/data.dat"))
+            return folder;
     return QUENZAR_DATA_FOLDER;
+}
+
+// A worker, beside the server in a build, else where it is installed.
+static std::string workerProgram(const std::string& name)
+{
+    std::string here = programFolder();
+    for (const std::string& path : {here + name, here + QUENZAR_WORKER_FROM_PROGRAM "/" + name})
+        if (holds(path))
+            return path;
+    return QUENZAR_WORKER_FOLDER "/" + name;
 }
 
 int main(int argc, char** argv)
@@ -245,7 +270,8 @@ int main(int argc, char** argv)
     }
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     int workers = o.workers ? o.workers : cores > 0 ? (int)cores : 1;
-    verifyUse(programFolder() + "quenzar-replay", dataFolder(), workers);
+    verifyUse(workerProgram("quenzar-replay"), dataFolder(), workers);
+    proveUse(workerProgram("quenzar-prove"));
     apiUse({o.allowOrigin});
     ratesUse(o.rates);
     deadlinesUse(o.headerTimeout, o.bodyTimeout);

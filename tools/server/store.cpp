@@ -57,6 +57,9 @@ static const MigrationStep MIGRATIONS[] = {
      " sent_at TEXT NOT NULL,"
      " hidden INTEGER NOT NULL DEFAULT 0)"},
     {1, "CREATE INDEX games_by_rank ON games (board, hidden, score DESC, sent_at, id)", nullptr},
+    // 2: the packs of levels proven, each named by its board.
+    {2, "CREATE TABLE packs (board TEXT PRIMARY KEY, pack BLOB NOT NULL, sent_at TEXT NOT NULL)",
+     "CREATE TABLE packs (board TEXT PRIMARY KEY, pack BYTEA NOT NULL, sent_at TEXT NOT NULL)"},
 };
 static const int SCHEMA_VERSION = MIGRATIONS[sizeof MIGRATIONS / sizeof MIGRATIONS[0] - 1].version;
 
@@ -307,6 +310,32 @@ StoreResult storeHideGame(const std::string& id)
         if (!run("UPDATE games SET hidden = 1 WHERE id = $1", {id}, &hidden))
             return false;
         *result = hidden.changed ? STORE_OK : STORE_NOT_FOUND;
+        return true;
+    });
+}
+
+StoreResult storeAddPack(const std::string& board, const std::string& pack)
+{
+    return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
+        SqlRows added;
+        if (!run("INSERT INTO packs (board, pack, sent_at) VALUES ($1, $2, $3) ON CONFLICT (board) DO NOTHING",
+                 {board, SqlValue::bytes(pack), now()}, &added))
+            return false;
+        *result = added.changed ? STORE_OK : STORE_DUPLICATE;
+        return true;
+    });
+}
+
+StoreResult storePack(const std::string& board, std::string* pack)
+{
+    return decided(READING, [&](const SqlRun& run, StoreResult* result) {
+        SqlRows kept;
+        if (!run("SELECT pack FROM packs WHERE board = $1", {board}, &kept))
+            return false;
+        if (kept.rows.empty())
+            *result = STORE_NOT_FOUND;
+        else
+            *pack = kept.rows[0][0];
         return true;
     });
 }

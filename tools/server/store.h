@@ -43,3 +43,8 @@ StoreResult storeRecording(const std::string& id, std::string* recording);
 StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash);
 // The operator's hide: the game stays kept but leaves its board.
 StoreResult storeHideGame(const std::string& id);
+// Keeps a proven pack under its board; STORE_DUPLICATE when the board
+// holds a pack already (the same levels), which is kept as it was.
+StoreResult storeAddPack(const std::string& board, const std::string& pack);
+// The pack as it was sent.
+StoreResult storePack(const std::string& board, std::string* pack);

@@ -22,9 +22,12 @@ static int freeWorkers = 1;
 static std::mutex poolLock;
 static std::condition_variable poolFreed;
 
-// Longer than the worker's own limit on CPU time: a worker that waits on
+static std::string proveProgram;
+
+// Longer than each worker's own limit on CPU time: a worker that waits on
 // nothing never gets this far.
 constexpr int WORKER_DEADLINE_MS = 60000;
+constexpr int PROVE_DEADLINE_MS = 180000;
 
 void verifyUse(const std::string& workerPath, const std::string& data, int workers)
 {
@@ -42,12 +45,12 @@ static int64_t nowMs()
 
 // Feeds the recording and gathers what the worker writes until it closes
 // its output; false past the deadline.
-static bool converse(int in, int out, const std::string& recording, std::string* said)
+static bool converse(int in, int out, const std::string& recording, int deadlineMs, std::string* said)
 {
     size_t written = 0;
     if (recording.empty())
         close(in), in = -1;
-    int64_t deadline = nowMs() + WORKER_DEADLINE_MS;
+    int64_t deadline = nowMs() + deadlineMs;
     for (;;) {
         struct pollfd fds[2] = {{out, POLLIN, 0}, {written < recording.size() ? in : -1, POLLOUT, 0}};
         int64_t left = deadline - nowMs();
@@ -110,58 +113,93 @@ static Replayed readVerdict(const std::string& said)
     return r;
 }
 
-static Replayed replay(const std::string& recording)
+// What the worker `program` said of `input`, once it ended well; false when
+// it could not start, died, failed or outlasted the deadline.
+static bool askWorker(const std::string& program, const std::string& input, int deadlineMs, std::string* said)
 {
-    Replayed failed;
     int toWorker[2], fromWorker[2];
     if (pipe2(toWorker, O_CLOEXEC) != 0)
-        return failed;
+        return false;
     if (pipe2(fromWorker, O_CLOEXEC) != 0) {
         close(toWorker[0]), close(toWorker[1]);
-        return failed;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toWorker[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromWorker[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {workerProgram.c_str(), dataFolder.c_str(), nullptr};
+    const char* argv[] = {program.c_str(), dataFolder.c_str(), nullptr};
     pid_t pid;
-    int spawned = posix_spawn(&pid, workerProgram.c_str(), &actions, nullptr, (char* const*)argv, environ);
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, (char* const*)argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(toWorker[0]);
     close(fromWorker[1]);
     if (spawned != 0) {
         close(toWorker[1]);
         close(fromWorker[0]);
-        return failed;
+        return false;
     }
     fcntl(toWorker[1], F_SETFL, O_NONBLOCK);
-    std::string said;
-    bool spoke = converse(toWorker[1], fromWorker[0], recording, &said);
+    bool spoke = converse(toWorker[1], fromWorker[0], input, deadlineMs, said);
     close(fromWorker[0]);
     if (!spoke)
         kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!spoke || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return failed;
-    return readVerdict(said);
+    return spoke && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-Replayed verifyRecording(const std::string& recording)
+// The worker's answer, once one of the pool's places is free.
+static bool askPooledWorker(const std::string& program, const std::string& input, int deadlineMs, std::string* said)
 {
     {
         std::unique_lock<std::mutex> hold(poolLock);
         poolFreed.wait(hold, [] { return freeWorkers > 0; });
         freeWorkers--;
     }
-    Replayed r = replay(recording);
+    bool answered = askWorker(program, input, deadlineMs, said);
     {
         std::lock_guard<std::mutex> hold(poolLock);
         freeWorkers++;
     }
     poolFreed.notify_one();
-    return r;
+    return answered;
+}
+
+Replayed verifyRecording(const std::string& recording)
+{
+    std::string said;
+    if (!askPooledWorker(workerProgram, recording, WORKER_DEADLINE_MS, &said))
+        return Replayed{};
+    return readVerdict(said);
+}
+
+void proveUse(const std::string& workerPath)
+{
+    proveProgram = workerPath;
+}
+
+ProvenPack provePack(const std::string& pack)
+{
+    ProvenPack p;
+    std::string said;
+    if (!askPooledWorker(proveProgram, pack, PROVE_DEADLINE_MS, &said))
+        return p;
+    // The verdict is the last line; the checker's lines come before it.
+    if (said.empty() || said.back() != '\n')
+        return p;
+    size_t start = said.rfind('\n', said.size() - 2);
+    start = start == std::string::npos ? 0 : start + 1;
+    std::string last = said.substr(start, said.size() - 1 - start);
+    p.lines = said.substr(0, start);
+    if (last == "unproven") {
+        p.verdict = PACK_UNPROVEN;
+    } else if (last.compare(0, 7, "proven ") == 0 && last.size() == 7 + 64 &&
+               last.find_first_not_of("0123456789abcdef", 7) == std::string::npos) {
+        p.verdict = PACK_PROVEN;
+        p.board = last.substr(7);
+    }
+    return p;
 }

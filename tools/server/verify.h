@@ -1,7 +1,8 @@
-// A recording replayed by a worker process of its own (quenzar-replay), at
-// most `workers` at once, so that no recording can crash, hang or fill the
-// server: the worker limits its own time, memory and files, and is killed
-// when it outlasts its time on the clock.
+// A recording replayed by a worker process of its own (quenzar-replay), and
+// a pack of levels proven by one (quenzar-prove), at most `workers` at once,
+// so that nothing sent can crash, hang or fill the server: the worker
+// limits its own time, memory and files, and is killed when it outlasts
+// its time on the clock.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,3 +25,19 @@ struct Replayed {
 // The worker program and the game's data folder it reads.
 void verifyUse(const std::string& workerPath, const std::string& dataFolder, int workers);
 Replayed verifyRecording(const std::string& recording);
+
+enum PackVerdict {
+    PACK_PROVEN,    // every level winnable: board names it
+    PACK_UNPROVEN,  // lines say why
+    PACK_FAILED,    // the worker died or said nothing it should
+};
+
+struct ProvenPack {
+    PackVerdict verdict = PACK_FAILED;
+    std::string board;
+    std::string lines;  // the checker's, one a line, each ending in '\n'
+};
+
+// The pack worker, which reads the same data folder.
+void proveUse(const std::string& workerPath);
+ProvenPack provePack(const std::string& pack);

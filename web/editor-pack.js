@@ -4,6 +4,8 @@
 var QuenzarPack = (function() {
   "use strict";
   var ROWS = 11, COLUMNS = 15, MAX_LEVELS = 50;
+  // As the game reads a pack: fifty levels with room for comments.
+  var MAX_PACK_BYTES = 1 << 20;
   // Each level takes code, text, grid and its rows, then a blank line.
   var LINES_PER_LEVEL = 3 + ROWS + 1;
   var STORAGE_KEY = "quenzar.editor.pack";
@@ -112,10 +114,29 @@ var QuenzarPack = (function() {
 
   // ---- the share link -------------------------------------------------------------
 
-  function streamed(bytes, stream) {
-    return new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer().then(function(b) {
-      return new Uint8Array(b);
-    });
+  // The bytes through a stream, given up past `cap` of them: a link may
+  // be made to inflate without end.
+  function streamed(bytes, stream, cap) {
+    var reader = new Blob([bytes]).stream().pipeThrough(stream).getReader(), parts = [], total = 0;
+    function next() {
+      return reader.read().then(function(r) {
+        if (r.done) {
+          var all = new Uint8Array(total), at = 0;
+          parts.forEach(function(p) { all.set(p, at); at += p.length; });
+          return all;
+        }
+        total += r.value.length;
+        if (cap && total > cap) {
+          reader.cancel().catch(function() {});
+          var e = new Error("the link holds more than a pack: over " + cap + " bytes");
+          e.tooLarge = true;
+          throw e;
+        }
+        parts.push(r.value);
+        return next();
+      });
+    }
+    return next();
   }
 
   function base64url(bytes) {
@@ -152,10 +173,10 @@ var QuenzarPack = (function() {
     } catch (e) {
       return Promise.reject(new Error("the link is damaged"));
     }
-    return streamed(bytes, new DecompressionStream("deflate")).then(function(b) {
-      return new TextDecoder("utf-8", { fatal: true }).decode(b);
-    }, function() {
-      throw new Error("the link is damaged");
+    return streamed(bytes, new DecompressionStream("deflate"), MAX_PACK_BYTES).then(function(b) {
+      return decoder.decode(b);
+    }, function(e) {
+      throw e.tooLarge ? e : new Error("the link is damaged");
     });
   }
 
@@ -203,7 +224,7 @@ var QuenzarPack = (function() {
     }
   }
 
-  return { ROWS: ROWS, COLUMNS: COLUMNS, MAX_LEVELS: MAX_LEVELS, emptyLevel: emptyLevel, freeCode: freeCode,
+  return { ROWS: ROWS, COLUMNS: COLUMNS, MAX_LEVELS: MAX_LEVELS, MAX_PACK_BYTES: MAX_PACK_BYTES, emptyLevel: emptyLevel, freeCode: freeCode,
            packText: packText, check: check, read: read, cellPictures: cellPictures,
            linkFragment: linkFragment, packFromFragment: packFromFragment, loadKept: loadKept, keep: keep };
 })();

@@ -539,7 +539,9 @@ var quenzarEditor = (function() {
     el.down.addEventListener("click", moveLevel(1));
     el.import.addEventListener("change", function() {
       var file = el.import.files[0];
-      if (file)
+      if (file && file.size > P.MAX_PACK_BYTES)
+        say(file.name + " is larger than a pack can be (over " + P.MAX_PACK_BYTES + " bytes), and nothing was changed", true);
+      else if (file)
         file.text().then(function(text) { importText(text, file.name); });
       el.import.value = "";
     });

@@ -13,6 +13,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { spawnSync } from "node:child_process";
+import zlib from "node:zlib";
 import { checker, launch, serve, watch } from "./lib.mjs";
 
 if (process.argv.length !== 5 && process.argv.length !== 6) {
@@ -233,6 +234,8 @@ const refused = await importFile("broken.txt", broken);
 check(refused.includes("broken.txt:24:12: level 2 has an unknown grid character '?'"),
       "a broken file is refused with its line and column: " + refused);
 check(await e.packText() === before, "and changes nothing");
+const huge = await importFile("huge.txt", example + ";".repeat(1 << 20));
+check(/huge.txt is larger than a pack can be/.test(huge) && await e.packText() === before, "a file over a pack's size is refused: " + huge);
 
 // The pack's own edits, each one step of the history, on the example pack.
 await importFile("pack.txt", example);
@@ -336,6 +339,15 @@ check(hurtSays === "The link cannot be opened: the link is damaged" &&
       await hurt.page.isHidden("#ed-shared") && JSON.stringify(await hurt.rows()) === JSON.stringify(Array(11).fill(EMPTY)),
       "a damaged link is said as such and changes nothing: " + hurtSays);
 await damaged.close();
+
+// A link that inflates past a pack's size is refused, not inflated to the end.
+const bomb = zlib.deflateSync(Buffer.alloc(8 << 20, 59)).toString("base64url");
+const bombed = await browser.newContext();
+const blown = await editorPage(bombed, url + "#pack=" + bomb);
+await blown.page.waitForFunction(() => document.getElementById("ed-message").textContent !== "");
+check(await blown.page.textContent("#ed-message") === "The link cannot be opened: the link holds more than a pack: over 1048576 bytes",
+      "a link of more than a pack is refused: " + await blown.page.textContent("#ed-message"));
+await bombed.close();
 
 // ---- kept: a reload, and offline after one visit ------------------------------------
 const kept = await e.packText();

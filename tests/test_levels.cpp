@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+#include "core/levelrules.h"
+#include "core/levelsource.h"
 #include "level_fixture.h"
 #include "world/levelfile.h"
 
@@ -282,6 +284,39 @@ TEST(LevelCompiler, RefusesLevelsThatCannotBePlayed)
         EXPECT_NE(compile(c.level, out, &messages), 0);
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
         EXPECT_FALSE(std::filesystem::exists(out)) << "a refused build leaves no level file";
+    }
+}
+
+// A fault about an object is on its cell, one about the whole level on
+// none, though both name a place in the file: the page's level editor
+// marks the cells of the first kind alone.
+TEST(LevelRules, AFaultOfAnObjectIsOnItsCell)
+{
+    const std::string good = goodLevel;
+    const struct {
+        const char* what;
+        std::string level;
+        int line, column;
+        bool onCell;
+    } cases[] = {
+        {"no exit", withGrid(good, 10, "M.............+"), 4, 1, false},
+        {"no player", withGrid(good, 0, "...+..........M"), 4, 1, false},
+        {"monster at the door", withGrid(good, 2, ".M.+.f........."), 6, 2, true},
+        {"two players", withGrid(good, 4, "......P........"), 8, 7, true},
+        {"a monster at the start's corner", withGrid(good, 1, "M#.#.#.#.#.#.#."), 5, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SourceLevel> levels;
+        std::vector<LevelFault> faults;
+        parseLevels(c.level, 1, 1, &levels, &faults);
+        ASSERT_TRUE(faults.empty()) << faults[0].text;
+        checkLevels(levels, &faults);
+        ASSERT_FALSE(faults.empty());
+        EXPECT_EQ(faults[0].line, c.line);
+        EXPECT_EQ(faults[0].column, c.column);
+        for (const LevelFault& f : faults)
+            EXPECT_EQ(f.onCell, c.onCell) << f.text;
     }
 }
 

@@ -35,6 +35,7 @@ static void emptyField()
 // A frame's drawing and what it moves on, as the loop does them.
 static int32_t drawnFrame()
 {
+    dropBurntFlames();
     int32_t status = drawPlayfield(world, atlasSurface);
     advanceAnimations(session.framesDone, !surfaceLost(atlasSurface) && !surfaceLost(backBuffer));
     return status;
@@ -465,12 +466,14 @@ TEST(Flames, EachShownInOneFrameThenFreed)
     createFlame(5, 4, 13);
     session.framesDone = 77;
     drawnFrame();
-    EXPECT_EQ(world.flameList, nullptr);
-    ASSERT_EQ(world.flamesBurntOut.size(), 2u);
-    EXPECT_EQ(world.flamesBurntOut[0].x, cx(5));
-    EXPECT_EQ(world.flamesBurntOut[0].sprite, 13);
-    EXPECT_EQ(world.flamesBurntOut[1].x, cx(4));
-    EXPECT_EQ(world.flamesBurntOutFrame, 77u);
+    EXPECT_TRUE(world.flamesBurnt);
+    EXPECT_EQ(world.flamesBurntFrame, 77u);
+    ASSERT_NE(world.flameList, nullptr);
+    ASSERT_NE(world.flameList->next, nullptr);
+    EXPECT_EQ(world.flameList->x, cx(5));
+    EXPECT_EQ(world.flameList->sprite, 13);
+    EXPECT_EQ(world.flameList->next->x, cx(4));
+    EXPECT_EQ(world.flameList->next->next, nullptr);
     Canvas with = fieldCanvas();
     with.sprite(10, cx(4), cy(4));
     with.sprite(13, cx(5), cy(4));
@@ -478,8 +481,8 @@ TEST(Flames, EachShownInOneFrameThenFreed)
 
     session.framesDone = 78;
     drawnFrame();
-    EXPECT_TRUE(world.flamesBurntOut.empty());
-    EXPECT_EQ(world.flamesBurntOutFrame, 78u);
+    EXPECT_EQ(world.flameList, nullptr) << "shown once, then freed";
+    EXPECT_EQ(world.flamesBurntFrame, 78u);
     EXPECT_EQ(differences(presentFrame(), fieldCanvas(), {cx(4), cy(4), cx(6), cy(5)}), "");
 }
 
@@ -684,7 +687,7 @@ TEST(Drawing, AnimationsStepTheWorldWithoutADisplay)
     std::string drawn = runnerDumpJson();
     EXPECT_EQ(world.map[2][2], 7);
     EXPECT_EQ(world.map[2][6], TILE_FLOOR);
-    EXPECT_EQ(world.flameList, nullptr);
+    EXPECT_TRUE(world.flamesBurnt);
 
     livelyField();
     session.framesDone = 9;

@@ -92,12 +92,14 @@ TEST_F(StepTest, AFrameNobodySeesMovesAllButTheHearts)
     memcpy(start, world.heartPhase, sizeof start);
 
     stepPlayFrame(FrameInput{}, 7, nullptr);
-    EXPECT_EQ(world.flameList, nullptr);
-    ASSERT_EQ(world.flamesBurntOut.size(), 1u);
-    EXPECT_EQ(world.flamesBurntOutFrame, 7u);
+    ASSERT_NE(world.flameList, nullptr);
+    EXPECT_EQ(world.flameList->next, nullptr);
+    EXPECT_TRUE(world.flamesBurnt);
+    EXPECT_EQ(world.flamesBurntFrame, 7u);
     EXPECT_EQ(world.map[0][2], 7);
     EXPECT_EQ(memcmp(start, world.heartPhase, sizeof start), 0);
     stepPlayFrame(FrameInput{}, 8, pictureLost);
+    EXPECT_EQ(world.flameList, nullptr) << "the next frame frees what the last one burnt";
     EXPECT_EQ(memcmp(start, world.heartPhase, sizeof start), 0) << "a lost picture showed no heart";
 }
 

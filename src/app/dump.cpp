@@ -195,13 +195,13 @@ std::string dumpGameJson(uint32_t timeMs, const std::vector<SoundCall>& sounds)
     j.key("flamesDrawn");
     j.open('[');
     // The flames the frame just presented showed: those that burnt out in it.
-    if (world.flamesBurntOutFrame == session.framesDone) {
-        for (const Flame& f : world.flamesBurntOut) {
+    if (world.flamesBurnt && world.flamesBurntFrame == session.framesDone) {
+        for (const Flame* f = world.flameList; f; f = f->next) {
             j.item();
             j.open('{');
-            j.field("x", f.x);
-            j.field("y", f.y);
-            j.field("sprite", f.sprite);
+            j.field("x", f->x);
+            j.field("y", f->y);
+            j.field("sprite", f->sprite);
             j.close('}');
         }
     }

@@ -1,6 +1,5 @@
 // The animations a drawn frame moves on: cells, the open exit, flames, hearts.
 #include "world/animate.h"
-#include <cstdlib>
 #include "platform/platform.h"
 
 int32_t cellShown(int32_t code)
@@ -108,17 +107,8 @@ void advanceAnimations(uint32_t frame, bool shown)
             for (int32_t col = 0; col < MAP_COLUMNS; col++)
                 world.map[row][col] = cellAfterFrame(world.map[row][col]);
 
-    // Flames live for one frame.
-    world.flamesBurntOut.clear();
-    world.flamesBurntOutFrame = frame;
-    while (world.flameList) {
-        Flame* f = world.flameList;
-        Flame gone = *f;
-        gone.next = nullptr;
-        world.flamesBurntOut.push_back(gone);
-        world.flameList = f->next;
-        free(f);
-    }
+    world.flamesBurnt = true;
+    world.flamesBurntFrame = frame;
 
     int32_t heartsShown = shown ? heartsOnStatusLine(world) : 0;
     for (int32_t i = 0; i < heartsShown && i < HEARTS_WITH_PHASE; i++)

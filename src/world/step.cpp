@@ -57,6 +57,7 @@ static void showFrame(uint32_t frame, FrameShow show)
 // once the monsters and bombs have moved too.
 FrameReport stepPlayFrame(const FrameInput& in, uint32_t frame, FrameShow show)
 {
+    dropBurntFlames();
     if (in.takesKeys) {
         steerPlayer(in);
         if (in.layBomb)
@@ -74,5 +75,6 @@ FrameReport stepPlayFrame(const FrameInput& in, uint32_t frame, FrameShow show)
 
 void stepStillFrame(uint32_t frame, FrameShow show)
 {
+    dropBurntFlames();
     showFrame(frame, show);
 }

@@ -98,8 +98,25 @@ void removeBomb(Bomb* bomb)
     world.bombsOnMap--;
 }
 
+static void freeFlames()
+{
+    while (world.flameList) {
+        Flame* f = world.flameList;
+        world.flameList = f->next;
+        free(f);
+    }
+}
+
+void dropBurntFlames()
+{
+    if (world.flamesBurnt)
+        freeFlames();
+    world.flamesBurnt = false;
+}
+
 void createFlame(int32_t column, int32_t row, int32_t sprite)
 {
+    dropBurntFlames();
     Flame* f = allocate(world.flameList);
     if (!f)
         return;
@@ -184,11 +201,7 @@ void setUpLevel(int32_t level)
 void resetWorld()
 {
     emptyLists();
-    while (world.flameList) {
-        Flame* f = world.flameList;
-        world.flameList = f->next;
-        free(f);
-    }
+    freeFlames();
     world = World{};
 }
 

@@ -3,7 +3,6 @@
 // create and remove records.
 #pragma once
 #include <cstdint>
-#include <vector>
 #include "core/atlas.h"
 #include "core/grid.h"
 #include "world/levelfile.h"
@@ -114,10 +113,10 @@ struct World {
     // The picture each heart shows next; they start out of step, so that
     // the row of them shimmers.
     int32_t heartPhase[HEARTS_WITH_PHASE] = {0, 1, 2, 0};
-    // The flames that burned out in the last animated frame, in list order,
-    // and that frame's number: the list itself is empty by then.
-    std::vector<Flame> flamesBurntOut;
-    uint32_t flamesBurntOutFrame = 0;
+    // Flames live for one frame. Once it has shown them they stay in the
+    // list, as what it showed, until a flame is made or a frame begins.
+    bool flamesBurnt = false;
+    uint32_t flamesBurntFrame = 0;  // the frame that showed them
 };
 
 extern World world;
@@ -129,6 +128,8 @@ void removeMonster(Monster* monster);
 void createBomb(int32_t column, int32_t row);
 void removeBomb(Bomb* bomb);
 void createFlame(int32_t column, int32_t row, int32_t sprite);
+// Frees the flames a frame has shown; each frame step begins with it.
+void dropBurntFlames();
 void createItemInCell(int32_t column, int32_t row, int32_t kind);
 void createItemAtPixel(int32_t x, int32_t y, int32_t kind);
 void removeItem(Item* item);

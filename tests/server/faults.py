@@ -8,7 +8,6 @@ As a test of its own: faults.py BUILD_DIR [DB]   (DB a --db URL; a scratch
 SQLite file when none)"""
 import concurrent.futures
 import os
-import queue
 import shutil
 import signal
 import sqlite3
@@ -57,7 +56,9 @@ def killed(build, db):
     a game kept before its answer was lost is a 409, any other a 201."""
     sent = games("K", 150)
     proc, port = client.start(build, db, "--workers", "4")
-    answers, taken = {}, queue.Queue()
+    answers, lock = {}, threading.Lock()
+    # Killed the moment a few are in, while others are replayed and written.
+    kill_at = 12
 
     def send(i):
         try:
@@ -65,23 +66,20 @@ def killed(build, db):
         except Exception as e:  # the server was killed under this request
             answers[i] = (repr(e), None)
             return
-        answers[i] = (status, body)
-        if status == 201:
-            taken.put(i)
+        with lock:
+            answers[i] = (status, body)
+            if status == 201 and sum(1 for s, _ in answers.values() if s == 201) == kill_at:
+                proc.send_signal(signal.SIGKILL)
 
-    pool = concurrent.futures.ThreadPoolExecutor(8)
-    for i in range(len(sent)):
-        pool.submit(send, i)
-    # Killed once a few are in, while others are replayed and written.
-    deadline = time.monotonic() + 60
-    while taken.qsize() < 12 and time.monotonic() < deadline:
-        time.sleep(0.01)
-    proc.send_signal(signal.SIGKILL)
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        for i in range(len(sent)):
+            pool.submit(send, i)
+    check(proc.poll() is not None, "the server was killed once %d games were in" % kill_at)
+    proc.kill()
     proc.wait(timeout=30)
-    pool.shutdown(wait=True)
 
     got = {i: body for i, (status, body) in answers.items() if status == 201}
-    check(len(got) >= 12 and len(got) < len(sent), "killed in the middle: %d of %d taken" % (len(got), len(sent)))
+    check(kill_at <= len(got) < len(sent), "killed in the middle: %d of %d taken" % (len(got), len(sent)))
     proc, port = client.start(build, db, "--workers", "4")
     try:
         board = client.whole_board(port)

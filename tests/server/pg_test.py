@@ -8,6 +8,7 @@ submissions. Each part has a database of its own.
 
 Usage: pg_virtualenv -t pg_test.py BUILD_DIR [PART]...   (every part when none is named)"""
 import concurrent.futures
+import hashlib
 import os
 import signal
 import subprocess
@@ -76,7 +77,9 @@ def two_servers():
     both = 12
     sends = [(i, ports[i % 2]) for i in range(len(games))] + [(i, ports[(i + 1) % 2]) for i in range(both)]
     try:
-        with concurrent.futures.ThreadPoolExecutor(16) as pool:
+        # Callers enough to overlap, not so many that the connections each
+        # request opens and closes outrun the server's cap per address.
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
             answers = list(pool.map(lambda s: (s[0], client.submit(s[1], games[s[0]])), sends))
         taken = {}
         for i, (status, body, _) in answers:
@@ -178,12 +181,57 @@ def outage():
         check(stop(proc) == 0, "the server ends with status 0 after the outage")
 
 
+def psql(db, *args, **kw):
+    return ["psql", "-h", "127.0.0.1", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", db] + list(args)
+
+
+def retried():
+    """A game kept by another writer (a second server, here psql) while this
+    server writes the same one: the database refuses the server's
+    transaction for serialization, the server runs it again, sees the game
+    kept and answers 409."""
+    proc, port = start(database("retried"))
+    game = faults.game("R", 0)
+    other = subprocess.Popen(psql("retried"), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        other.stdin.write("BEGIN;\nINSERT INTO games (id, board, name, score, level, frames, sha256, recording, "
+                          "token_hash, sent_at) VALUES ('other', 'main', 'OTHER', 1, 1, 1, '%s', '\\x00', 'x', "
+                          "'2000-01-01T00:00:00.000000Z');\n\\echo kept\n" % hashlib.sha256(game.encode()).hexdigest())
+        other.stdin.flush()
+        check(other.stdout.readline().strip() == "kept", "the other writer keeps the game")
+        answer = {}
+        sender = threading.Thread(target=lambda: answer.update(r=client.submit(port, game)))
+        sender.start()
+        # Until the server's write waits on the other's.
+        deadline = time.monotonic() + 30
+        waiting = ""
+        while waiting != "1" and time.monotonic() < deadline:
+            waiting = subprocess.run(psql("retried", "-c", "SELECT count(*) FROM pg_stat_activity WHERE "
+                                          "datname = 'retried' AND wait_event_type = 'Lock'"),
+                                     capture_output=True, text=True, timeout=30).stdout.strip()
+            time.sleep(0.02)
+        check(waiting == "1", "the server's write waits on the other's")
+        other.stdin.write("COMMIT;\n")
+        other.stdin.close()
+        other.wait(timeout=30)
+        sender.join(60)
+        status, body, _ = answer.get("r", (None, None, None))
+        check(status == 409, "the write run again finds the game kept: %r %r" % (status, body))
+        status, board, _ = client.request(port, "GET", "/api/v1/boards/main")
+        check(status == 200 and [e["name"] for e in board["entries"]] == ["OTHER"], "the board: %r" % board)
+    finally:
+        if other.poll() is None:
+            other.kill()
+        check(stop(proc) == 0, "the server ends with status 0")
+
+
 def killed():
     faults.killed(BUILD, database("killed"))
 
 
 def main():
-    parts = {"server_tests": server_tests, "packs": packs, "two_servers": two_servers, "outage": outage,
+    parts = {"server_tests": server_tests, "packs": packs, "two_servers": two_servers, "retried": retried,
+             "outage": outage,
              "killed": killed}
     for name in sys.argv[2:] or parts:
         parts[name]()

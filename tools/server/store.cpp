@@ -211,7 +211,7 @@ StoreResult storeAddGame(GameEntry* e, const std::string& sha256, const std::str
     e->id = randomHex(12);
     std::string sentAt = now();
     e->date = shownDate(sentAt);
-    return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
+    StoreResult kept = decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
         SqlRows added;
         if (!run("INSERT INTO games (id, board, name, score, level, frames, sha256, recording, token_hash, sent_at) "
                  "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (sha256) DO NOTHING",
@@ -219,12 +219,19 @@ StoreResult storeAddGame(GameEntry* e, const std::string& sha256, const std::str
                   SqlValue::bytes(recording), tokenHash, sentAt},
                  &added))
             return false;
-        if (added.changed == 0) {
+        if (added.changed == 0)
             *result = STORE_DUPLICATE;
-            return true;
-        }
-        return rankOf(run, e->board, e->score, sentAt, e->id, &e->rank);
+        return true;
     });
+    // The rank is read once the game is kept, not in the same transaction:
+    // a count of the board there would conflict with every game sent beside
+    // it. Kept but not ranked, the game is still answered, rank 0.
+    e->rank = 0;
+    if (kept == STORE_OK)
+        decided(READING, [&](const SqlRun& run, StoreResult*) {
+            return rankOf(run, e->board, e->score, sentAt, e->id, &e->rank);
+        });
+    return kept;
 }
 
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,

@@ -29,7 +29,8 @@ bool storeOpen(const std::string& db, std::string* why);
 void storeClose();
 // The database answers a query.
 bool storeHealthy();
-// Keeps a verified game: its id, date and rank are set in *entry.
+// Keeps a verified game: its id, date and rank are set in *entry, the rank
+// 0 when the game was kept but its rank could not be read.
 StoreResult storeAddGame(GameEntry* entry, const std::string& sha256, const std::string& recording,
                          const std::string& tokenHash);
 // A page of a board, best score first, an equal score below the one sent

@@ -1,36 +1,48 @@
 // The board's engine on one machine: a SQLite file in WAL mode, each commit
-// on disk before it is acknowledged, a busy timeout, one connection whose
-// transactions are taken in turn.
+// on disk before it is acknowledged, a busy timeout. The writes go through
+// one connection, in turn; the reads each through a connection of their
+// own, side by side, as WAL lets them.
 #include <sqlite3.h>
 #include <mutex>
+#include <vector>
 #include "store_engine.h"
 
-static sqlite3* db = nullptr;
+static std::string dbFile;
+static sqlite3* db = nullptr;   // the writer's
 static std::mutex dbLock;
+static std::vector<sqlite3*> readers;   // idle ones
+static std::mutex readersLock;
 
-static bool exec(const char* sql, std::string* why)
+static bool exec(sqlite3* c, const char* sql, std::string* why)
 {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+    if (sqlite3_exec(c, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
     if (why)
-        *why = message ? message : sqlite3_errmsg(db);
+        *why = message ? message : sqlite3_errmsg(c);
     sqlite3_free(message);
     return false;
 }
 
+static sqlite3* connect(int flags, std::string* why)
+{
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(dbFile.c_str(), &c, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        *why = c ? sqlite3_errmsg(c) : "out of memory";
+        sqlite3_close_v2(c);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(c, 5000);
+    return c;
+}
+
 bool sqliteOpen(const std::string& file, std::string* why)
 {
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        *why = db ? sqlite3_errmsg(db) : "out of memory";
-        sqliteClose();
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
+    dbFile = file;
+    db = connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     // WAL lets readers go on beside the writer; FULL syncs each commit.
-    if (!exec("PRAGMA journal_mode = WAL", why) || !exec("PRAGMA synchronous = FULL", why) ||
-        !exec("PRAGMA foreign_keys = ON", why)) {
+    if (!db || !exec(db, "PRAGMA journal_mode = WAL", why) || !exec(db, "PRAGMA synchronous = FULL", why) ||
+        !exec(db, "PRAGMA foreign_keys = ON", why)) {
         sqliteClose();
         return false;
     }
@@ -39,8 +51,31 @@ bool sqliteOpen(const std::string& file, std::string* why)
 
 void sqliteClose()
 {
+    std::lock_guard<std::mutex> hold(readersLock);
+    for (sqlite3* c : readers)
+        sqlite3_close_v2(c);
+    readers.clear();
     sqlite3_close_v2(db);
     db = nullptr;
+}
+
+static sqlite3* takeReader(std::string* why)
+{
+    {
+        std::lock_guard<std::mutex> hold(readersLock);
+        if (!readers.empty()) {
+            sqlite3* c = readers.back();
+            readers.pop_back();
+            return c;
+        }
+    }
+    return connect(SQLITE_OPEN_READONLY, why);
+}
+
+static void giveBackReader(sqlite3* c)
+{
+    std::lock_guard<std::mutex> hold(readersLock);
+    readers.push_back(c);
 }
 
 static bool busy(int code)
@@ -50,10 +85,10 @@ static bool busy(int code)
 
 // Runs one statement, its values bound by their names ($1, $2, ...), so a
 // value named twice in the text is bound once.
-static int runStatement(const char* sql, const std::vector<SqlValue>& values, SqlRows* out)
+static int runStatement(sqlite3* c, const char* sql, const std::vector<SqlValue>& values, SqlRows* out)
 {
     sqlite3_stmt* st = nullptr;
-    int code = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    int code = sqlite3_prepare_v2(c, sql, -1, &st, nullptr);
     for (size_t i = 0; code == SQLITE_OK && i < values.size(); i++) {
         int at = sqlite3_bind_parameter_index(st, ("$" + std::to_string(i + 1)).c_str());
         const SqlValue& v = values[i];
@@ -80,33 +115,48 @@ static int runStatement(const char* sql, const std::vector<SqlValue>& values, Sq
     }
     sqlite3_finalize(st);
     if (code == SQLITE_DONE && out)
-        out->changed = sqlite3_changes(db);
+        out->changed = sqlite3_changes(c);
     return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// One transaction on connection `c`.
+static SqlOutcome transact(sqlite3* c, TransactionKind kind, const SqlWork& work)
+{
+    int failed = SQLITE_OK;
+    std::string why;
+    SqlRun run = [&](const char* sql, const std::vector<SqlValue>& values, SqlRows* out) {
+        failed = runStatement(c, sql, values, out);
+        if (failed != SQLITE_OK)
+            why = sqlite3_errmsg(c);
+        return failed == SQLITE_OK;
+    };
+    // A writer takes the lock at once, so it never has to give way halfway.
+    if (!exec(c, kind == READING ? "BEGIN" : "BEGIN IMMEDIATE", &why)) {
+        storeSays("the database did not begin a transaction: " + why);
+        return busy(sqlite3_extended_errcode(c)) ? SQL_RETRY : SQL_FAILED;
+    }
+    bool worked = work(run);
+    if (worked && exec(c, "COMMIT", &why))
+        return SQL_DONE;
+    int code = worked ? sqlite3_extended_errcode(c) : failed;
+    exec(c, "ROLLBACK", nullptr);
+    storeSays("the database refused: " + why);
+    return busy(code) ? SQL_RETRY : SQL_FAILED;
 }
 
 SqlOutcome sqliteTransaction(TransactionKind kind, const SqlWork& work)
 {
-    std::lock_guard<std::mutex> hold(dbLock);
-    if (!db)
-        return SQL_FAILED;
-    int failed = SQLITE_OK;
-    std::string why;
-    SqlRun run = [&](const char* sql, const std::vector<SqlValue>& values, SqlRows* out) {
-        failed = runStatement(sql, values, out);
-        if (failed != SQLITE_OK)
-            why = sqlite3_errmsg(db);
-        return failed == SQLITE_OK;
-    };
-    // A writer takes the lock at once, so it never has to give way halfway.
-    if (!exec(kind == READING ? "BEGIN" : "BEGIN IMMEDIATE", &why)) {
-        storeSays("the database did not begin a transaction: " + why);
-        return busy(sqlite3_extended_errcode(db)) ? SQL_RETRY : SQL_FAILED;
+    if (kind != READING) {
+        std::lock_guard<std::mutex> hold(dbLock);
+        return db ? transact(db, kind, work) : SQL_FAILED;
     }
-    bool worked = work(run);
-    if (worked && exec("COMMIT", &why))
-        return SQL_DONE;
-    int code = worked ? sqlite3_extended_errcode(db) : failed;
-    exec("ROLLBACK", nullptr);
-    storeSays("the database refused: " + why);
-    return busy(code) ? SQL_RETRY : SQL_FAILED;
+    std::string why;
+    sqlite3* reader = db ? takeReader(&why) : nullptr;
+    if (!reader) {
+        storeSays("the database cannot be read: " + why);
+        return SQL_FAILED;
+    }
+    SqlOutcome outcome = transact(reader, kind, work);
+    giveBackReader(reader);
+    return outcome;
 }

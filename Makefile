@@ -18,11 +18,11 @@ GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
 # tests in a real window; faketime, the locales and diffoscope the check that
 # two builds give the same bytes; PostgreSQL and its pg_virtualenv the
-# board's tests on it.
+# board's tests on it; wrk the board's reads in make bench.
 TEST_PACKAGES := $(GAME_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev python3 \
                  xvfb xdotool x11-apps x11-utils openbox desktop-file-utils appstream \
                  dpkg-dev debhelper lintian faketime locales-all diffoscope-minimal strace \
-                 postgresql postgresql-common
+                 postgresql postgresql-common wrk
 
 # make deb: Debian's packaging tools.
 DEB_PACKAGES := $(GAME_PACKAGES) debhelper dpkg-dev lintian
@@ -74,12 +74,15 @@ test-sanitize:
 	$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 # In-process figures against a screen copy, then the headless game against
-# the same copy and a world step, then the board's verified games a second;
-# bench/window.sh measures the window.
+# the same copy and a world step, then the board's verified games a second
+# and its load on SQLite and on PostgreSQL; bench/window.sh measures the
+# window.
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)
 	python3 bench/server.py $(BUILD)
+	python3 bench/board.py $(BUILD)
+	pg_virtualenv -t python3 bench/board.py $(BUILD) --db postgresql:// --two
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 
 # The player bot afresh on every level, levels in parallel, each within a

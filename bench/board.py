@@ -44,10 +44,7 @@ def percentile(values, p):
 
 
 def start():
-    # The rate limits are for callers on the internet, not for this bench.
-    helps = subprocess.run([os.path.join(build, "quenzar-server"), "--help"], capture_output=True, text=True).stdout
-    unlimited = [o for name in ("--submit-rate", "--read-rate") if name in helps for o in (name, "1000000")]
-    return client.start(build, args.db, "--workers", "8", *unlimited)
+    return client.start(build, args.db, "--workers", "8")
 
 
 def send(ports, games):

@@ -15,7 +15,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
@@ -134,17 +133,20 @@ def send_all(port, games, threads=8, stop=None):
 
 
 def killed_worker(build, db):
-    """A worker killed mid-replay: its game 503, the games beside it 201."""
+    """A worker killed mid-replay: its game 503, the games after it 201."""
     proc, port = client.start(build, db, "--workers", "4")
     try:
         answer = {}
+        games = {name_of("W", i): game("W", i) for i in range(12)}
         long_one = threading.Thread(target=lambda: answer.update(r=submit(port, recordings.IDLE)))
         long_one.start()
+        # Killed the moment it is found: a replay nobody sees lasts tens of
+        # milliseconds, no more. The other games come after, to a server
+        # whose worker was killed.
         worker = worker_of(proc.pid)
-        games = {name_of("W", i): game("W", i) for i in range(12)}
-        workers, seen, _ = send_all(port, games, threads=3)
         if worker:
             os.kill(worker, signal.SIGKILL)
+        workers, seen, _ = send_all(port, games, threads=3)
         long_one.join(60)
         for w in workers:
             w.join(120)

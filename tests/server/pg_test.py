@@ -227,6 +227,7 @@ def retried():
 
 def killed():
     faults.killed(BUILD, database("killed"))
+    faults.killed_worker(BUILD, database("killed_worker"))
 
 
 def main():

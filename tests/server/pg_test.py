@@ -232,8 +232,7 @@ def killed():
 
 def main():
     parts = {"server_tests": server_tests, "packs": packs, "two_servers": two_servers, "retried": retried,
-             "outage": outage,
-             "killed": killed}
+             "outage": outage, "killed": killed}
     for name in sys.argv[2:] or parts:
         parts[name]()
     if faults.failures:

@@ -18,7 +18,7 @@ var quenzarEditor = (function() {
   var pack = P.loadKept() || { levels: [P.emptyLevel()], current: 0 };
   var brush = "#", cursor = { column: 0, row: 0 }, cursorShown = false;
   var past = [], future = [], faults = [], checkTimes = [];
-  var stroke = null, typing = null;
+  var stroke = null, typing = null, choosingStart = false;
   var el = {};
 
   // ---- the pack and its history -------------------------------------------------
@@ -322,7 +322,8 @@ var quenzarEditor = (function() {
   // as it is now; the editor keeps it all meanwhile.
   function play(startCell) {
     return bot().then(function(b) {
-      return b.play(P.packText(pack.levels), pack.current, startCell);
+      // A copy: the cursor moves on.
+      return b.play(P.packText(pack.levels), pack.current, startCell && { column: startCell.column, row: startCell.row });
     }).catch(function(e) {
       botSays(String(e && e.message || e), true);
     }).finally(function() {
@@ -391,6 +392,11 @@ var quenzarEditor = (function() {
     }
     if (ctrl)
       return;
+    if (key === "Escape" && choosingStart) {
+      choosingStart = false;
+      botSays("");
+      return;
+    }
     if (art && key.length === 1 && art.chars.indexOf(key) >= 0) {
       e.preventDefault();
       pickBrush(key);
@@ -493,6 +499,12 @@ var quenzarEditor = (function() {
       c.setPointerCapture(e.pointerId);
       cursorShown = false;
       var at = cellAt(e);
+      if (choosingStart) {
+        choosingStart = false;
+        cursor = at;
+        play(cursor);
+        return;
+      }
       strokeStart();
       strokeCell(at.column, at.row);
       draw();
@@ -562,7 +574,16 @@ var quenzarEditor = (function() {
         .catch(function(e) { botSays(String(e && e.message || e), true); }).finally(draw);
     });
     el.play.addEventListener("click", function() { play(null); });
-    el.playHere.addEventListener("click", function() { play({ column: cursor.column, row: cursor.row }); });
+    // The cursor's cell from the keys; else the next click or tap on the
+    // level chooses the cell, and paints nothing.
+    el.playHere.addEventListener("click", function() {
+      if (cursorShown) {
+        play({ column: cursor.column, row: cursor.row });
+      } else {
+        choosingStart = true;
+        botSays("Click or tap the cell to start from.");
+      }
+    });
     el.sharedClose.addEventListener("click", function() { el.shared.hidden = true; });
     window.addEventListener("resize", fitCanvas);
     offerPublish();

@@ -418,6 +418,44 @@ await noServer.page.waitForTimeout(300);
 check(await noServer.page.isHidden("#ed-publish"), "without the table's server there is no Publish");
 await plain.close();
 
+// ---- the bot's buttons -----------------------------------------------------------------
+// The bot stood in for by a module that notes what it is asked: the
+// editor's side of its hooks.
+const BOT = `window.botCalls = window.botCalls || [];
+export function prove(text, index, onProgress) {
+  botCalls.push(["prove", text, index]);
+  onProgress("halfway");
+  return Promise.resolve({ said: "winnable in 99 frames", winnable: true });
+}
+export function cancel() { botCalls.push(["cancel"]); }
+export function showMe(canvas, text, index) { botCalls.push(["showMe", text, index]); return Promise.resolve(0); }
+export function play(text, index, cell) { botCalls.push(["play", text, index, cell]); return Promise.resolve([]); }`;
+const botContext = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+await botContext.route(/\/prove\.js\?/, r => r.fulfill({ contentType: "text/javascript", body: BOT }));
+const b = await editorPage(botContext, url + "#edit");
+await b.page.evaluate(text => quenzarEditor.importText(text, "pack.txt"), example);
+await b.page.click("#ed-levels li:nth-child(2) button");
+const packNow = await b.packText();
+const calls = () => b.page.evaluate(() => window.botCalls || []);
+await b.page.click("#ed-prove");
+await b.page.waitForFunction(() => document.getElementById("ed-proof").textContent === "winnable in 99 frames");
+await b.page.click("#ed-show");
+await b.page.click("#ed-play");
+await b.page.click("#ed-play-here");
+check(await b.page.textContent("#ed-proof") === "Click or tap the cell to start from.", "Play from here asks for the cell");
+await b.click(3, 4);
+await b.page.focus("#ed-canvas");
+await b.keys("ArrowRight");
+await b.page.click("#ed-play-here");
+await b.page.waitForFunction(() => window.botCalls.length === 5);
+const asked = JSON.stringify(await calls());
+check(asked === JSON.stringify([["prove", packNow, 1], ["showMe", packNow, 1], ["play", packNow, 1, null],
+                                ["play", packNow, 1, { column: 3, row: 4 }], ["play", packNow, 1, { column: 4, row: 4 }]]),
+      "Prove it, Show me, Play and Play from here (a cell clicked, then the cursor's) hand the bot the pack and level: " +
+      asked.replaceAll(packNow, "PACK"));
+check(await b.packText() === packNow, "choosing the start paints nothing");
+await botContext.close();
+
 // ---- a phone: paint and undo by taps ---------------------------------------------------
 const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
                                          deviceScaleFactor: 3 });

@@ -17,7 +17,7 @@ var quenzarEditor = (function() {
   var rules = null, art = null, root = null, shown = false;
   var pack = P.loadKept() || { levels: [P.emptyLevel()], current: 0 };
   var brush = "#", cursor = { column: 0, row: 0 }, cursorShown = false;
-  var past = [], future = [], faults = [], checkTimes = [];
+  var past = [], future = [], faults = [], checkTimes = [], editTimes = [];
   var stroke = null, typing = null, choosingStart = false;
   var el = {};
 
@@ -34,9 +34,13 @@ var quenzarEditor = (function() {
   }
 
   function edited() {
+    var t = performance.now();
     P.keep(pack.levels, pack.current);
     recheck();
     draw();
+    editTimes.push(performance.now() - t);
+    if (editTimes.length > 1000)
+      editTimes.shift();
   }
 
   // One step of the history: `how` changes the pack.
@@ -154,7 +158,12 @@ var quenzarEditor = (function() {
         item.firstChild.addEventListener("click", function() { choose(i); });
         list.appendChild(item);
       }
-      drawLevel(item.querySelector("canvas").getContext("2d"), l.rows);
+      // Only what changed: a pack of fifty is painted a cell at a time.
+      var cells = l.rows.join("");
+      if (item.dataset.cells !== cells) {
+        drawLevel(item.querySelector("canvas").getContext("2d"), l.rows);
+        item.dataset.cells = cells;
+      }
       item.querySelector(".ed-name").textContent = (i + 1) + " " + l.code;
       var broken = levelFaults(i).length;
       item.querySelector(".ed-badge").textContent = broken ? broken + (broken === 1 ? " fault" : " faults") : "";
@@ -698,5 +707,6 @@ var quenzarEditor = (function() {
     marks: marks, brush: function() { return brush; }, cursor: function() { return cursor; },
     historySteps: function() { return past.length; },
     checkTimes: function() { return checkTimes.slice(); },
+    editTimes: function() { return editTimes.slice(); },
   };
 })();

@@ -273,6 +273,7 @@ check(await codes() === "YARD,BRICKYARD,ROOMS @1" &&
 // The rule check on the fifty, edit by edit.
 await importFile("fifty.txt", fifty);
 const earlier = (await page.evaluate(() => quenzarEditor.checkTimes())).length;
+const earlierEdits = (await page.evaluate(() => quenzarEditor.editTimes())).length;
 for (let i = 0; i < 20; i++) {
     await e.pick(i % 2 ? "+" : ".");
     await e.click(5 + (i % 5), 3);
@@ -283,6 +284,9 @@ const worst = times[times.length - 1], middle = times[times.length >> 1];
 check(worst < 16, `the rules are held to the pack within 16 ms an edit: the slowest ${worst.toFixed(2)} ms`);
 console.log(`editor test: the rule check of a pack at each edit: median ${middle.toFixed(2)} ms, slowest ` +
             `${worst.toFixed(2)} ms over ${times.length} edits of the game's fifty levels`);
+const edits = (await page.evaluate(() => quenzarEditor.editTimes())).slice(earlierEdits).sort((a, b) => a - b);
+console.log(`editor test: a whole edit there (the rules, the storage and the drawing): median ` +
+            `${edits[edits.length >> 1].toFixed(2)} ms, slowest ${edits[edits.length - 1].toFixed(2)} ms`);
 
 // ---- share links --------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 # asked for by its content's hash, and the service worker's cache is named
 # by the hash of the page, so a build that changes any file is a new cache.
 set(VERSIONED quenzar.js quenzar.wasm quenzar-music.js quenzar-music.wasm music-worker.js
-  manifest.webmanifest icon.png icon-192.png icon-512.png editor.js editor-pack.js editor.css prove.js
+  manifest.webmanifest icon.png icon-192.png icon-512.png editor.js editor-packs.js editor.css prove.js
   quenzar-rules.js quenzar-rules.wasm)
 set(versions "")
 set(files "\"./\"")

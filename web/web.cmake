@@ -47,7 +47,7 @@ target_link_options(quenzar-headless PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -s
 set(GEN ${QUENZAR_NATIVE_BUILD}/generated)
 set(PAGE ${CMAKE_SOURCE_DIR}/web)
 # The level editor's files; the bot's hooks (prove.js) are the prover's.
-set(EDITOR_FILES ${PAGE}/editor.js ${PAGE}/editor-pack.js ${PAGE}/editor.css ${PAGE}/prove.js)
+set(EDITOR_FILES ${PAGE}/editor.js ${PAGE}/editor-packs.js ${PAGE}/editor.css ${PAGE}/prove.js)
 add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/manifest.webmanifest ${EDITOR_FILES} ${SITE}/
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-32.png ${SITE}/icon.png

@@ -39,10 +39,13 @@ function levelsTool(...args) {
     return spawnSync(path.join(nativeBuild, "quenzar-levels"), args, { encoding: "utf8" });
 }
 
-async function editorPage(context, address) {
+// `reach`: how the page comes to the editor, when not by its address.
+async function editorPage(context, address, reach) {
     const page = await context.newPage();
     watch(page, problems);
     await page.goto(address);
+    if (reach)
+        await reach(page);
     await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
                                document.querySelector("#ed-palette button"), null, { timeout: 15000 });
     const e = {
@@ -463,7 +466,17 @@ await botContext.close();
 // ---- a phone: paint and undo by taps ---------------------------------------------------
 const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
                                          deviceScaleFactor: 3 });
-const p = await editorPage(phone, url + "#edit");
+// Reached from the game by a tap on its link, and left by Back.
+const p = await editorPage(phone, url, async page => {
+    await page.waitForFunction(() => window.quenzarState && window.quenzarState().gameState === "STATE_TITLE");
+    await page.tap("#edit-touch");
+});
+check(await p.page.evaluate(() => window.quenzarState().windowActive === false), "the game waits while the editor is open");
+await p.page.tap("#ed-back");
+await p.page.waitForFunction(() => document.getElementById("editor").hidden && window.quenzarState().windowActive);
+check(await p.page.isVisible("#canvas"), "Back to the game shows the game, going on");
+await p.page.tap("#edit-touch");
+await p.page.waitForFunction(() => !document.getElementById("editor").hidden);
 const tapCell = async (column, row) => {
     const at = await p.cell(column, row);
     await p.page.touchscreen.tap(at.x, at.y);

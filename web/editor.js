@@ -33,9 +33,11 @@ var quenzarEditor = (function() {
     future = [];
   }
 
+  var NOT_KEPT = "This browser did not keep the pack (its storage is full or turned off): export it to keep it.";
+
   function edited() {
     var t = performance.now();
-    P.keep(pack.levels, pack.current);
+    keepPack();
     recheck();
     draw();
     editTimes.push(performance.now() - t);
@@ -226,8 +228,18 @@ var quenzarEditor = (function() {
     if (index === pack.current)
       return;
     pack.current = index;
-    P.keep(pack.levels, pack.current);
+    keepPack();
     draw();
+  }
+
+  // Said on the page while the storage refuses the pack, and no longer
+  // once it takes it again.
+  function keepPack() {
+    var kept = P.keep(pack.levels, pack.current);
+    if (!kept)
+      say(NOT_KEPT, true);
+    else if (el.message && el.message.textContent === NOT_KEPT)
+      say("");
   }
 
   function cellAt(e) {

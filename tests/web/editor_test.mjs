@@ -376,6 +376,20 @@ await page.reload();
 await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
                            document.querySelector("#ed-palette button"));
 check(await e.packText() === kept, "and the pack put back is read again");
+// A storage that refuses the pack is said on the page, until it takes it.
+await page.evaluate(() => {
+    window.realSetItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+});
+await e.pick("#");
+await e.click(10, 10);
+check(/did not keep the pack/.test(await page.textContent("#ed-message")), "a storage that is full is said: " +
+      await page.textContent("#ed-message"));
+await page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+await e.keys("Control+z");
+check(await page.textContent("#ed-message") === "" &&
+      JSON.parse(await page.evaluate(() => localStorage.getItem("quenzar.editor.pack"))).levels.length === levelsOf(kept).length,
+      "and no longer once it keeps the pack");
 await page.evaluate(() => navigator.serviceWorker.ready);
 await context.setOffline(true);
 await page.reload();

@@ -83,6 +83,8 @@ bench: build-tests
 	python3 bench/server.py $(BUILD)
 	python3 bench/board.py $(BUILD)
 	pg_virtualenv -t python3 bench/board.py $(BUILD) --db postgresql:// --two
+	python3 bench/load.py $(BUILD)
+	pg_virtualenv -t python3 bench/load.py $(BUILD) --db postgresql://
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 
 # The player bot afresh on every level, levels in parallel, each within a

@@ -8,7 +8,7 @@ build=$(cd "${1:?usage: run.sh BUILD SECONDS JOBS}" && pwd)
 seconds=${2:-600}
 jobs=${3:-2}
 [ $# -ge 3 ] && shift 3 || shift $#
-targets=${*:-levels play wave hiscores script recording pack settings}
+targets=${*:-levels play wave hiscores script recording pack settings request}
 
 # The largest input each target takes: past it the seeds would only slow it.
 max_len() {
@@ -21,6 +21,7 @@ max_len() {
         recording) echo 10240 ;;
         pack) echo 16384 ;;
         settings) echo 8192 ;;
+        request) echo 16384 ;;
     esac
 }
 

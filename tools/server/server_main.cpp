@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include "api.h"
+#include "daemon.h"
 #include "deadlines.h"
 #include "platform/folders.h"
 #include "rates.h"
@@ -297,30 +298,15 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC | MHD_USE_ERROR_LOG;
-    if (found->ai_family == AF_INET6)
-        flags |= MHD_USE_IPv6;
     // A pool a little larger than the workers, so that boards are read
     // while every worker replays.
-    unsigned threads = (unsigned)workers + 2;
-    MHD_Daemon* daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, apiAnswer, nullptr,
-        MHD_OPTION_SOCK_ADDR, found->ai_addr,
-        MHD_OPTION_THREAD_POOL_SIZE, threads,
-        MHD_OPTION_CONNECTION_LIMIT, (unsigned)1000,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, (unsigned)o.perAddress,
-        MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)15,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)(64 * 1024),
-        MHD_OPTION_NOTIFY_COMPLETED, apiRequestDone, nullptr,
-        MHD_OPTION_NOTIFY_CONNECTION, deadlinesNotify, nullptr,
-        MHD_OPTION_END);
+    MHD_Daemon* daemon = daemonStart(found->ai_addr, DaemonLimits{(unsigned)workers + 2, (unsigned)o.perAddress});
     freeaddrinfo(found);
     if (!daemon) {
         storeClose();
         fprintf(stderr, "quenzar-server: cannot listen on %s:%s\n", o.host.c_str(), o.port.c_str());
         return 1;
     }
-    deadlinesStart();
     const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     unsigned port = bound ? bound->port : (unsigned)atoi(o.port.c_str());
     bool v6 = o.host.find(':') != std::string::npos;
@@ -335,8 +321,7 @@ int main(int argc, char** argv)
         close(listening);
     for (int waited = 0; apiRequestsHeld() > 0 && waited < 600; waited++)
         usleep(100 * 1000);
-    deadlinesStop();
-    MHD_stop_daemon(daemon);
+    daemonStop(daemon);
     storeClose();
     return 0;
 }

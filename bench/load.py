@@ -2,9 +2,10 @@
 """The board's load: quenzar-server on 127.0.0.1 sent GAMES real games
 (whole games of tests/server/recordings.py, each with a name of its own
 typed at the name entry, so each replays to another name) and then READS
-board reads, each over CONNECTIONS connections kept alive at once, from
-client processes spread over addresses of 127.0.0.0/8 so that no address
-passes the server's per-address cap. Every answer is counted: with
+board reads, and as many of its cheapest answer (/healthz) as the
+baseline of the same run, each over CONNECTIONS connections kept alive at
+once, from client processes spread over addresses of 127.0.0.0/8 so that
+no address passes the server's per-address cap. Every answer is counted: with
 --check the status is 1 when any request failed or the board does not
 hold each game answered 201 exactly once.
 
@@ -164,6 +165,14 @@ def main():
             results, seconds = phase(port, reads, a.connections, a.clients)
             read = figures(results, seconds, 200)
             say("board reads", read)
+            # The baseline, in the same run: the server's cheapest answer, no
+            # database read behind it.
+            pings = [("ping", b"GET /healthz HTTP/1.1\r\nHost: load\r\n\r\n")] * a.reads
+            results, seconds = phase(port, pings, a.connections, a.clients)
+            ping = figures(results, seconds, 200)
+            say("baseline: /healthz", ping)
+            print("board reads at %.2f of the baseline's rate, their p99 %.2f of its p99" %
+                  (read["per_second"] / ping["per_second"], read["p99_ms"] / ping["p99_ms"]))
             board = [e for e in client.whole_board(port) if e["id"] not in before]
         finally:
             proc.terminate()
@@ -175,7 +184,7 @@ def main():
         print("accounted for: %d games sent, %d answered 201, %d new on the board, each name once: %s" %
               (len(games), len(ids), len(board), "yes" if accounted else "NO"))
         print("per verified game on %d workers: %.1f games/s" % (a.workers, sent["per_second"]))
-        if sent["errors"] or read["errors"]:
+        if sent["errors"] or read["errors"] or ping["errors"]:
             problems.append("requests failed")
         if not accounted:
             problems.append("the board does not hold each game once")

@@ -33,11 +33,19 @@ static sqlite3* connect(int flags, std::string* why)
         return nullptr;
     }
     sqlite3_busy_timeout(c, 5000);
+    // A reader reads pages through a mapping of the file, sharing the
+    // system's cache of it instead of each keeping and filling its own.
+    if (flags & SQLITE_OPEN_READONLY)
+        exec(c, "PRAGMA mmap_size = 1073741824", nullptr);
     return c;
 }
 
 bool sqliteOpen(const std::string& file, std::string* why)
 {
+    // SQLite counts its memory under one lock for all the process's
+    // connections: readers on many threads would queue on it at each
+    // allocation. Refused, harmlessly, once SQLite has started.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     dbFile = file;
     db = connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     // WAL lets readers go on beside the writer; FULL syncs each commit.

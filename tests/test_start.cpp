@@ -208,3 +208,35 @@ TEST_F(Start, AStartTheGameCannotTakeIsRefusedWithItsLine)
     EXPECT_FALSE(playbackFrom(path.c_str(), &error));
     EXPECT_EQ(error, path + ": line 5: a start's line after the first pass: progress level=2");
 }
+
+// The game says which level the last one began at, so that a client of the
+// shared board, which counts new games from level 1 alone, can tell a game
+// begun with Continue before sending it.
+TEST_F(Start, TheLevelAGameBeganAtIsKnown)
+{
+    struct Case {
+        const char* start;                 // a start's line, or ""
+        std::vector<std::string> choice;   // after Play
+        int32_t begunAt;
+    };
+    const Case cases[] = {
+        {"", {}, 0},                                    // no level to go on from: Play is a new game
+        {"progress level=3", {"key 13"}, 0},            // New game, from the start menu
+        {"progress level=3", {"key 40", "key 13"}, 2},  // Continue
+    };
+    for (const Case& c : cases) {
+        startFresh();
+        EXPECT_EQ(session.gameBegunAt, -1);
+        if (*c.start)
+            run(c.start);
+        for (const char* line : {"activate 1", "frames 3", "key 13", "frames 2", "key 13", "frames 2"})
+            run(line);
+        for (const std::string& line : c.choice) {
+            run(line);
+            runFrames(1);
+        }
+        ASSERT_EQ(session.gameState, STATE_PLAYING) << c.start;
+        EXPECT_EQ(session.gameBegunAt, c.begunAt) << c.start;
+        EXPECT_EQ(world.levelIndex, c.begunAt) << c.start;
+    }
+}

@@ -11,6 +11,7 @@ struct Session {
     bool windowActive = false;        // inactive until the system says otherwise
     bool frameDue = false;
     uint32_t lastFrameTime = 0;       // when the last frame fell due
+    int32_t gameBegunAt = -1;         // the level index the last game began at; -1 before any
 };
 
 extern Session session;

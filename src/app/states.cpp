@@ -36,6 +36,8 @@ void beginGame(int32_t level)
     hidePointer();
     startGame(level);
     session.gameState = STATE_PLAYING;
+    // A game begun with Continue is not a new one: the shared board counts only those from level 1.
+    session.gameBegunAt = level;
 }
 
 void quitGame()

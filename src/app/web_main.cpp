@@ -85,6 +85,7 @@ int main()
     webOnLateFile(musicArrived);
     listenToSounds(noteSound);
     webSetStateSource(stateJson);
+    webSetBegunSource([] { return session.gameBegunAt + 1; });
     webRun(start, pass);
     return 0;
 }

@@ -107,6 +107,7 @@ try {
     if ((await state()).gameState === "STATE_START_MENU")
         await press("Enter");
     await inState("STATE_PLAYING");
+    check(await page.evaluate(() => window.quenzarGameBegunAt()) === 1, "the page can tell a new game from level 1");
     const music = await audio();
     check(music.looping === 1, "the music loops in play: " + JSON.stringify(music));
 
@@ -180,6 +181,11 @@ try {
     check(table.includes("WEB"), "the name is in the table after a reload: " + JSON.stringify(table));
     // So is the speed chosen before it; put back to Low for what follows.
     check((await state()).settings.speed === 1, "the speed chosen is kept over a reload");
+    // The page's recording carries what it kept, and replays from that alone.
+    await stop("kept");
+    const kept = stops[stops.length - 1].recording;
+    check(/^settings speed=medium$/m.test(kept) && /^table [0-9a-f]+$/m.test(kept),
+          "the recording after a reload carries the kept speed and table: " + kept.split("\n").slice(0, 4).join(" | "));
     await press("Space");
     await inState("STATE_MAIN_MENU");
     await press("ArrowDown", "ArrowDown", "ArrowDown", "Enter");

@@ -370,6 +370,7 @@ static void runPasses()
 EM_JS(void, exposeState, (), {
     Module.quenzarRunning = true;
     window.quenzarState = function() { return JSON.parse(UTF8ToString(_webStateJson())); };
+    window.quenzarGameBegunAt = function() { return _webGameBegunAt(); };
     if (Module.quenzarStarted)
         Module.quenzarStarted();
 });
@@ -408,4 +409,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webFlushRecording()
 void webSetStateSource(const char* (*source)())
 {
     stateSource = source;
+}
+
+static int32_t (*begunSource)() = nullptr;
+
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t webGameBegunAt()
+{
+    return begunSource ? begunSource() : 0;
+}
+
+void webSetBegunSource(int32_t (*source)())
+{
+    begunSource = source;
 }

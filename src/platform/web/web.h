@@ -24,6 +24,10 @@ void webRun(bool (*start)(), int (*pass)());
 
 // The game's state as one line of JSON, for window.quenzarState().
 void webSetStateSource(const char* (*source)());
+// The level the last game began at, from 1 (0 before any), for
+// window.quenzarGameBegunAt(): the page tells a new game from one begun
+// with Continue before it offers to send it.
+void webSetBegunSource(int32_t (*source)());
 
 // The game's state by its name, after each pass: the page says what to tap
 // on it and, while the game waits for a name, brings up a phone's keyboard

@@ -11,8 +11,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOLUTION = os.path.join(HERE, "..", "levels", "solutions", "01.txt")
 
 
-# No game begun, well over a second of replay: long enough for a replay
-# to be caught in the middle.
+# No game begun, nearly the 1 MiB a recording may hold of frames: long
+# enough for a replay to be caught in the middle, even by a worker that
+# draws none of them (some 30 ms of its time).
 IDLE = HEADER + "\nactivate 1\n" + "frame\n" * 170000
 
 

@@ -179,9 +179,13 @@ def outage():
         for load in loads:
             load.done.set()
         check(stop(proc) == 0, "the server ends with status 0 after the outage")
+    # Said on standard error as it went and came back, not once a request.
+    said = proc.stderr.read().decode().splitlines()
+    check(any("cannot be reached" in line or "was lost" in line for line in said) and
+          said and "answers again" in said[-1] and len(said) <= 6, "the outage said on standard error: %r" % said)
 
 
-def psql(db, *args, **kw):
+def psql(db, *args):
     return ["psql", "-h", "127.0.0.1", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", db] + list(args)
 
 

@@ -8,7 +8,7 @@ build=$(cd "${1:?usage: run.sh BUILD SECONDS JOBS}" && pwd)
 seconds=${2:-600}
 jobs=${3:-2}
 [ $# -ge 3 ] && shift 3 || shift $#
-targets=${*:-levels play wave hiscores script recording pack settings request}
+targets=${*:-levels play wave hiscores script recording pack settings request link}
 
 # The largest input each target takes: past it the seeds would only slow it.
 max_len() {
@@ -22,6 +22,7 @@ max_len() {
         pack) echo 16384 ;;
         settings) echo 8192 ;;
         request) echo 16384 ;;
+        link) echo 16384 ;;
     esac
 }
 

@@ -75,8 +75,8 @@ test-sanitize:
 
 # In-process figures against a screen copy, then the headless game against
 # the same copy and a world step, then the board's verified games a second
-# and its load on SQLite and on PostgreSQL; bench/window.sh measures the
-# window.
+# and its load on SQLite and on PostgreSQL, then the bot in the page against
+# the native one; bench/window.sh measures the window.
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)
@@ -86,6 +86,7 @@ bench: build-tests
 	python3 bench/load.py $(BUILD)
 	pg_virtualenv -t python3 bench/load.py $(BUILD) --db postgresql://
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
+	@if [ -f $(WEB_BUILD)/site/quenzar-check.wasm ]; then node bench/prove.mjs $(BUILD) $(WEB_BUILD)/site; fi
 
 # The player bot afresh on every level, levels in parallel, each within a
 # budget of world frames; RECORD=--record keeps the ways it finds in

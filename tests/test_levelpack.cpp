@@ -329,3 +329,79 @@ TEST(LevelPack, ARecordingPlaysOnlyOnTheLevelsItWasMadeOn)
 }
 
 }  // namespace
+
+// A test run from a cell: the pack played is the one written with the start
+// there, and a cell the start may not take chooses nothing.
+TEST(LevelPack, AStartMovedToACellPlaysAsIfWrittenThere)
+{
+    std::string dir = gameFolder("moved");
+    const std::string pack = dir + "/pack.txt", written = dir + "/written.txt";
+    std::ofstream(pack) << goodLevel;
+    std::ofstream(written) << withGrid(withGrid(goodLevel, 0, "...+..........M"), 4, "..P............");
+    useLevelPack(levelsOf(written));
+    const std::string movedLevels = playedLevels();
+    struct Case {
+        const char* what;
+        int32_t level, column, row;
+        bool chosen;
+    } cases[] = {
+        {"open floor", 0, 2, 4, true},
+        {"a solid wall", 0, 1, 1, false},
+        {"a breakable wall", 0, 3, 0, false},
+        {"a monster's cell", 0, 14, 0, false},
+        {"floor two cells from a monster", 0, 12, 0, false},
+        {"off the grid", 0, 15, 4, false},
+        {"a level the pack lacks", 1, 2, 4, false},
+    };
+    for (const Case& c : cases) {
+        useLevelPack({});
+        EXPECT_EQ(choosePackStartingAt(pack.c_str(), c.level, c.column, c.row), c.chosen) << c.what;
+        EXPECT_EQ(playedLevels(), c.chosen ? movedLevels : "") << c.what;
+    }
+    EXPECT_EQ(readText(pack), goodLevel) << "the pack's file is left as it was";
+    useLevelPack({});
+    fs::remove_all(dir);
+}
+
+// A pack made into a level file, as the page's game is handed it, plays as
+// the pack itself: the same records, count and name; a count or a name no
+// pack has chooses nothing.
+TEST(LevelPack, APackMadeIntoALevelFilePlaysAsThePackItself)
+{
+    std::string dir = gameFolder("file");
+    ASSERT_EQ(loadLevelFile((dir + "/data.dat").c_str()), 1);
+    std::ofstream(dir + "/pack.txt") << shipped(1) << goodLevel;
+    ASSERT_TRUE(chooseLevelPack((dir + "/pack.txt").c_str()));
+    installLevelPack();
+    static LevelRecord fromText[LEVEL_COUNT];
+    memcpy(fromText, levelTable, sizeof fromText);
+    const std::string name = playedLevels(), table = hiscoreFileName();
+    const std::vector<uint8_t> file = levelPackFile();
+    struct Case {
+        const char* what;
+        int32_t count;
+        std::string levels;
+        bool chosen;
+    } cases[] = {
+        {"as made", 2, name, true},
+        {"no levels", 0, name, false},
+        {"more than a pack holds", LEVEL_COUNT + 1, name, false},
+        {"a name that is a path", 2, "../../hiscores.d", false},
+        {"a name in capitals", 2, "0123456789ABCDEF", false},
+    };
+    for (const Case& c : cases) {
+        useLevelPack({});
+        EXPECT_EQ(useLevelPackFile(file, c.count, c.levels), c.chosen) << c.what;
+        EXPECT_EQ(playingLevelPack(), c.chosen) << c.what;
+    }
+    useLevelPack({});
+    ASSERT_TRUE(useLevelPackFile(file, 2, name));
+    installLevelPack();
+    EXPECT_EQ(memcmp(levelTable, fromText, sizeof fromText), 0) << "the records are the pack's";
+    EXPECT_EQ(levelCount, 2);
+    EXPECT_EQ(playedLevels(), name);
+    EXPECT_EQ(hiscoreFileName(), table) << "the pack keeps its own table";
+    useLevelPack({});
+    clearLevelTables();
+    fs::remove_all(dir);
+}

@@ -4,7 +4,7 @@
 # by the hash of the page, so a build that changes any file is a new cache.
 set(VERSIONED quenzar.js quenzar.wasm quenzar-music.js quenzar-music.wasm music-worker.js
   manifest.webmanifest icon.png icon-192.png icon-512.png editor.js editor-packs.js editor.css prove.js
-  quenzar-rules.js quenzar-rules.wasm)
+  quenzar-rules.js quenzar-rules.wasm prove-worker.js quenzar-check.js quenzar-check.wasm)
 set(versions "")
 set(files "\"./\"")
 file(READ ${PAGE}/index.html page)

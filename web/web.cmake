@@ -35,6 +35,18 @@ target_link_libraries(quenzar-music PRIVATE synth platform_web)
 set_target_properties(quenzar-music PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 target_link_options(quenzar-music PRIVATE -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0)
 
+# The pack maker's check in a worker of the page: the player bot over the
+# runner's game, on the level file it was built with.
+add_executable(quenzar-check tools/levels/check_web_main.cpp)
+target_link_libraries(quenzar-check PRIVATE solver synth)
+set_target_properties(quenzar-check PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
+set(CHECK_LIBRARY ${CMAKE_SOURCE_DIR}/tools/levels/check_web_library.js)
+target_link_options(quenzar-check PRIVATE "SHELL:--embed-file ${GAME_DATA_DIR}/data.dat@/data/data.dat"
+  "SHELL:--js-library ${CHECK_LIBRARY}" -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sEXPORTED_FUNCTIONS=_proveOpen,_proveFaults,_proveLevel,_proveWinnable,_proveFrames,_proveFramesStepped,_proveStatesTried,_proveSeconds,_proveScript,_showStart,_showFrame,_showFramePeriod,_showField,_provePlayFile,_provePlayFileBytes,_provePlayCount,_provePlayLevels
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
+set_property(TARGET quenzar-check APPEND PROPERTY LINK_DEPENDS ${GAME_DATA_DIR}/data.dat ${CHECK_LIBRARY})
+
 # quenzar-headless run by Node.js on the real file system: the same
 # scripts, for the same frames, as the native runner, and what a frame
 # costs in the browser's engine (bench/web.sh).
@@ -46,13 +58,14 @@ target_link_options(quenzar-headless PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -s
 # programs; index.html and sw.js name every file by its content's hash.
 set(GEN ${QUENZAR_NATIVE_BUILD}/generated)
 set(PAGE ${CMAKE_SOURCE_DIR}/web)
-# The level editor's files; the bot's hooks (prove.js) are the prover's.
-set(EDITOR_FILES ${PAGE}/editor.js ${PAGE}/editor-packs.js ${PAGE}/editor.css ${PAGE}/prove.js)
+# The level editor's files, and the bot's: its module and its worker.
+set(EDITOR_FILES ${PAGE}/editor.js ${PAGE}/editor-packs.js ${PAGE}/editor.css ${PAGE}/prove.js
+  ${PAGE}/prove-worker.js)
 add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/manifest.webmanifest ${EDITOR_FILES} ${SITE}/
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-32.png ${SITE}/icon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-192.png ${GEN}/icon-512.png ${SITE}/
   COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DPAGE=${PAGE} -P ${PAGE}/site.cmake
-  DEPENDS quenzar quenzar-music quenzar-rules ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${EDITOR_FILES}
+  DEPENDS quenzar quenzar-music quenzar-rules quenzar-check ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${EDITOR_FILES}
           ${PAGE}/manifest.webmanifest ${PAGE}/site.cmake ${GEN}/icon-32.png ${GEN}/icon-192.png ${GEN}/icon-512.png)
 add_custom_target(page ALL DEPENDS ${SITE}/index.html ${SITE}/sw.js)

@@ -15,6 +15,12 @@
 #include "world/levelfile.h"
 
 static std::vector<SourceLevel> pack;
+// A pack chosen as a level file made from it; empty when pack is not.
+static struct {
+    std::vector<uint8_t> file;
+    int32_t count = 0;
+    std::string levels;
+} made;
 
 bool readPackText(const std::string& path, std::string* text, std::string* fault)
 {
@@ -55,12 +61,40 @@ bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, st
 void useLevelPack(const std::vector<SourceLevel>& levels)
 {
     pack = levels;
+    made = {};
     useHiscoreFile(levels.empty() ? "hiscores.dat" : packHiscoreFile(levels));
+}
+
+static bool levelsName(const std::string& levels)
+{
+    return levels.size() == 16 && levels.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool useLevelPackFile(const std::vector<uint8_t>& file, int32_t count, const std::string& levels)
+{
+    if (count < 1 || count > LEVEL_COUNT || !levelsName(levels)) {
+        fprintf(stderr, "quenzar: a pack's level file of %d levels named '%s' is no pack\n", count, levels.c_str());
+        return false;
+    }
+    useLevelPack({});
+    made = {file, count, levels};
+    useHiscoreFile("hiscores-" + levels + ".dat");
+    return true;
+}
+
+std::vector<uint8_t> levelPackFile()
+{
+    return pack.empty() ? made.file : levelFileBytes(pack, spriteTableBytes());
+}
+
+int32_t levelPackCount()
+{
+    return pack.empty() ? made.count : (int32_t)pack.size();
 }
 
 bool playingLevelPack()
 {
-    return !pack.empty();
+    return levelPackCount() > 0;
 }
 
 void printPackFaults(const std::string& path, const std::vector<std::string>& faults)
@@ -83,14 +117,50 @@ bool chooseLevelPack(const char* path)
     return ok;
 }
 
+bool choosePackStartingAt(const char* path, int32_t level, int32_t column, int32_t row)
+{
+    std::vector<SourceLevel> levels;
+    std::vector<std::string> faults;
+    bool ok = readLevelPack(path, &levels, &faults);
+    printPackFaults(path, faults);
+    if (!ok)
+        return false;
+    if (level < 0 || level >= (int32_t)levels.size() || column < 0 || column >= MAP_COLUMNS || row < 0 ||
+        row >= MAP_ROWS) {
+        fprintf(stderr, "%s: no cell (%d, %d) of a level %d to start on\n", path, column, row, level + 1);
+        return false;
+    }
+    SourceLevel& moved = levels[level];
+    std::vector<LevelFault> broken;
+    bool taken = moved.grid[row][column] != SPRITE_FLOOR;
+    for (size_t i = 1; i < moved.objects.size(); i++)
+        taken |= moved.objects[i].column == column && moved.objects[i].row == row;
+    if (!taken) {
+        moved.objects[0].column = column;
+        moved.objects[0].row = row;
+        checkLevel(moved, &broken);
+    }
+    if (taken || !broken.empty()) {
+        fprintf(stderr, "%s: level %d cannot start on column %d, row %d: %s\n", path, level + 1, column + 1,
+                row + 1, taken ? "the cell is no free floor" : ("it " + broken[0].text).c_str());
+        return false;
+    }
+    useLevelPack(levels);
+    return true;
+}
+
 void installLevelPack()
 {
-    if (pack.empty())
+    if (!playingLevelPack())
         return;
-    std::vector<uint8_t> bytes = levelFileBytes(pack, spriteTableBytes());
+    std::vector<uint8_t> bytes = levelPackFile();
+    SpriteRect kept[SPRITE_COUNT];
+    memcpy(kept, spriteRectTable, sizeof kept);
     clearLevelTables();
     readLevelBytes(bytes);
-    levelCount = (int32_t)pack.size();
+    // The sprite table is the atlas's, whatever a file made elsewhere holds.
+    memcpy(spriteRectTable, kept, sizeof kept);
+    levelCount = levelPackCount();
 }
 
 // FNV-1a over the records alone: the atlas's sprite table is no part of a
@@ -112,7 +182,7 @@ std::string packHiscoreFile(const std::vector<SourceLevel>& levels)
 
 std::string playedLevels()
 {
-    return pack.empty() ? "" : levelsHash(pack);
+    return pack.empty() ? made.levels : levelsHash(pack);
 }
 
 static std::string levelsNamed(const std::string& levels)

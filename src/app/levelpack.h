@@ -27,6 +27,23 @@ bool playingLevelPack();
 // The same from a file: the faults on standard error and false when the
 // pack is refused.
 bool chooseLevelPack(const char* path);
+// The same, with the player of level `level` (from 0) starting on the cell
+// (column, row) instead, for a test run from there; the file is unchanged.
+// False, with its faults on standard error, when the pack is refused or
+// the start there would break a rule; nothing is chosen then.
+bool choosePackStartingAt(const char* path, int32_t level, int32_t column, int32_t row);
+
+// A pack already made into a level file of `count` levels, the levels
+// named `levels` (playedLevels() of the pack it was made from): played as
+// that pack is, without its notation read again. The page's game takes its
+// packs so, made by the page's check. False, with a line on standard
+// error, for a count or a name no pack has; nothing is chosen then.
+bool useLevelPackFile(const std::vector<uint8_t>& file, int32_t count, const std::string& levels);
+// The level file of the pack chosen now (its sprite table the one loaded),
+// for useLevelPackFile(); empty when the game's own levels are played.
+std::vector<uint8_t> levelPackFile();
+// The levels of the pack chosen now; 0 for the game's own.
+int32_t levelPackCount();
 
 // After the level file is read: the pack's levels in its place (its
 // sprite table kept), and the pack's table of scores.

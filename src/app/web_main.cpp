@@ -8,13 +8,16 @@
 #include <vector>
 #include "app/game.h"
 #include "app/dump.h"
+#include "app/levelpack.h"
 #include "app/options.h"
+#include "app/states.h"
 #include "core/state.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
 #include "replay/record.h"
 #include "sound/sound.h"
 #include "sound/synth/sounds.h"
+#include "world/levelfile.h"
 
 static std::vector<SoundCall> soundCalls;
 static std::string state;
@@ -30,11 +33,17 @@ static const char* stateJson()
     return state.c_str();
 }
 
+// The level the page asked to play from, or -1 for the title.
+static int32_t firstLevel = -1;
+
 static bool start()
 {
     resetProgram();
-    if (startUp())
+    if (startUp()) {
+        if (firstLevel >= 0 && firstLevel < levelCount)
+            beginGame(firstLevel);
         return true;
+    }
     recordEnd();
     return false;
 }
@@ -79,6 +88,10 @@ int main()
         recordTo(path);
         webOnRecordingRead(recordFlush);
     }
+    // A pack refused is said, and the game's own levels are played.
+    WebPlayRequest play = webPlayRequest();
+    if (!play.levelFile.empty() && useLevelPackFile(play.levelFile, play.count, play.levels))
+        firstLevel = play.level;
     // The page keeps the settings and the progress in its storage, beside the table.
     runOptions.keepSettings = true;
     makeSounds();

@@ -86,16 +86,21 @@ async function firstVisit(conditions) {
 }
 
 // A first visit fetches every file of the site (the service worker keeps
-// them all), each compressed as gzip -9 does it: the game's at most 400 KB
-// together, and the level editor's own at most 64 KB more.
-const EDITOR = /^(editor[-.].*|editor\.js|prove\.js|quenzar-rules\..*)$/;
+// them all, once the title shows), each compressed as gzip -9 does it: the
+// game's at most 400 KB together, the level editor's own at most 64 KB
+// more, and the player bot's (its module, its worker and its program, the
+// game without a window) at most 340 KB more.
+const EDITOR = /^(editor[-.].*|editor\.js|quenzar-rules\..*)$/;
+const BOT = /^(prove\.js|prove-worker\.js|quenzar-check\..*)$/;
 const sizes = fs.readdirSync(site).sort().map(f => [f, execFileSync("gzip", ["-9c", path.join(site, f)]).length]);
 const sum = list => list.reduce((all, [, n]) => all + n, 0);
-const total = sum(sizes.filter(([f]) => !EDITOR.test(f))), editor = sum(sizes.filter(([f]) => EDITOR.test(f)));
+const total = sum(sizes.filter(([f]) => !EDITOR.test(f) && !BOT.test(f)));
+const editor = sum(sizes.filter(([f]) => EDITOR.test(f))), bot = sum(sizes.filter(([f]) => BOT.test(f)));
 console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`).join(", ") +
-            `; ${total} bytes for the game, ${editor} for the level editor`);
+            `; ${total} bytes for the game, ${editor} for the level editor, ${bot} for the bot`);
 check(total <= 400000, `the game's files are ${total} bytes compressed, over 400 KB`);
 check(editor <= 64000, `the level editor's files are ${editor} bytes compressed, over 64 KB`);
+check(bot <= 340000, `the bot's files are ${bot} bytes compressed, over 340 KB`);
 
 try {
     // The slow link: the title, then the music arriving after it; into a

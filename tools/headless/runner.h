@@ -26,6 +26,9 @@ bool runnerCommand(const std::string& line, std::string* error);
 // The last presented frame as a PNG file (black before the first); false
 // when it cannot be written.
 bool runnerWriteShot(const char* path);
+// The last presented frame, row 0 first, as pixels of `channels` bytes: 3
+// for RGB, 4 for RGBA with every pixel opaque. Black before the first.
+std::vector<uint8_t> runnerFramePixels(int channels);
 // The game's state as JSON.
 std::string runnerDumpJson();
 // With hashing on, every frame presented from the next start on is hashed

@@ -10,19 +10,28 @@
 #endif
 #include "runner.h"
 
-bool runnerWriteShot(const char* path)
+std::vector<uint8_t> runnerFramePixels(int channels)
 {
-    std::vector<uint8_t> rgb(640 * 480 * 3, 0);
+    std::vector<uint8_t> pixels(640 * 480 * channels, 0);
     const uint8_t* frame = headlessFrame();
     const PaletteEntry* palette = headlessFramePalette();
-    if (frame) {
-        for (size_t i = 0; i < 640 * 480; i++) {
-            const PaletteEntry& c = palette[frame[i]];
-            rgb[3 * i] = c.red;
-            rgb[3 * i + 1] = c.green;
-            rgb[3 * i + 2] = c.blue;
-        }
+    if (!frame)
+        return pixels;
+    for (size_t i = 0; i < 640 * 480; i++) {
+        const PaletteEntry& c = palette[frame[i]];
+        uint8_t* p = &pixels[channels * i];
+        p[0] = c.red;
+        p[1] = c.green;
+        p[2] = c.blue;
+        if (channels == 4)
+            p[3] = 255;
     }
+    return pixels;
+}
+
+bool runnerWriteShot(const char* path)
+{
+    std::vector<uint8_t> rgb = runnerFramePixels(3);
     size_t length = strlen(path);
     if (length >= 4 && strcmp(path + length - 4, ".ppm") == 0) {
         FILE* f = fopen(path, "wb");

@@ -14,40 +14,49 @@ bool readPackLevels(const std::string& text, const std::string& name, PackLevels
     return faults.empty();
 }
 
+LevelAnswer answerLevel(const PackLevels& pack, const SourceLevel& level, const std::string& name,
+                        const SolveBudget& budget)
+{
+    LevelAnswer answer;
+    for (const LevelFault& f : pack.rules)
+        if (f.level == level.number) {
+            answer.line = "not winnable: it " + f.text + " (" + name + ":" + std::to_string(f.line) + ":"
+                          + std::to_string(f.column) + ")";
+            return answer;
+        }
+    answer.solved = solveLevel(level.number - 1, budget);
+    const SolveResult& r = answer.solved;
+    answer.winnable = r.outcome == SOLVE_FOUND;
+    if (answer.winnable)
+        answer.line = "winnable in " + std::to_string(r.frames) + " frames";
+    else
+        answer.line = "not winnable: " + (r.outcome == SOLVE_UNWINNABLE ? r.reason : timedOutLine(r, budget));
+    return answer;
+}
+
 bool provePackLevels(const PackLevels& pack, const std::string& name, const SolveBudget& budget, FILE* out,
                      uint64_t* packFrames)
 {
     const uint64_t packBudget = packFrames ? *packFrames : 0;
     bool every = true;
     for (const SourceLevel& level : pack.levels) {
-        const LevelFault* broken = nullptr;
-        for (const LevelFault& f : pack.rules)
-            if (f.level == level.number && !broken)
-                broken = &f;
-        if (broken) {
-            fprintf(out, "level %d: not winnable: it %s (%s:%d:%d)\n", level.number, broken->text.c_str(),
-                    name.c_str(), broken->line, broken->column);
-            every = false;
-            continue;
-        }
         SolveBudget levelBudget = budget;
         if (packFrames && *packFrames < levelBudget.frames)
             levelBudget.frames = *packFrames;
-        if (levelBudget.frames == 0) {
+        bool broken = false;
+        for (const LevelFault& f : pack.rules)
+            broken |= f.level == level.number;
+        if (levelBudget.frames == 0 && !broken) {
             fprintf(out, "level %d: not winnable: the pack's budget of %llu world frames was spent before it\n",
                     level.number, (unsigned long long)packBudget);
             every = false;
             continue;
         }
-        SolveResult r = solveLevel(level.number - 1, levelBudget);
+        LevelAnswer answer = answerLevel(pack, level, name, levelBudget);
         if (packFrames)
-            *packFrames -= r.framesStepped < *packFrames ? r.framesStepped : *packFrames;
-        if (r.outcome == SOLVE_FOUND)
-            fprintf(out, "level %d: winnable in %u frames\n", level.number, r.frames);
-        else
-            fprintf(out, "level %d: not winnable: %s\n", level.number,
-                    r.outcome == SOLVE_UNWINNABLE ? r.reason.c_str() : timedOutLine(r, levelBudget).c_str());
-        every = every && r.outcome == SOLVE_FOUND;
+            *packFrames -= answer.solved.framesStepped < *packFrames ? answer.solved.framesStepped : *packFrames;
+        fprintf(out, "level %d: %s\n", level.number, answer.line.c_str());
+        every = every && answer.winnable;
         fflush(out);
     }
     return every;

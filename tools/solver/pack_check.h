@@ -18,6 +18,16 @@ struct PackLevels {
 // notation (then false: it is no pack), else those of the game's rules.
 bool readPackLevels(const std::string& text, const std::string& name, PackLevels* pack);
 
+// What is said of one level of a pack read, once the game holds its levels.
+struct LevelAnswer {
+    bool winnable = false;
+    std::string line;    // "winnable in F frames" or "not winnable: REASON"
+    SolveResult solved;  // the bot's play; untouched for a level that breaks a rule
+};
+// A broken rule is the level's first fault, else the bot plays it within `budget`.
+LevelAnswer answerLevel(const PackLevels& pack, const SourceLevel& level, const std::string& name,
+                        const SolveBudget& budget);
+
 // Proves each level of a pack read, once the game holds its levels
 // (useLevelPack, then runnerStart): "level N: winnable in F frames" or
 // "level N: not winnable: REASON", a line each on `out` as soon as it is

@@ -225,6 +225,7 @@ SolveResult solveLevel(int32_t level, const SolveBudget& budget)
     keep(s, -1, 0, 0);
     std::vector<Plan> plans;
     GameSnapshot here;
+    uint64_t told = 0;
     while (!s.open.empty() && s.tape.stepped < s.frameBudget) {
         auto best = s.open.begin();
         int32_t id = best->second;
@@ -258,6 +259,10 @@ SolveResult solveLevel(int32_t level, const SolveBudget& budget)
         }
         if (s.done)
             break;
+        if (budget.progress && s.tape.stepped >= told + PROGRESS_FRAMES) {
+            told = s.tape.stepped;
+            budget.progress(told);
+        }
     }
     for (Node& n : s.nodes)
         delete n.saved;

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
             printf(" in %u frames, %u bombs", r.frames, r.bombs);
         else
             printf(": %s", r.reason.c_str());
-        printf("; %u monsters, %llu states tried, %llu frames stepped, %.1f s\n", r.monsters,
+        printf("; %u monsters, %llu states tried, %llu frames stepped, %.3f s\n", r.monsters,
                (unsigned long long)r.statesTried, (unsigned long long)r.framesStepped, r.seconds);
         fflush(stdout);
         if (r.outcome != SOLVE_FOUND) {

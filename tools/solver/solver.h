@@ -16,7 +16,11 @@ enum SolveOutcome {
 struct SolveBudget {
     // World frames the search may step in all: some 7 seconds on one core.
     uint64_t frames = 20000000;
+    // Told the world frames stepped so far, every PROGRESS_FRAMES or so, for
+    // a progress line; the search goes on as it would without it.
+    void (*progress)(uint64_t framesStepped) = nullptr;
 };
+constexpr uint64_t PROGRESS_FRAMES = 250000;
 
 // The most a budget may be given on a command line: some two hours.
 constexpr uint64_t MAX_BUDGET_FRAMES = 20000000000ull;

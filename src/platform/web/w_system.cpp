@@ -52,6 +52,35 @@ const char* webRecordPath()
     return EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }) ? RECORD_PATH : nullptr;
 }
 
+// Module.quenzarPlay, set by the page before the game starts: {file (a
+// Uint8Array), count, levels, level}.
+WebPlayRequest webPlayRequest()
+{
+    WebPlayRequest request;
+    int32_t size = EM_ASM_INT({
+        var play = Module.quenzarPlay;
+        return play && ArrayBuffer.isView(play.file) ? play.file.length : 0;
+    });
+    if (size <= 0)
+        return request;
+    request.levelFile.resize((size_t)size);
+    char levels[32] = "";
+    int32_t numbers[2] = {0, 0};
+    EM_ASM({
+        var play = Module.quenzarPlay;
+        HEAPU8.set(play.file, $0);
+        var name = String(play.levels || "").slice(0, 31);
+        for (var i = 0; i < name.length; i++)
+            HEAPU8[$1 + i] = name.charCodeAt(i) & 127;
+        HEAP32[$2 >> 2] = play.count | 0;
+        HEAP32[($2 >> 2) + 1] = play.level | 0;
+    }, request.levelFile.data(), levels, numbers);
+    request.levels = levels;
+    request.count = numbers[0];
+    request.level = numbers[1];
+    return request;
+}
+
 static void (*flushRecording)() = nullptr;
 
 void webOnRecordingRead(void (*flush)())

@@ -2,6 +2,8 @@
 // contract: the game run from the page's animation callback, and the
 // page's view of the game.
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 #include "platform/platform.h"
 
@@ -15,6 +17,17 @@ void webInit();
 // every pass so far.
 const char* webRecordPath();
 void webOnRecordingRead(void (*flush)());
+
+// What the page asks the game to play in place of its own levels (the
+// level editor's Play): a pack made into a level file by the page, and the
+// level to begin at.
+struct WebPlayRequest {
+    std::vector<uint8_t> levelFile;  // empty when the page asks for the game as it is
+    int32_t count = 0;               // the levels it holds
+    std::string levels;              // the pack's name for its table and recordings
+    int32_t level = 0;               // from 0
+};
+WebPlayRequest webPlayRequest();
 
 // Runs the game: `start` once the saved files are back from the browser's
 // storage, then `pass` from each animation callback until it returns a

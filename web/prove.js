@@ -198,21 +198,47 @@ function playIn(made, index, onState) {
       if (done)
         return;
       done = true;
-      delete window.quenzarPlayState;
-      delete window.quenzarPlayBack;
+      delete window.quenzarPlayRequest;
       box.remove();
       resolve(states);
     };
-    window.quenzarPlayRequest = { file: made.file, count: made.count, levels: made.levels, level: index };
-    window.quenzarPlayState = function(name) {
+    var tell = function(name) {
+      if (!name || states[states.length - 1] === name)
+        return;
       states.push(name);
       if (onState)
         onState(name);
     };
-    window.quenzarPlayBack = close;
+    // Read by the game in the frame as it starts.
+    window.quenzarPlayRequest = { file: made.file, count: made.count, levels: made.levels, level: index };
     back.addEventListener("click", close);
+    // The frame holds the page itself: its game's screens are told here,
+    // and Escape or the game's end bring the editor back.
     frame.addEventListener("load", function() {
-      frame.contentWindow.focus();
+      var child = frame.contentWindow, game = child.Module;
+      if (!game)
+        return;
+      var shown = game.quenzarStateShown, ended = game.quenzarEnded;
+      game.quenzarStateShown = function(name) {
+        tell(name);
+        shown(name);
+      };
+      game.quenzarEnded = function(status) {
+        ended(status);
+        close();
+      };
+      // A screen shown before this frame's load was seen.
+      if (game.quenzarRunning)
+        tell(child.quenzarState().gameState);
+      child.addEventListener("keydown", function(e) {
+        if (e.code === "Escape") {
+          e.preventDefault();
+          e.stopImmediatePropagation();
+          close();
+        }
+      }, true);
+      [].forEach.call(child.document.querySelectorAll(".edit-link"), function(link) { link.hidden = true; });
+      child.focus();
     });
     frame.src = "./?play";
     box.appendChild(back);

@@ -52,14 +52,20 @@ const char* webRecordPath()
     return EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }) ? RECORD_PATH : nullptr;
 }
 
-// Module.quenzarPlay, set by the page before the game starts: {file (a
-// Uint8Array), count, levels, level}.
+// In a frame of the page's level editor (?play), what the editor left for
+// its game to play: window.parent.quenzarPlayRequest, {file (the bytes of a
+// level file), count, levels, level}.
 WebPlayRequest webPlayRequest()
 {
     WebPlayRequest request;
     int32_t size = EM_ASM_INT({
-        var play = Module.quenzarPlay;
-        return play && ArrayBuffer.isView(play.file) ? play.file.length : 0;
+        var play = null;
+        try {
+            if (parent !== window && new URLSearchParams(location.search).has("play"))
+                play = parent.quenzarPlayRequest;
+        } catch (e) {}
+        Module.quenzarPlay = play && ArrayBuffer.isView(play.file) ? play : null;
+        return Module.quenzarPlay ? play.file.length : 0;
     });
     if (size <= 0)
         return request;

@@ -71,7 +71,8 @@ test: build-tests deps-web
 # build folder of its own.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize:
-	$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
+		$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 # In-process figures against a screen copy, then the headless game against
 # the same copy and a world step, then the board's verified games a second

@@ -76,7 +76,8 @@ def worker_of(server_pid, seconds=20):
             except OSError:
                 continue
             comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
-            if comm == "quenzar-replay" and int(fields[1]) == server_pid:
+            # A worker that has ended but is not yet reaped is no longer replaying.
+            if comm == "quenzar-replay" and int(fields[1]) == server_pid and fields[0] != "Z":
                 return int(entry)
         time.sleep(0.005)
     return None

@@ -291,15 +291,28 @@ def serve(scratch, db, port):
 
 
 def faults(proc, port):
-    # A worker killed mid-replay costs its one submission a 503.
-    sender, answer = in_background(port, recordings.IDLE)
-    worker = worker_of(proc.pid)
-    check(worker is not None, "a worker replays the submission")
-    if worker:
-        os.kill(worker, signal.SIGKILL)
-    sender.join(60)
-    status, body, r = answer.get("r", (None, None, None))
-    check(status == 503 and r.getheader("Retry-After"), "a worker killed: %r %r" % (status, body))
+    # A worker killed mid-replay costs its one submission a 503. A worker
+    # that draws nothing may finish between being found and the kill: that
+    # game is refused as it should be, and the kill is tried again.
+    killed = None
+    for _ in range(20):
+        sender, answer = in_background(port, recordings.IDLE)
+        worker = worker_of(proc.pid)
+        if worker:
+            try:
+                os.kill(worker, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        sender.join(60)
+        status, body, r = answer.get("r", (None, None, None))
+        if status == 422 and body == {"error": "no game was begun"}:
+            continue
+        killed = (status, body, r)
+        break
+    check(killed is not None, "a worker was caught mid-replay in 20 tries")
+    if killed:
+        status, body, r = killed
+        check(status == 503 and r.getheader("Retry-After"), "a worker killed: %r %r" % (status, body))
     status, body, _ = request(port, "GET", "/healthz")
     check(status == 200, "the server goes on after its worker died: %d" % status)
 

@@ -120,7 +120,11 @@ def main():
         # owner only when it runs as root.
         state = os.path.join(scratch, "state")
         os.mkdir(state)
-        env = dict(os.environ, STATE_DIRECTORY=state)
+        # LeakSanitizer cannot run under a tracer: a sanitized build is
+        # traced without it.
+        asan = os.environ.get("ASAN_OPTIONS")
+        env = dict(os.environ, STATE_DIRECTORY=state,
+                   ASAN_OPTIONS=(asan + ":" if asan else "") + "detect_leaks=0")
         as_user = []
         if os.geteuid() == 0:
             os.chmod(scratch, 0o755)

@@ -96,6 +96,15 @@ TEST(PadGame, FromTheTitleToASavedNameAndBackToTheMenuWithAPadAlone)
 
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
+    // Ended as the player ends it: a process left with its sound running
+    // has the sound's thread reading what the exit is tearing down.
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    int status = -1;
+    for (int i = 0; i < 100 && status < 0; i++)
+        status = runLoopPass();
+    EXPECT_EQ(status, 0) << "the game ends at the window's close";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
@@ -133,30 +134,44 @@ def send_all(port, games, threads=8, stop=None):
 
 
 def killed_worker(build, db):
-    """A worker killed mid-replay: its game 503, the games after it 201."""
+    """A worker stopped mid-replay and then killed: the games sent while it
+    hangs are 201, its own game 503."""
     proc, port = client.start(build, db, "--workers", "4")
     try:
-        answer = {}
         games = {name_of("W", i): game("W", i) for i in range(12)}
-        long_one = threading.Thread(target=lambda: answer.update(r=submit(port, recordings.IDLE)))
-        long_one.start()
-        # Killed the moment it is found: a replay nobody sees lasts tens of
-        # milliseconds, no more. The other games come after, to a server
-        # whose worker was killed.
-        worker = worker_of(proc.pid)
-        if worker:
-            os.kill(worker, signal.SIGKILL)
+        # A replay nobody sees lasts tens of milliseconds: the worker is
+        # stopped the moment it is found, and the game sent again when its
+        # replay ended first.
+        for attempt in range(5):
+            answer = {}
+            long_one = threading.Thread(target=lambda: answer.update(r=submit(port, recordings.IDLE)))
+            long_one.start()
+            worker = worker_of(proc.pid, seconds=5)
+            if worker:
+                try:
+                    os.kill(worker, signal.SIGSTOP)
+                except ProcessLookupError:
+                    worker = None
+            time.sleep(0.1)
+            if worker and long_one.is_alive():
+                break
+            if worker:
+                os.kill(worker, signal.SIGKILL)
+            long_one.join(60)
         workers, seen, _ = send_all(port, games, threads=3)
-        long_one.join(60)
         for w in workers:
             w.join(120)
+        if worker:
+            os.kill(worker, signal.SIGKILL)
+        long_one.join(60)
         status, body, r = answer.get("r", (None, None, None))
         check(worker is not None and status == 503 and r.getheader("Retry-After"),
               "the killed worker's game: %r %r" % (status, body))
         check(all(s == 201 for s in seen.values()) and len(seen) == len(games),
-              "the games beside it: %r" % seen)
-        print("  a worker killed mid-replay: its game %s with Retry-After %s; the %d games beside it: %s" %
-              (status, r.getheader("Retry-After") if r else None, len(games), sorted(set(seen.values()))))
+              "the games sent while it hung: %r" % seen)
+        print("  a worker stopped mid-replay, then killed: its game %s with Retry-After %s (caught at try %d); "
+              "the %d games sent while it hung: %s" % (status, r.getheader("Retry-After") if r else None,
+                                                       attempt + 1, len(games), sorted(set(seen.values()))))
     finally:
         proc.terminate()
         proc.wait(timeout=30)

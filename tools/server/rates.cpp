@@ -1,6 +1,7 @@
 // The buckets of the rate limits, one per address, in one table under one
 // lock. Callers that have waited long enough to fill their buckets again
-// are forgotten when the table grows, so it holds only recent callers.
+// are forgotten each minute, so the table holds only recent callers and an
+// address is kept in memory only minutes after its last request.
 #include "rates.h"
 #include <netinet/in.h>
 #include <cmath>
@@ -13,6 +14,7 @@
 // Past this, forgotten callers are swept out; if the table is still full,
 // a new caller goes unlimited rather than turning everyone away.
 constexpr size_t CALLERS_MOST = 200000;
+constexpr double FORGET_PERIOD_SECONDS = 60;
 
 struct Buckets {
     double tokens[RATE_KINDS];
@@ -22,6 +24,7 @@ struct Buckets {
 static RateLimits limits;
 static std::unordered_map<std::string, Buckets> callers;
 static std::mutex callersLock;
+static double lastForgotten = 0;
 
 void ratesUse(const RateLimits& l)
 {
@@ -91,6 +94,10 @@ int rateTake(const struct sockaddr* from, RateKind kind)
         return 0;
     double now = nowSeconds();
     std::lock_guard<std::mutex> hold(callersLock);
+    if (now - lastForgotten > FORGET_PERIOD_SECONDS) {
+        forgetFull(now);
+        lastForgotten = now;
+    }
     auto found = callers.find(key);
     if (found == callers.end()) {
         if (callers.size() >= CALLERS_MOST)

@@ -14,7 +14,7 @@ CMAKE_ARGS ?=
 PREFIX ?= /usr/local
 GAME_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev \
                  libfreetype-dev fonts-dejavu-core \
-                 libmicrohttpd-dev libsqlite3-dev libpqxx-dev nettle-dev
+                 libmicrohttpd-dev libsqlite3-dev libpqxx-dev nettle-dev libcurl4-openssl-dev
 # python3 runs the layer check; Xvfb, xdotool, xwd, xwininfo and openbox the
 # tests in a real window; faketime, the locales and diffoscope the check that
 # two builds give the same bytes; PostgreSQL and its pg_virtualenv the

@@ -4,9 +4,18 @@
 // of them, whole or merged into the bytes themselves, must read back to
 // the same.
 #include <cstring>
+#include <strings.h>
 #include "core/keys.h"
 #include "harness.h"
 #include "save/kept.h"
+
+static bool sameValues(const KeptValues& a, const KeptValues& b)
+{
+    for (int32_t i = 0; i < KEPT_LINES_MAX; i++)
+        if (a.text[i] != b.text[i])
+            return false;
+    return memcmp(a.value, b.value, sizeof a.value) == 0;
+}
 
 static bool holdable(const KeptValues& v, KeptFile kind)
 {
@@ -32,6 +41,11 @@ static bool holdable(const KeptValues& v, KeptFile kind)
             break;
         case LINE_LEVEL:
             if (x[0] < 0 || x[0] >= line.count)
+                return false;
+            break;
+        case LINE_ADDRESS:
+            if (!v.text[i].empty() && strncasecmp(v.text[i].c_str(), "http://", 7) != 0 &&
+                strncasecmp(v.text[i].c_str(), "https://", 8) != 0)
                 return false;
             break;
         }
@@ -60,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzCheck(r.badLines == 0 || r.firstLine > 0, "a bad line without its number");
         KeptValues back = readBack(keptText(v, kind), kind, &r);
         fuzzCheck(r.badLines == 0, "the written file has a bad line");
-        fuzzCheck(memcmp(&v, &back, sizeof v) == 0, "the written file reads back to other values");
+        fuzzCheck(sameValues(v, back), "the written file reads back to other values");
         // Every value put into the bytes as they are: the reader takes exactly what was put.
         bool put[KEPT_LINES_MAX];
         for (bool& p : put)
@@ -69,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         back = readBack(merged, kind, &r);
         bool sameKeys = true;
         for (int32_t i = 0; i < keptTable(kind).count; i++)
-            sameKeys = sameKeys && memcmp(v.value[i], back.value[i], sizeof v.value[i]) == 0;
+            sameKeys = sameKeys && memcmp(v.value[i], back.value[i], sizeof v.value[i]) == 0 && v.text[i] == back.text[i];
         // Past 64 KiB the reader stops, and a merge may bring later lines within its reach.
         fuzzCheck(size >= (size_t)(1 << 16) || sameKeys, "a merged file reads back to other values");
     }

@@ -23,6 +23,8 @@
 #include "scratch_folder.h"
 #include "world/world.h"
 #include "read_text.h"
+#include "replay/script.h"
+#include "save/start.h"
 
 namespace {
 
@@ -98,6 +100,26 @@ TEST_F(Kept, EveryKeptValueSurvivesARestart)
     for (const char* line : {"up = W\n", "down = S\n", "left = UP\n", "right = 7\n", "bomb = B\n", "sound = off\n",
                              "music = off\n", "speed = high\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
+// The shared table's address is the player's: read from the file, kept
+// there through other writes, never carried by a recording nor taken
+// from one's start.
+TEST_F(Kept, TheTablesAddressIsThePlayersAlone)
+{
+    writeText(file, "server = https://Table.example:8080/q\n");
+    EXPECT_EQ(start(), "");
+    EXPECT_EQ(shareServer, "https://Table.example:8080/q");
+    for (const std::string& line : startLines())
+        EXPECT_EQ(line.find("server"), std::string::npos) << line;
+    ScriptStep step;
+    ASSERT_TRUE(parseScriptLine("settings server=http://elsewhere.example", &step));
+    std::string why;
+    EXPECT_TRUE(putStartInForce(step, &why)) << why;
+    EXPECT_EQ(shareServer, "https://Table.example:8080/q");
+    settings.speed = SPEED_HIGH;
+    runFrames(1);
+    EXPECT_NE(readText(file).find("server = https://Table.example:8080/q\n"), std::string::npos) << readText(file);
 }
 
 // A pack's levels are not the game's, however the pack was chosen: the
@@ -193,6 +215,16 @@ TEST_F(Kept, ABadLineCostsThatLineAlone)
          [] { EXPECT_FALSE(settings.soundOn); }},
         {"a window too large", "window = 50000x40000\n",
          ": line 1: window takes WIDTHxHEIGHT, from 640x480 to 40960x40960", [] {}},
+        {"an address of another scheme", "server = ftp://example.org\nsound = off\n",
+         ": line 1: server takes an http:// or https:// address",
+         [] {
+             EXPECT_EQ(shareServer, "");
+             EXPECT_FALSE(settings.soundOn);
+         }},
+        {"an address of no host", "server = http:///api\n", ": line 1: server takes an http:// or https:// address",
+         [] { EXPECT_EQ(shareServer, ""); }},
+        {"an address with a space", "server = http://a b/\n", ": line 1: server takes an http:// or https:// address",
+         [] { EXPECT_EQ(shareServer, ""); }},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -436,7 +468,7 @@ TEST(KeptText, WhatIsWrittenReadsBack)
         KeptReport r;
         KeptValues back = readString(text, kind, &r);
         EXPECT_EQ(r.badLines, 0) << text;
-        EXPECT_EQ(memcmp(&back, &want, sizeof want), 0) << text;
+        EXPECT_EQ(memcmp(back.value, want.value, sizeof want.value), 0) << text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/input.h"
 #include "app/levelpack.h"
 #include "app/options.h"
+#include "app/share.h"
 #include "app/states.h"
 #include "core/messages.h"
 #include "core/pointer.h"
@@ -136,6 +137,7 @@ bool startUp()
                 fileToRead("data.dat").c_str());
     installLevelPack();
     loadHiscores();
+    startSharing();
     if (recording())
         recordStart(startLines());
     startKeeping();
@@ -176,6 +178,7 @@ int runLoopPass()
 {
     beginPass();
     pollMovementKeys();
+    shareSavedGame();
 
     // Subtracting keeps the timer right when the millisecond count wraps.
     uint32_t now = replayTimeMs();

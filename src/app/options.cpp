@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 #include "app/options.h"
+#include "app/share.h"
 #include "platform/folders.h"
+#include "platform/net/net.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl.h"
 #include "replay/playback.h"
@@ -45,6 +47,9 @@ static const char USAGE[] =
     "                             input in place of the keyboard and mouse (F12 and\n"
     "                             closing the window still quit); the game quits\n"
     "                             where the recording ends\n"
+    "      --watch=URL            play a game of a shared table in the window, as\n"
+    "                             --playback does: URL is its recording's address,\n"
+    "                             as the table's Watch gives it\n"
     "\n"
     "The data is looked for beside the program, in data/ beside it, then in\n"
     QUENZAR_DATA_FOLDER ";\n"
@@ -53,7 +58,9 @@ static const char USAGE[] =
     "(~/.config/quenzar/settings); --windowed, --scale and --fullscreen hold for the\n"
     "run they are given for and are not kept. A recording carries the settings, the\n"
     "level to go on from and the table it was made with, and is played from them\n"
-    "alone, never touching the player's own.\n"
+    "alone, never touching the player's own. With a line \"server = URL\" in the\n"
+    "settings, each game whose name is saved is sent to the shared table at URL, and\n"
+    "what it answers is one line on standard error.\n"
     "\n"
     "Exit status: 0 after a quit, 1 when the game cannot start, 2 for a command\n"
     "line it does not take or a pack of levels that breaks a rule.\n";
@@ -103,7 +110,7 @@ static std::vector<std::string> dataFolders()
 
 // Above any letter, so that getopt's optopt tells a long option from a short one.
 enum { OPT_HELP = 256, OPT_VERSION, OPT_WINDOWED, OPT_SCALE, OPT_RENDERER, OPT_TIMING, OPT_SPIN, OPT_RECORD, OPT_PLAYBACK, OPT_DIR, OPT_LEVELS,
-       OPT_FULLSCREEN, OPT_FRESH };
+       OPT_FULLSCREEN, OPT_FRESH, OPT_WATCH };
 
 static const option OPTIONS[] = {
     {"windowed", no_argument, nullptr, OPT_WINDOWED},
@@ -119,6 +126,7 @@ static const option OPTIONS[] = {
     {"spin", no_argument, nullptr, OPT_SPIN},
     {"record", required_argument, nullptr, OPT_RECORD},
     {"playback", required_argument, nullptr, OPT_PLAYBACK},
+    {"watch", required_argument, nullptr, OPT_WATCH},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -152,6 +160,7 @@ int readCommandLine(int argc, char** argv)
     const char* dir = nullptr;
     const char* recordPath = nullptr;
     const char* playbackPath = nullptr;
+    const char* watchUrl = nullptr;
     // ':' first: a missing value is told apart from an unknown option, and
     // getopt itself prints nothing.
     opterr = 0;
@@ -202,6 +211,9 @@ int readCommandLine(int argc, char** argv)
         case OPT_PLAYBACK:
             playbackPath = optarg;
             break;
+        case OPT_WATCH:
+            watchUrl = optarg;
+            break;
         case OPT_DIR:
             dir = optarg;
             break;
@@ -250,19 +262,30 @@ int readCommandLine(int argc, char** argv)
         else
             filesPlace("settings", config + "/settings");
     }
+    if (playbackPath && watchUrl)
+        return badCommandLine("'--playback' and '--watch' each play a game: give one", "");
     // A recording carries the start it was made from, and is played from it
     // alone: nothing of the player's is read or kept while one plays.
-    if (playbackPath)
+    if (playbackPath || watchUrl)
         fresh = true;
     // Before any window: a recording that cannot be played is a command
     // line the game does not take.
-    std::string why;
+    std::string why, watched;
+    if (watchUrl && !netFetch(watchUrl, &watched, &why)) {
+        fprintf(stderr, "quenzar: cannot watch %s: %s\n", watchUrl, why.c_str());
+        return 2;
+    }
+    if (watchUrl && !playbackFromText(watched, watchUrl, &why)) {
+        fprintf(stderr, "quenzar: cannot watch %s\n", why.c_str());
+        return 2;
+    }
     if (playbackPath && !playbackFrom(playbackPath, &why)) {
         fprintf(stderr, "quenzar: cannot play back %s\n", why.c_str());
         return 2;
     }
-    if (playbackPath && !(why = playedStartFault()).empty()) {
-        fprintf(stderr, "quenzar: cannot play back %s: %s\n", playbackPath, why.c_str());
+    const char* played = playbackPath ? playbackPath : watchUrl;
+    if (played && !(why = playedStartFault()).empty()) {
+        fprintf(stderr, "quenzar: cannot %s %s: %s\n", playbackPath ? "play back" : "watch", played, why.c_str());
         playbackEnd();
         return 2;
     }
@@ -273,5 +296,7 @@ int readCommandLine(int argc, char** argv)
             fprintf(stderr, "quenzar: no recording: %s cannot be written: %s\n", recordPath, strerror(errno));
     }
     runOptions.keepSettings = !fresh;
+    sendGameTo = netSendGame;
+    atexit(netFinishSending);
     return -1;
 }

@@ -225,7 +225,7 @@ static bool readSteps(FILE* f, const char* path, std::string* error)
     return true;
 }
 
-bool playbackFrom(const char* path, std::string* error)
+static void playNothing(const char* path)
 {
     std::vector<uint8_t>().swap(steps);
     nextStep = messageAt = passEnd = 0;
@@ -237,13 +237,11 @@ bool playbackFrom(const char* path, std::string* error)
     playedPath = path;
     playedLevels.clear();
     playedStart.clear();
-    // A pipe or a device would hang the start or never end.
-    const char* why;
-    FILE* f = platformOpenNamed(path, &why);
-    if (!f) {
-        *error = std::string(path) + ": " + why;
-        return false;
-    }
+}
+
+// Every step read, or none kept.
+static bool playSteps(FILE* f, const char* path, std::string* error)
+{
     bool ok = readSteps(f, path, error);
     fclose(f);
     if (!ok) {
@@ -252,6 +250,32 @@ bool playbackFrom(const char* path, std::string* error)
     }
     active = true;
     return true;
+}
+
+bool playbackFrom(const char* path, std::string* error)
+{
+    playNothing(path);
+    // A pipe or a device would hang the start or never end.
+    const char* why;
+    FILE* f = platformOpenNamed(path, &why);
+    if (!f) {
+        *error = std::string(path) + ": " + why;
+        return false;
+    }
+    return playSteps(f, path, error);
+}
+
+bool playbackFromText(const std::string& text, const char* name, std::string* error)
+{
+    playNothing(name);
+    // An empty buffer is no stream to fmemopen, and is no recording either.
+    std::string bytes = text.empty() ? std::string("\n") : text;
+    FILE* f = fmemopen(&bytes[0], bytes.size(), "r");
+    if (!f) {
+        *error = std::string(name) + ": " + strerror(errno);
+        return false;
+    }
+    return playSteps(f, name, error);
 }
 
 const std::string& playbackPath()

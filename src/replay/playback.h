@@ -14,6 +14,9 @@
 // not a regular file, a file that cannot be read, whose first line is not
 // the recording header, or at the first line a recording does not hold.
 bool playbackFrom(const char* path, std::string* error);
+// The same of a recording held whole in `text`, known by `name` (where it
+// came from) in what is said of it.
+bool playbackFromText(const std::string& text, const char* name, std::string* error);
 // The file played, and the levels it says it was made on ("" for the
 // game's own).
 const std::string& playbackPath();

@@ -15,6 +15,8 @@
 
 static FILE* out = nullptr;
 static std::string outPath;
+static bool toMemory = false;
+static std::string memory;  // every line so far, when kept in memory
 static bool started = false;
 static bool pending = false;  // a pass begun and not yet written
 static bool framed = false;
@@ -39,8 +41,20 @@ static void lost(int err)
 
 static void put(const std::string& line)
 {
+    if (toMemory)
+        memory += line + '\n';
     if (out && (fputs(line.c_str(), out) < 0 || putc('\n', out) < 0))
         lost(errno);
+}
+
+static const char HEADER[] = "# quenzar recording 1: replay with quenzar-headless --script";
+
+// A recording starts afresh, whatever one before it left.
+static void startAfresh()
+{
+    started = pending = framed = false;
+    taken.clear();
+    held.clear();
 }
 
 static std::string shownLine()
@@ -67,16 +81,27 @@ static void writePass()
 
 bool recordTo(const char* path)
 {
-    // A recording starts afresh, whatever one before it left.
-    started = pending = framed = false;
-    taken.clear();
-    held.clear();
+    startAfresh();
+    toMemory = false;
     out = fopen(path, "w");
     if (!out)
         return false;
     outPath = path;
-    put("# quenzar recording 1: replay with quenzar-headless --script");
+    put(HEADER);
     return out != nullptr;
+}
+
+void recordInMemory()
+{
+    if (!out)
+        startAfresh();
+    memory = std::string(HEADER) + '\n';
+    toMemory = true;
+}
+
+const std::string& recordedText()
+{
+    return memory;
 }
 
 void recordLevels(const std::string& levels)
@@ -93,12 +118,12 @@ void recordStart(const std::vector<std::string>& lines)
 
 bool recording()
 {
-    return out != nullptr;
+    return out || toMemory;
 }
 
 void recordPass(const PadKeys& keys)
 {
-    if (!out)
+    if (!recording())
         return;
     if (pending) {
         writePass();
@@ -121,7 +146,7 @@ void recordPass(const PadKeys& keys)
 
 void recordMessage(const PlatformMessage& m)
 {
-    if (!out)
+    if (!recording())
         return;
     ScriptStep step = {SCRIPT_NOTHING, m.a, m.b, ""};
     switch (m.kind) {
@@ -139,7 +164,7 @@ void recordMessage(const PlatformMessage& m)
 // The same hash quenzar-headless --frame-hashes gives the frame.
 void recordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
 {
-    if (!out)
+    if (!recording())
         return;
     frameHash = hashFrame(pixels, palette);
     framed = true;
@@ -148,7 +173,7 @@ void recordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
 // At the end: the last pass, the one that took the quit.
 void recordFlush()
 {
-    if (!out)
+    if (!recording())
         return;
     if (pending)
         writePass();
@@ -158,7 +183,7 @@ void recordFlush()
 
 void recordEnd()
 {
-    if (!out)
+    if (!recording())
         return;
     if (pending)
         writePass();

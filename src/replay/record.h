@@ -10,6 +10,11 @@
 // A write or the close that fails ends the recording with one line on
 // standard error: the file is not the game played.
 bool recordTo(const char* path);
+// Records from now on into memory as well, beside any file, each line as
+// the file would have it: a game's recording to send.
+void recordInMemory();
+// The lines kept in memory so far: the passes written, not the one begun.
+const std::string& recordedText();
 bool recording();
 // The levels played, when they are not the game's own: a line of their
 // own after the header, before the first pass.

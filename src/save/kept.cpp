@@ -34,6 +34,7 @@ void resetKept()
 {
     keeping = Keeping{};
     keptWindow = {1, {0, 0}};
+    shareServer.clear();
 }
 
 static std::string more(int64_t n)
@@ -78,10 +79,16 @@ static void readFile(KeptFile kind, KeptValues* values)
                 more(r.badLines - 1).c_str());
 }
 
-static void putInForce(KeptFile kind, const KeptValues& v)
+// An address is the player's own: a recording's start never sets one.
+static void putInForce(KeptFile kind, const KeptValues& v, bool player)
 {
     const KeptTable& t = keptTable(kind);
     for (int32_t i = 0; i < t.count; i++) {
+        if (t.lines[i].text) {
+            if (player)
+                *t.lines[i].text = v.text[i];
+            continue;
+        }
         t.lines[i].live[0] = v.value[i][0];
         if (t.lines[i].kind == LINE_SIZE)
             t.lines[i].live[1] = v.value[i][1];
@@ -90,7 +97,7 @@ static void putInForce(KeptFile kind, const KeptValues& v)
 
 void putKeptInForce(KeptFile kind, const KeptValues& values)
 {
-    putInForce(kind, values);
+    putInForce(kind, values, false);
     keeping.seen[kind] = liveKept(kind);
 }
 
@@ -106,7 +113,7 @@ void loadKept(bool keep, bool keepProgress)
             continue;
         KeptValues v = defaultKept(kind);
         readFile(kind, &v);
-        putInForce(kind, v);
+        putInForce(kind, v, true);
     }
     keeping.windowRead = {keptWindow.fullscreen != 0, keptWindow.size[0], keptWindow.size[1]};
 }

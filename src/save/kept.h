@@ -1,5 +1,6 @@
 // What the game keeps of its player from one run to the next: the five
-// bound keys, the settings and the window in the file "settings"; the
+// bound keys, the settings, the window and the shared table's address in
+// the file "settings"; the
 // level to continue from in "progress". Both are `key = value` lines, one
 // row of a table each, which the reader, the writer, the defaults and the
 // change check walk.
@@ -16,6 +17,7 @@ enum LineKind {
     LINE_KEY,     // a key the game can bind; no two actions on one key
     LINE_SIZE,    // WIDTHxHEIGHT, both in their range, or no line for 0x0
     LINE_LEVEL,   // a level from 1, kept as its index
+    LINE_ADDRESS, // an http:// or https:// address, or no line for none
 };
 
 // The window as this run keeps it: the platform's, looked at once a pass.
@@ -24,6 +26,10 @@ struct KeptWindow {
     int32_t size[2];  // out of full screen; 0 x 0 when none is known
 };
 extern KeptWindow keptWindow;
+
+// Where each game whose name is saved is sent, as the settings file gives
+// it: set by the player alone, "" for nowhere. Never carried by a recording.
+extern std::string shareServer;
 
 constexpr int32_t WINDOW_MIN[2] = {640, 480};
 constexpr int32_t WINDOW_MAX = 640 * 64;
@@ -37,6 +43,7 @@ struct KeptLine {
     int32_t start;             // as a run without a memory starts
     int32_t* live;             // where the game holds it (a size: two values)
     bool settles;              // written once it has stayed put a while (the window)
+    std::string* text;         // where the game holds an address, in place of live
 };
 
 struct KeptTable {
@@ -51,6 +58,7 @@ constexpr int32_t KEPT_LINES_MAX = 16;
 // A value for every line of a file, as a table's lines are numbered.
 struct KeptValues {
     int32_t value[KEPT_LINES_MAX][2];
+    std::string text[KEPT_LINES_MAX];  // an address's
 };
 
 // What a read found wrong: how many lines were not taken, the first of them.

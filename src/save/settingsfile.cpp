@@ -15,27 +15,29 @@ constexpr int64_t FILE_MAX_BYTES = 1 << 16;
 static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
 KeptWindow keptWindow = {1, {0, 0}};
+std::string shareServer;
 
 static const char* const YES_NO[] = {"no", "yes"};
 
 #define SETTING_LINE(field, key, values, start, line) \
-    {key, LINE_CHOICE, values, (int32_t)(sizeof values / sizeof values[0]), start, &settings.field, false},
+    {key, LINE_CHOICE, values, (int32_t)(sizeof values / sizeof values[0]), start, &settings.field, false, nullptr},
 
 // In the order a new file lists them.
 static const KeptLine SETTINGS_LINES[] = {
-    {"up", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_UP], &keyBindings[KEY_UP], false},
-    {"down", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_DOWN], &keyBindings[KEY_DOWN], false},
-    {"left", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_LEFT], &keyBindings[KEY_LEFT], false},
-    {"right", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_RIGHT], &keyBindings[KEY_RIGHT], false},
-    {"bomb", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_BOMB], &keyBindings[KEY_BOMB], false},
+    {"up", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_UP], &keyBindings[KEY_UP], false, nullptr},
+    {"down", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_DOWN], &keyBindings[KEY_DOWN], false, nullptr},
+    {"left", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_LEFT], &keyBindings[KEY_LEFT], false, nullptr},
+    {"right", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_RIGHT], &keyBindings[KEY_RIGHT], false, nullptr},
+    {"bomb", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_BOMB], &keyBindings[KEY_BOMB], false, nullptr},
     SETTING_ROWS(SETTING_LINE)
-    {"fullscreen", LINE_CHOICE, YES_NO, 2, 1, &keptWindow.fullscreen, true},
-    {"window", LINE_SIZE, nullptr, 0, 0, keptWindow.size, true},
+    {"fullscreen", LINE_CHOICE, YES_NO, 2, 1, &keptWindow.fullscreen, true, nullptr},
+    {"window", LINE_SIZE, nullptr, 0, 0, keptWindow.size, true, nullptr},
+    {"server", LINE_ADDRESS, nullptr, 0, 0, nullptr, false, &shareServer},
 };
 #undef SETTING_LINE
 
 static const KeptLine PROGRESS_LINES[] = {
-    {"level", LINE_LEVEL, nullptr, LEVEL_COUNT, 0, &world.continueLevel, false},
+    {"level", LINE_LEVEL, nullptr, LEVEL_COUNT, 0, &world.continueLevel, false, nullptr},
 };
 
 static_assert(sizeof SETTINGS_LINES / sizeof SETTINGS_LINES[0] <= KEPT_LINES_MAX, "room for every line");
@@ -69,6 +71,10 @@ KeptValues liveKept(KeptFile kind)
     KeptValues v = {};
     const KeptTable& t = keptTable(kind);
     for (int32_t i = 0; i < t.count; i++) {
+        if (t.lines[i].text) {
+            v.text[i] = *t.lines[i].text;
+            continue;
+        }
         v.value[i][0] = t.lines[i].live[0];
         if (t.lines[i].kind == LINE_SIZE)
             v.value[i][1] = t.lines[i].live[1];
@@ -123,8 +129,21 @@ struct Line {
     std::string key, value;
 };
 
-// One value of `line` taken into v; "" when it was, else why not.
-static std::string takeValue(const KeptLine& line, const std::string& value, int32_t* v)
+// An address the game can send to: its scheme, a host, nothing that
+// would break the request's line.
+static bool isAddress(const std::string& value)
+{
+    for (const char* scheme : {"http://", "https://"}) {
+        size_t n = strlen(scheme);
+        if (lower(value.substr(0, n)) == scheme)
+            return value.size() > n && value[n] != '/' && value.find_first_of(" \t\"<>\\^`{|}") == std::string::npos;
+    }
+    return false;
+}
+
+// One value of `line` taken into v (an address into *text); "" when it
+// was, else why not.
+static std::string takeValue(const KeptLine& line, const std::string& value, int32_t* v, std::string* text)
 {
     switch (line.kind) {
     case LINE_CHOICE:
@@ -159,6 +178,11 @@ static std::string takeValue(const KeptLine& line, const std::string& value, int
         v[0] = level - 1;
         return "";
     }
+    case LINE_ADDRESS:
+        if (!isAddress(value))
+            return std::string(line.key) + " takes an http:// or https:// address";
+        *text = value;
+        return "";
     }
     return "";
 }
@@ -293,7 +317,7 @@ void readKept(FILE* f, KeptFile kind, KeptValues* values, KeptReport* report)
         if (why.empty() && lineOf[(size_t)at] >= 0)
             why = "a second line for \"" + l.key + "\"";
         if (why.empty())
-            why = takeValue(t.lines[at], l.value, v.value[at]);
+            why = takeValue(t.lines[at], l.value, v.value[at], &v.text[at]);
         if (!why.empty()) {
             note(report, number, why);
             continue;
@@ -313,10 +337,15 @@ static int32_t clamped(int32_t v, int32_t low, int32_t high)
 
 // A line as the reader takes it back: a window shrunk below the least the
 // reader takes is kept at that least. "" for a size of none.
-static std::string lineText(const KeptLine& line, const int32_t* v)
+static std::string lineText(const KeptLine& line, const int32_t* v, const std::string& text)
 {
     std::string value;
     switch (line.kind) {
+    case LINE_ADDRESS:
+        if (text.empty())
+            return "";
+        value = text;
+        break;
     case LINE_CHOICE: value = line.names[v[0] >= 0 && v[0] < line.count ? v[0] : 0]; break;
     case LINE_KEY: value = keyNameOf(v[0]); break;
     case LINE_SIZE:
@@ -335,7 +364,7 @@ std::string keptText(const KeptValues& v, KeptFile kind)
     const KeptTable& t = keptTable(kind);
     std::string text = t.heading;
     for (int32_t i = 0; i < t.count; i++)
-        text += lineText(t.lines[i], v.value[i]);
+        text += lineText(t.lines[i], v.value[i], v.text[i]);
     return text;
 }
 
@@ -375,7 +404,7 @@ std::string mergeKept(const std::string& old, KeptFile kind, const KeptValues& v
         }
         // A value's later lines go with the first, so the reader takes the one written.
         if (!done[(size_t)i])
-            out += lineText(t.lines[i], values.value[i]);
+            out += lineText(t.lines[i], values.value[i], values.text[i]);
         done[(size_t)i] = true;
     }
     for (int32_t i = 0; i < t.count; i++) {
@@ -383,7 +412,7 @@ std::string mergeKept(const std::string& old, KeptFile kind, const KeptValues& v
             continue;
         if (!out.empty() && out.back() != '\n')
             out += '\n';
-        out += lineText(t.lines[i], values.value[i]);
+        out += lineText(t.lines[i], values.value[i], values.text[i]);
     }
     return out;
 }

@@ -1,0 +1,110 @@
+#!/bin/sh
+# The desktop game against a real quenzar-server under Xvfb: a game played
+# by keys to a name with "server = URL" in the settings is on the board
+# with the rank the line on standard error gives; a server that is down
+# costs one line and the game goes on; --watch of the game's address plays
+# it to the frames the window showed and quenzar-headless replays; an
+# address that gives no recording is one line and status 2.
+#   tests/window/share_test.sh BUILD
+set -u
+build=$(cd "${1:?usage: share_test.sh BUILD}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xserver.sh"
+begin_window_test "share test" Xvfb xdotool
+server=
+trap 'kill $server 2>/dev/null; end_window_test' EXIT
+start_x 1024x768x24
+
+"$build/quenzar-server" --listen 127.0.0.1:0 --db "sqlite:$scratch/board.db" --workers 1 \
+    >"$scratch/server.txt" 2>"$scratch/server-err.txt" &
+server=$!
+for i in $(seq 400); do grep -q "serving on" "$scratch/server.txt" && break; sleep 0.05; done
+url=$(sed -n 's|^quenzar-server: serving on \(http://127.0.0.1:[0-9]*\)/$|\1|p' "$scratch/server.txt")
+[ -n "$url" ] || fail "the server never said it was serving: $(cat "$scratch/server-err.txt")"
+
+# A port nobody listens on: the server's, once it is stopped, is not known
+# to stay free, so one is taken and let go by the kernel here.
+closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+
+mkdir -p "$scratch/xdg-config/quenzar"
+settings() { printf 'speed = high\nserver = %s\n' "$1" > "$scratch/xdg-config/quenzar/settings"; }
+
+fetch() { python3 -c 'import sys, urllib.request; sys.stdout.buffer.write(urllib.request.urlopen(sys.argv[1]).read())' "$1"; }
+keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.2; done; }
+# A new game, each life given up, and NAME typed at the table's entry.
+play_to_name() { # NAME
+    sleep 0.5
+    keys Return Return
+    for life in 1 2 3 4 5; do
+        sleep 1
+        keys Escape
+        sleep 2.5
+        keys space
+    done
+    sleep 1
+    keys $(echo "$1" | sed 's/./& /g') Return
+}
+# Waits for a line of standard error matching PATTERN.
+said() { # PATTERN
+    for i in $(seq 300); do grep -q "$1" "$scratch/stderr.txt" && return 0; sleep 0.1; done
+    return 1
+}
+
+settings "$url/"
+start_game --windowed --scale 1 --record "$scratch/game.txt"
+play_to_name anna
+said "on the table at" || fail "no line of the table's answer: $(cat "$scratch/stderr.txt")"
+quit_game
+line=$(grep "on the table at" "$scratch/stderr.txt")
+echo "$line" | grep -q "^quenzar: the game of ANNA, 0 points, is number 1 on the table at $url (delete it with the token [0-9a-f]*)$" \
+    || fail "the line says: $line"
+fetch "$url/api/v1/boards/main" > "$scratch/board.json"
+id=$(python3 -c '
+import json, sys
+entries = json.load(open(sys.argv[1]))["entries"]
+assert [(e["rank"], e["name"]) for e in entries] == [(1, "ANNA")], entries
+print(entries[0]["id"])' "$scratch/board.json") || fail "the board holds $(cat "$scratch/board.json")"
+
+# The game watched from the table shows the frames the window showed,
+# and so does its replay headless.
+fetch "$url/api/v1/games/$id/recording" > "$scratch/sent.txt"
+sed -n 's/^# shown //p' "$scratch/sent.txt" > "$scratch/sent-shown.txt"
+[ "$(wc -l < "$scratch/sent-shown.txt")" -gt 100 ] || fail "the game sent shows only $(wc -l < "$scratch/sent-shown.txt") frames"
+sed -n 's/^# shown //p' "$scratch/game.txt" | head -n "$(wc -l < "$scratch/sent-shown.txt")" | cmp -s - "$scratch/sent-shown.txt" \
+    || fail "the game sent is not the game the window showed"
+start_game --windowed --scale 1 --watch "$url/api/v1/games/$id/recording" --record "$scratch/watched.txt"
+wait "$game"
+status=$?
+game=
+[ "$status" -eq 0 ] || fail "the watch ended with status $status: $(cat "$scratch/stderr.txt")"
+sed -n 's/^# shown //p' "$scratch/watched.txt" | cmp -s - "$scratch/sent-shown.txt" \
+    || fail "the game watched shows other frames than the game sent"
+mkdir "$scratch/replay"
+ln -s "$build"/data/* "$scratch/replay/"
+"$build/quenzar-headless" --dir "$scratch/replay" --script "$scratch/sent.txt" --frame-hashes "$scratch/replayed.txt" \
+    || fail "the game sent does not replay headless"
+cut -d' ' -f2 "$scratch/replayed.txt" | cmp -s - "$scratch/sent-shown.txt" || fail "the headless replay shows other frames"
+
+# The server down: one line, and the game goes on to its table and a quit.
+settings "http://127.0.0.1:$closed"
+start_game --windowed --scale 1
+play_to_name ben
+said "not sent" || fail "no line for a server that is down: $(cat "$scratch/stderr.txt")"
+sleep 0.5
+kill -0 "$game" 2>/dev/null || fail "the game ended with its server down"
+keys Return
+quit_game
+[ "$(wc -l < "$scratch/stderr.txt")" -eq 1 ] || fail "a server down gave more than its line: $(cat "$scratch/stderr.txt")"
+grep -q "^quenzar: the game was not sent to the table at http://127.0.0.1:$closed: " "$scratch/stderr.txt" \
+    || fail "the line for a server down says: $(cat "$scratch/stderr.txt")"
+
+# Addresses that give no recording: one line each, status 2, no window.
+for bad in "http://127.0.0.1:$closed/api/v1/games/x/recording" "$url/api/v1/games/nosuchgame/recording" \
+    "$url/api/v1/boards/main" "ftp://127.0.0.1/recording" "not an address"; do
+    "$build/quenzar" --windowed --watch "$bad" 2>"$scratch/bad.txt"
+    status=$?
+    [ "$status" -eq 2 ] || fail "--watch $bad: status $status"
+    [ "$(wc -l < "$scratch/bad.txt")" -eq 1 ] && grep -q "^quenzar: cannot watch $bad" "$scratch/bad.txt" \
+        || fail "--watch $bad says: $(cat "$scratch/bad.txt")"
+done
+echo "share test: a game sent to the table is number 1 on it and watched to its $(wc -l < "$scratch/sent-shown.txt") frames; a server down is one line"

@@ -11,10 +11,7 @@
 
 static bool sameValues(const KeptValues& a, const KeptValues& b)
 {
-    for (int32_t i = 0; i < KEPT_LINES_MAX; i++)
-        if (a.text[i] != b.text[i])
-            return false;
-    return memcmp(a.value, b.value, sizeof a.value) == 0;
+    return a.address == b.address && memcmp(a.value, b.value, sizeof a.value) == 0;
 }
 
 static bool holdable(const KeptValues& v, KeptFile kind)
@@ -44,8 +41,8 @@ static bool holdable(const KeptValues& v, KeptFile kind)
                 return false;
             break;
         case LINE_ADDRESS:
-            if (!v.text[i].empty() && strncasecmp(v.text[i].c_str(), "http://", 7) != 0 &&
-                strncasecmp(v.text[i].c_str(), "https://", 8) != 0)
+            if (!v.address.empty() && strncasecmp(v.address.c_str(), "http://", 7) != 0 &&
+                strncasecmp(v.address.c_str(), "https://", 8) != 0)
                 return false;
             break;
         }
@@ -83,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         back = readBack(merged, kind, &r);
         bool sameKeys = true;
         for (int32_t i = 0; i < keptTable(kind).count; i++)
-            sameKeys = sameKeys && memcmp(v.value[i], back.value[i], sizeof v.value[i]) == 0 && v.text[i] == back.text[i];
+            sameKeys = sameKeys && memcmp(v.value[i], back.value[i], sizeof v.value[i]) == 0;
+        sameKeys = sameKeys && v.address == back.address;
         // Past 64 KiB the reader stops, and a merge may bring later lines within its reach.
         fuzzCheck(size >= (size_t)(1 << 16) || sameKeys, "a merged file reads back to other values");
     }

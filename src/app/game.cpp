@@ -92,11 +92,13 @@ static bool openPicture()
 }
 
 // A recording played starts where it was made, in place of what was read;
-// its lines were checked when it was read.
+// its lines were checked when it was read. One that carries no table was
+// made on none: the player's is neither shown nor written by it.
 static void putPlayedStart()
 {
     if (!playingBack())
         return;
+    useCarriedHiscores("");
     for (const StartLine& start : playbackStart()) {
         ScriptStep step;
         std::string why;

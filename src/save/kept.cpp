@@ -86,7 +86,7 @@ static void putInForce(KeptFile kind, const KeptValues& v, bool player)
     for (int32_t i = 0; i < t.count; i++) {
         if (t.lines[i].text) {
             if (player)
-                *t.lines[i].text = v.text[i];
+                *t.lines[i].text = v.address;
             continue;
         }
         t.lines[i].live[0] = v.value[i][0];

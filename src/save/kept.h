@@ -58,7 +58,7 @@ constexpr int32_t KEPT_LINES_MAX = 16;
 // A value for every line of a file, as a table's lines are numbered.
 struct KeptValues {
     int32_t value[KEPT_LINES_MAX][2];
-    std::string text[KEPT_LINES_MAX];  // an address's
+    std::string address;  // the one address line's
 };
 
 // What a read found wrong: how many lines were not taken, the first of them.

@@ -72,7 +72,7 @@ KeptValues liveKept(KeptFile kind)
     const KeptTable& t = keptTable(kind);
     for (int32_t i = 0; i < t.count; i++) {
         if (t.lines[i].text) {
-            v.text[i] = *t.lines[i].text;
+            v.address = *t.lines[i].text;
             continue;
         }
         v.value[i][0] = t.lines[i].live[0];
@@ -317,7 +317,7 @@ void readKept(FILE* f, KeptFile kind, KeptValues* values, KeptReport* report)
         if (why.empty() && lineOf[(size_t)at] >= 0)
             why = "a second line for \"" + l.key + "\"";
         if (why.empty())
-            why = takeValue(t.lines[at], l.value, v.value[at], &v.text[at]);
+            why = takeValue(t.lines[at], l.value, v.value[at], &v.address);
         if (!why.empty()) {
             note(report, number, why);
             continue;
@@ -364,7 +364,7 @@ std::string keptText(const KeptValues& v, KeptFile kind)
     const KeptTable& t = keptTable(kind);
     std::string text = t.heading;
     for (int32_t i = 0; i < t.count; i++)
-        text += lineText(t.lines[i], v.value[i], v.text[i]);
+        text += lineText(t.lines[i], v.value[i], v.address);
     return text;
 }
 
@@ -404,7 +404,7 @@ std::string mergeKept(const std::string& old, KeptFile kind, const KeptValues& v
         }
         // A value's later lines go with the first, so the reader takes the one written.
         if (!done[(size_t)i])
-            out += lineText(t.lines[i], values.value[i], values.text[i]);
+            out += lineText(t.lines[i], values.value[i], values.address);
         done[(size_t)i] = true;
     }
     for (int32_t i = 0; i < t.count; i++) {
@@ -412,7 +412,7 @@ std::string mergeKept(const std::string& old, KeptFile kind, const KeptValues& v
             continue;
         if (!out.empty() && out.back() != '\n')
             out += '\n';
-        out += lineText(t.lines[i], values.value[i], values.text[i]);
+        out += lineText(t.lines[i], values.value[i], values.address);
     }
     return out;
 }

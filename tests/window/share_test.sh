@@ -65,25 +65,28 @@ entries = json.load(open(sys.argv[1]))["entries"]
 assert [(e["rank"], e["name"]) for e in entries] == [(1, "ANNA")], entries
 print(entries[0]["id"])' "$scratch/board.json") || fail "the board holds $(cat "$scratch/board.json")"
 
-# The game watched from the table shows the frames the window showed,
-# and so does its replay headless.
+# The game sent is the game the window played, line for line as its
+# --record wrote it; watched from the table, it shows the frames that
+# quenzar-headless replays it to.
 fetch "$url/api/v1/games/$id/recording" > "$scratch/sent.txt"
-sed -n 's/^# shown //p' "$scratch/sent.txt" > "$scratch/sent-shown.txt"
-[ "$(wc -l < "$scratch/sent-shown.txt")" -gt 100 ] || fail "the game sent shows only $(wc -l < "$scratch/sent-shown.txt") frames"
-sed -n 's/^# shown //p' "$scratch/game.txt" | head -n "$(wc -l < "$scratch/sent-shown.txt")" | cmp -s - "$scratch/sent-shown.txt" \
-    || fail "the game sent is not the game the window showed"
+sent=$(wc -l < "$scratch/sent.txt")
+head -n "$sent" "$scratch/game.txt" | cmp -s - "$scratch/sent.txt" || fail "the game sent is not the game the window played"
+mkdir "$scratch/replay"
+ln -s "$build"/data/* "$scratch/replay/"
+"$build/quenzar-headless" --dir "$scratch/replay" --script "$scratch/sent.txt" --frame-hashes "$scratch/replayed.txt" \
+    || fail "the game sent does not replay headless"
+cut -d' ' -f2 "$scratch/replayed.txt" > "$scratch/replayed-shown.txt"
+frames=$(wc -l < "$scratch/replayed-shown.txt")
+[ "$frames" -gt 100 ] || fail "the game sent replays to only $frames frames"
+cp "$scratch/xdg/quenzar/hiscores.dat" "$scratch/table-before"
 start_game --windowed --scale 1 --watch "$url/api/v1/games/$id/recording" --record "$scratch/watched.txt"
 wait "$game"
 status=$?
 game=
 [ "$status" -eq 0 ] || fail "the watch ended with status $status: $(cat "$scratch/stderr.txt")"
-sed -n 's/^# shown //p' "$scratch/watched.txt" | cmp -s - "$scratch/sent-shown.txt" \
-    || fail "the game watched shows other frames than the game sent"
-mkdir "$scratch/replay"
-ln -s "$build"/data/* "$scratch/replay/"
-"$build/quenzar-headless" --dir "$scratch/replay" --script "$scratch/sent.txt" --frame-hashes "$scratch/replayed.txt" \
-    || fail "the game sent does not replay headless"
-cut -d' ' -f2 "$scratch/replayed.txt" | cmp -s - "$scratch/sent-shown.txt" || fail "the headless replay shows other frames"
+cmp -s "$scratch/xdg/quenzar/hiscores.dat" "$scratch/table-before" || fail "the game watched wrote into the player's table"
+sed -n 's/^# shown //p' "$scratch/watched.txt" | cmp -s - "$scratch/replayed-shown.txt" \
+    || fail "the game watched shows other frames than its headless replay"
 
 # The server down: one line, and the game goes on to its table and a quit.
 settings "http://127.0.0.1:$closed"
@@ -107,4 +110,4 @@ for bad in "http://127.0.0.1:$closed/api/v1/games/x/recording" "$url/api/v1/game
     [ "$(wc -l < "$scratch/bad.txt")" -eq 1 ] && grep -q "^quenzar: cannot watch $bad" "$scratch/bad.txt" \
         || fail "--watch $bad says: $(cat "$scratch/bad.txt")"
 done
-echo "share test: a game sent to the table is number 1 on it and watched to its $(wc -l < "$scratch/sent-shown.txt") frames; a server down is one line"
+echo "share test: a game sent to the table is number 1 on it and watched to its $frames frames; a server down is one line"

@@ -26,10 +26,11 @@ static bool holdable(const KeptValues& v, KeptFile kind)
                 return false;
             break;
         case LINE_KEY:
-            if (!*keyNameOf(x[0]))
+        case LINE_PAD:
+            if (!*(line.kind == LINE_KEY ? keyNameOf(x[0]) : padButtonNameOf(x[0])))
                 return false;
             for (int32_t j = 0; j < i; j++)
-                if (t.lines[j].kind == LINE_KEY && v.value[j][0] == x[0])
+                if (t.lines[j].kind == line.kind && v.value[j][0] == x[0])
                     return false;
             break;
         case LINE_SIZE:

@@ -211,6 +211,23 @@ TEST_F(Kept, ABadLineCostsThatLineAlone)
              EXPECT_FALSE(settings.musicOn);
              EXPECT_EQ(keyBindings[KEY_UP], VK_UP);
          }},
+        {"two actions on one pad button", "pad bomb = pad x\npad up = PAD X\npad left = pad lb\nbomb = X\n",
+         ": line 2: \"pad up\" would share its button with \"pad bomb\"",
+         [] {
+             EXPECT_EQ(keyBindings[KEY_BOMB], 'X') << "a key and a pad button are apart";
+             EXPECT_EQ(padBindings[KEY_BOMB], VK_PAD_X);
+             EXPECT_EQ(padBindings[KEY_UP], VK_PAD_UP);
+             EXPECT_EQ(padBindings[KEY_LEFT], VK_PAD_LB);
+         }},
+        {"a pad button held by another's default", "pad bomb = pad up\n",
+         ": line 1: \"pad bomb\" would share its button with \"pad up\"",
+         [] { EXPECT_EQ(padBindings[KEY_BOMB], VK_PAD_A); }},
+        {"no pad button the game can bind", "pad up = PAD START\npad down = Y\n",
+         ": line 1: \"PAD START\" is no pad button the game can bind (and 1 more line not taken)",
+         [] {
+             EXPECT_EQ(padBindings[KEY_UP], VK_PAD_UP);
+             EXPECT_EQ(padBindings[KEY_DOWN], VK_PAD_DOWN);
+         }},
         {"a second line for one key", "sound = off\nsound = on\n", ": line 2: a second line for \"sound\"",
          [] { EXPECT_FALSE(settings.soundOn); }},
         {"a window too large", "window = 50000x40000\n",
@@ -457,7 +474,7 @@ TEST(KeptText, WhatIsWrittenReadsBack)
         int32_t value[2];
     } lines[] = {{"bomb", {'0'}}, {"up", {'Z'}},       {"down", {VK_LEFT}},        {"left", {VK_SPACE}},
                  {"right", {'Q'}}, {"sound", {0}},     {"speed", {SPEED_MEDIUM}}, {"fullscreen", {0}},
-                 {"window", {1366, 768}}};
+                 {"window", {1366, 768}}, {"pad bomb", {VK_PAD_RB}}, {"pad up", {VK_PAD_A}}};
     for (const auto& l : lines)
         memcpy(valueOf(v, KEPT_SETTINGS, l.key), l.value, sizeof l.value);
     KeptValues p = defaultKept(KEPT_PROGRESS);
@@ -470,6 +487,18 @@ TEST(KeptText, WhatIsWrittenReadsBack)
         EXPECT_EQ(r.badLines, 0) << text;
         EXPECT_EQ(memcmp(back.value, want.value, sizeof want.value), 0) << text;
     }
+}
+
+// A pad button left as the pad has it takes no line, so that files kept
+// before pads could be remapped stay as they were; one moved is written.
+TEST(KeptText, OnlyAMovedPadButtonIsWritten)
+{
+    KeptValues v = defaultKept(KEPT_SETTINGS);
+    EXPECT_EQ(keptText(v, KEPT_SETTINGS).find("pad"), std::string::npos) << keptText(v, KEPT_SETTINGS);
+    *valueOf(v, KEPT_SETTINGS, "pad left") = VK_PAD_LB;
+    std::string text = keptText(v, KEPT_SETTINGS);
+    EXPECT_NE(text.find("pad left = PAD LB\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pad up"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -350,6 +350,46 @@ TEST(RedefineKeys, WaitingAcceptsOnlyANamedFreeKey)
     }
 }
 
+// A waiting row takes a pad button for the pad's binding alone, refused as
+// a key is when another action's button; Back leaves the row as it was.
+TEST(RedefineKeys, WaitingTakesAFreePadButtonForThePad)
+{
+    const int slotOfRow[5] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_BOMB};
+    const RedefineCase cases[] = {
+        {4, VK_PAD_X, true, "a free face button"},
+        {4, VK_PAD_A, true, "its own button"},
+        {0, VK_PAD_RB, true, "a shoulder"},
+        {2, VK_PAD_LEFT, true, "left's own button"},
+        {1, VK_PAD_LEFT, false, "left's button"},
+        {0, VK_PAD_A, false, "the bomb's button"},
+        {3, VK_PAD_UP, false, "up's button"},
+        {0, VK_PAD_START, false, "Start keeps pause"},
+        {0, 0xC9, false, "a trigger binds nothing"},
+    };
+    for (const RedefineCase& c : cases) {
+        waitOnRow(c.row);
+        int32_t keys[KEY_SLOTS], pads[KEY_SLOTS];
+        memcpy(keys, keyBindings, sizeof keys);
+        memcpy(pads, padBindings, sizeof pads);
+        routeKey(c.key);
+        EXPECT_EQ(menu.redefineWaiting, !c.accepted) << c.why;
+        EXPECT_EQ(memcmp(keys, keyBindings, sizeof keys), 0) << c.why << ": the keys stay";
+        if (c.accepted) {
+            pads[slotOfRow[c.row]] = c.key;
+            EXPECT_STREQ(keyNameText[c.row], padButtonNameOf(c.key)) << c.why;
+        }
+        EXPECT_EQ(memcmp(pads, padBindings, sizeof pads), 0) << c.why;
+        EXPECT_EQ(session.gameState, STATE_REDEFINE_KEYS) << c.why;
+    }
+
+    waitOnRow(2);
+    routeKey(VK_PAD_BACK);
+    EXPECT_FALSE(menu.redefineWaiting);
+    EXPECT_STREQ(keyNameText[2], "LEFT");
+    EXPECT_EQ(padBindings[KEY_LEFT], VK_PAD_LEFT);
+    EXPECT_EQ(session.gameState, STATE_REDEFINE_KEYS);
+}
+
 // Moving the bomb off Space frees it for a direction; from then on Space
 // in a menu moves and activates at once.
 TEST(RedefineKeys, SpaceFreedByTheBombBecomesADirection)

@@ -12,7 +12,7 @@
 // way one line says so, and the game goes on unrecorded.
 TEST(Record, AFailedWriteOrCloseSaysTheRecordingWasNotKept)
 {
-    const PadKeys keys = {38, 40, 37, 39, 32, 114, 27};
+    const PadKeys keys = {38, 40, 37, 39, 32, 114, 27, {}, false};
     for (int passes : {1, 5000}) {
         ASSERT_TRUE(recordTo("/dev/full"));
         testing::internal::CaptureStderr();
@@ -31,7 +31,7 @@ TEST(Record, AFailedWriteOrCloseSaysTheRecordingWasNotKept)
 // any pass, and the playback reads them back; the game's own write nothing.
 TEST(Record, ARecordingNamesThePackItWasMadeOn)
 {
-    const PadKeys keys = {38, 40, 37, 39, 32, 114, 27};
+    const PadKeys keys = {38, 40, 37, 39, 32, 114, 27, {}, false};
     const std::string path = testing::TempDir() + "quenzar-record-levels.txt";
     for (const std::string levels : {"00ff00ff00ff00ff", ""}) {
         ASSERT_TRUE(recordTo(path.c_str()));

@@ -131,16 +131,34 @@ void routeTap(uint16_t x, uint16_t y)
         routeMouse(x, y, true);
 }
 
-// In play the south button lays a bomb with the bound key; everywhere
-// else it acts as Space, and the d-pad moves as the bound keys do.
+// In play the bomb's button lays a bomb with the bound key; everywhere
+// else it acts as Space, and the direction buttons move as the bound keys do.
 void beginPass()
 {
     int32_t south = session.gameState == STATE_PLAYING ? keyBindings[KEY_BOMB] : VK_SPACE;
-    PadKeys keys = {keyBindings[KEY_UP], keyBindings[KEY_DOWN], keyBindings[KEY_LEFT], keyBindings[KEY_RIGHT],
-                    south, PAUSE_KEY, VK_ESCAPE};
-    // A name is typed by the pad's own buttons, not the keys they stand for.
+    PadKeys keys = {keyBindings[KEY_UP],
+                    keyBindings[KEY_DOWN],
+                    keyBindings[KEY_LEFT],
+                    keyBindings[KEY_RIGHT],
+                    south,
+                    PAUSE_KEY,
+                    VK_ESCAPE,
+                    {padBindings[KEY_UP], padBindings[KEY_DOWN], padBindings[KEY_LEFT], padBindings[KEY_RIGHT],
+                     padBindings[KEY_BOMB], VK_PAD_START, VK_PAD_BACK},
+                    false};
+    // A name is typed by the pad's own buttons where they sit, not the keys they stand for.
     if (session.gameState == STATE_ENTER_NAME)
-        keys = {VK_PAD_UP, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A, VK_PAD_START, VK_PAD_BACK};
+        keys = {VK_PAD_UP,
+                VK_PAD_DOWN,
+                VK_PAD_LEFT,
+                VK_PAD_RIGHT,
+                VK_PAD_A,
+                VK_PAD_START,
+                VK_PAD_BACK,
+                {VK_PAD_UP, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A, VK_PAD_START, VK_PAD_BACK},
+                false};
+    // A row waiting for its binding takes the pad button itself.
+    keys.raw = session.gameState == STATE_REDEFINE_KEYS && menu.redefineWaiting;
     replayBeginPass(keys);
 }
 

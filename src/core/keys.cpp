@@ -5,10 +5,15 @@
 int32_t keyBindings[KEY_SLOTS] = {DEFAULT_BINDINGS[0], DEFAULT_BINDINGS[1], DEFAULT_BINDINGS[2],
                                   DEFAULT_BINDINGS[3], DEFAULT_BINDINGS[4]};
 
+int32_t padBindings[KEY_SLOTS] = {DEFAULT_PAD_BINDINGS[0], DEFAULT_PAD_BINDINGS[1], DEFAULT_PAD_BINDINGS[2],
+                                  DEFAULT_PAD_BINDINGS[3], DEFAULT_PAD_BINDINGS[4]};
+
 void resetKeyBindings()
 {
     for (int slot = 0; slot < KEY_SLOTS; slot++)
         keyBindings[slot] = DEFAULT_BINDINGS[slot];
+    for (int slot = 0; slot < KEY_SLOTS; slot++)
+        padBindings[slot] = DEFAULT_PAD_BINDINGS[slot];
 }
 
 // One-character names of the digit and letter keys, indexed by key code.
@@ -37,4 +42,21 @@ const char* keyNameOf(int32_t key)
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return singleKeyNames.name[key];
     return "";
+}
+
+const char* padButtonNameOf(int32_t button)
+{
+    switch (button) {
+    case VK_PAD_A: return "PAD A";
+    case VK_PAD_B: return "PAD B";
+    case VK_PAD_X: return "PAD X";
+    case VK_PAD_Y: return "PAD Y";
+    case VK_PAD_LB: return "PAD LB";
+    case VK_PAD_RB: return "PAD RB";
+    case VK_PAD_UP: return "PAD UP";
+    case VK_PAD_DOWN: return "PAD DOWN";
+    case VK_PAD_LEFT: return "PAD LEFT";
+    case VK_PAD_RIGHT: return "PAD RIGHT";
+    default: return "";
+    }
 }

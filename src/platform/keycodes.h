@@ -45,6 +45,11 @@ constexpr int32_t VK_F12 = 123;
 // A gamepad's own buttons, as the name entry asks for them instead of the
 // keys they stand for elsewhere: the system's codes for a gamepad.
 constexpr int32_t VK_PAD_A = 0xC3;
+constexpr int32_t VK_PAD_B = 0xC4;
+constexpr int32_t VK_PAD_X = 0xC5;
+constexpr int32_t VK_PAD_Y = 0xC6;
+constexpr int32_t VK_PAD_RB = 0xC7;
+constexpr int32_t VK_PAD_LB = 0xC8;
 constexpr int32_t VK_PAD_UP = 0xCB;
 constexpr int32_t VK_PAD_DOWN = 0xCC;
 constexpr int32_t VK_PAD_LEFT = 0xCD;

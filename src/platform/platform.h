@@ -63,12 +63,27 @@ void platformWaitUntil(uint32_t dueMs);
 // Whether the key with this virtual-key code is held down at this moment.
 // Polled by the main loop for the movement keys in play.
 bool platformKeyHeld(int32_t vk);
-// What a gamepad's buttons press: the d-pad and the left stick hold (and
-// the d-pad presses) the four direction keys, the south button, Start and
-// Back press theirs; -1 for none.
+// What a gamepad's buttons press: the left stick holds the four direction
+// keys; the button bound to each (a VK_PAD_ code) presses its key, and for
+// a direction holds it too; -1 for no key. A raw pad's buttons press their
+// own codes instead, for a screen that asks which button it was.
 struct PadKeys {
     int32_t up, down, left, right, south, start, back;
+    int32_t buttons[7];  // the buttons of the keys above, in their order
+    bool raw;
 };
+
+// The key a pad's button presses; -1 for none.
+inline int32_t padKeyOfButton(const PadKeys& k, int32_t button)
+{
+    if (k.raw)
+        return button;
+    const int32_t keys[7] = {k.up, k.down, k.left, k.right, k.south, k.start, k.back};
+    for (int i = 0; i < 7; i++)
+        if (k.buttons[i] == button)
+            return keys[i];
+    return -1;
+}
 // A pass of the main loop begins, with the keys a gamepad presses in the
 // game's present state. Called by the main loop first in every pass, before
 // it polls the held keys, reads the time or drains the messages. A backend

@@ -154,10 +154,10 @@ static bool choosePut(KeptFile kind, bool* put)
     for (int32_t i = 0; i < t.count; i++) {
         put[i] = keeping.changed[kind][i] && !(t.lines[i].settles && keeping.windowMoving);
         any = any || put[i];
-        keys = keys || (put[i] && t.lines[i].kind == LINE_KEY);
+        keys = keys || (put[i] && (t.lines[i].kind == LINE_KEY || t.lines[i].kind == LINE_PAD));
     }
     for (int32_t i = 0; i < t.count && keys; i++)
-        put[i] = put[i] || t.lines[i].kind == LINE_KEY;
+        put[i] = put[i] || t.lines[i].kind == LINE_KEY || t.lines[i].kind == LINE_PAD;
     return any;
 }
 

@@ -15,6 +15,7 @@ enum KeptFile { KEPT_SETTINGS, KEPT_PROGRESS, KEPT_FILES };
 enum LineKind {
     LINE_CHOICE,  // one of its names
     LINE_KEY,     // a key the game can bind; no two actions on one key
+    LINE_PAD,     // a pad button likewise; no line while it is the pad's own
     LINE_SIZE,    // WIDTHxHEIGHT, both in their range, or no line for 0x0
     LINE_LEVEL,   // a level from 1, kept as its index
     LINE_ADDRESS, // an http:// or https:// address, or no line for none

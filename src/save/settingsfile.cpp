@@ -29,6 +29,11 @@ static const KeptLine SETTINGS_LINES[] = {
     {"left", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_LEFT], &keyBindings[KEY_LEFT], false, nullptr},
     {"right", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_RIGHT], &keyBindings[KEY_RIGHT], false, nullptr},
     {"bomb", LINE_KEY, nullptr, 0, DEFAULT_BINDINGS[KEY_BOMB], &keyBindings[KEY_BOMB], false, nullptr},
+    {"pad up", LINE_PAD, nullptr, 0, DEFAULT_PAD_BINDINGS[KEY_UP], &padBindings[KEY_UP], false, nullptr},
+    {"pad down", LINE_PAD, nullptr, 0, DEFAULT_PAD_BINDINGS[KEY_DOWN], &padBindings[KEY_DOWN], false, nullptr},
+    {"pad left", LINE_PAD, nullptr, 0, DEFAULT_PAD_BINDINGS[KEY_LEFT], &padBindings[KEY_LEFT], false, nullptr},
+    {"pad right", LINE_PAD, nullptr, 0, DEFAULT_PAD_BINDINGS[KEY_RIGHT], &padBindings[KEY_RIGHT], false, nullptr},
+    {"pad bomb", LINE_PAD, nullptr, 0, DEFAULT_PAD_BINDINGS[KEY_BOMB], &padBindings[KEY_BOMB], false, nullptr},
     SETTING_ROWS(SETTING_LINE)
     {"fullscreen", LINE_CHOICE, YES_NO, 2, 1, &keptWindow.fullscreen, true, nullptr},
     {"window", LINE_SIZE, nullptr, 0, 0, keptWindow.size, true, nullptr},
@@ -102,6 +107,14 @@ static int32_t keyByName(const std::string& name)
     return -1;
 }
 
+static int32_t padButtonByName(const std::string& name)
+{
+    for (int32_t code = VK_PAD_A; code <= VK_PAD_BACK; code++)
+        if (*padButtonNameOf(code) && lower(padButtonNameOf(code)) == lower(name))
+            return code;
+    return -1;
+}
+
 static bool whole(const std::string& text, int64_t low, int64_t high, int32_t* out)
 {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -154,10 +167,12 @@ static std::string takeValue(const KeptLine& line, const std::string& value, int
             }
         }
         return std::string(line.key) + " takes " + listed(line);
-    case LINE_KEY: {
-        int32_t code = keyByName(value);
+    case LINE_KEY:
+    case LINE_PAD: {
+        bool pad = line.kind == LINE_PAD;
+        int32_t code = pad ? padButtonByName(value) : keyByName(value);
         if (code < 0)
-            return "\"" + value + "\" is no key the game can bind";
+            return "\"" + value + "\" is no " + (pad ? "pad button" : "key") + " the game can bind";
         v[0] = code;
         return "";
     }
@@ -229,15 +244,16 @@ static void note(KeptReport* r, int64_t line, const std::string& why)
 // another action holds is refused, and its action keeps its own key. A
 // refused line may leave its action on a key that a line after it took,
 // so the check runs again; each round refuses a line, so it ends.
-static void refuseSharedKeys(const KeptTable& t, const KeptValues& before, KeptValues* v,
-                             std::vector<int64_t> lineOf, KeptReport* r)
+// The pad's buttons are held to the same among themselves.
+static void refuseShared(const KeptTable& t, LineKind kind, const int32_t* bindings, const KeptValues& before,
+                         KeptValues* v, std::vector<int64_t> lineOf, KeptReport* r)
 {
-    // The key lines by the slot they bind, bomb first, as the bindings run.
+    // The binding lines by the slot they bind, bomb first, as the bindings run.
     int32_t slotLine[KEY_SLOTS];
     int32_t slots = 0;
     for (int32_t slot = 0; slot < KEY_SLOTS; slot++)
         for (int32_t i = 0; i < t.count; i++)
-            if (t.lines[i].kind == LINE_KEY && t.lines[i].live == &keyBindings[slot])
+            if (t.lines[i].kind == kind && t.lines[i].live == &bindings[slot])
                 slotLine[slots++] = i;
     for (bool changed = true; changed;) {
         changed = false;
@@ -249,7 +265,8 @@ static void refuseSharedKeys(const KeptTable& t, const KeptValues& before, KeptV
                 // The later line gives way; a line gives way to a key held without one.
                 if (lineOf[lb] >= 0 && lineOf[lb] > lineOf[la])
                     continue;
-                note(r, lineOf[la], "\"" + std::string(t.lines[la].key) + "\" would share its key with \"" +
+                const char* what = kind == LINE_KEY ? "key" : "button";
+                note(r, lineOf[la], "\"" + std::string(t.lines[la].key) + "\" would share its " + what + " with \"" +
                                         t.lines[lb].key + "\"");
                 v->value[la][0] = before.value[la][0];
                 lineOf[la] = -1;
@@ -326,7 +343,8 @@ void readKept(FILE* f, KeptFile kind, KeptValues* values, KeptReport* report)
     }
     if (read >= FILE_MAX_BYTES && getc(f) != EOF)
         note(report, number + 1, "the file goes on past 64 KiB");
-    refuseSharedKeys(t, *values, &v, lineOf, report);
+    refuseShared(t, LINE_KEY, keyBindings, *values, &v, lineOf, report);
+    refuseShared(t, LINE_PAD, padBindings, *values, &v, lineOf, report);
     *values = v;
 }
 
@@ -348,6 +366,11 @@ static std::string lineText(const KeptLine& line, const int32_t* v, const std::s
         break;
     case LINE_CHOICE: value = line.names[v[0] >= 0 && v[0] < line.count ? v[0] : 0]; break;
     case LINE_KEY: value = keyNameOf(v[0]); break;
+    case LINE_PAD:
+        if (v[0] == line.start)
+            return "";
+        value = padButtonNameOf(v[0]);
+        break;
     case LINE_SIZE:
         if (v[0] <= 0 || v[1] <= 0)
             return "";

@@ -130,15 +130,30 @@ int32_t onOptionsKey(int32_t key)
     return STATE_UNCHANGED;
 }
 
-// A key is taken for a row when it has a name and no other action holds it.
-static bool keyFreeFor(int row, int32_t key)
+// A key is taken for a row when it has a name and no other action holds
+// it; a pad button likewise, among the pad's bindings.
+static bool freeFor(int row, int32_t code, const char* name, const int32_t* bindings)
 {
-    if (keyNameOf(key)[0] == 0)
+    if (name[0] == 0)
         return false;
     for (int slot = 0; slot < KEY_SLOTS; slot++)
-        if (slot != rowSlot[row] && keyBindings[slot] == key)
+        if (slot != rowSlot[row] && bindings[slot] == code)
             return false;
     return true;
+}
+
+// A waiting row's pad button: Back leaves the row as it was.
+static void takePadButton(int row, int32_t button)
+{
+    if (button == VK_PAD_BACK) {
+        cancelRedefineWait();
+        return;
+    }
+    if (!freeFor(row, button, padButtonNameOf(button), padBindings))
+        return;
+    setText(keyNameText[row], padButtonNameOf(button));
+    padBindings[rowSlot[row]] = button;
+    menu.redefineWaiting = false;
 }
 
 int32_t onRedefineKeysKey(int32_t key)
@@ -149,7 +164,11 @@ int32_t onRedefineKeysKey(int32_t key)
             menu.redefineWaiting = false;
             return STATE_UNCHANGED;
         }
-        if (!keyFreeFor(row, key))
+        if (key >= VK_PAD_A && key <= VK_PAD_BACK) {
+            takePadButton(row, key);
+            return STATE_UNCHANGED;
+        }
+        if (!freeFor(row, key, keyNameOf(key), keyBindings))
             return STATE_UNCHANGED;
         setText(keyNameText[row], keyNameOf(key));
         keyBindings[rowSlot[row]] = key;

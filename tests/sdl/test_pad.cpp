@@ -11,7 +11,10 @@
 
 namespace {
 
-const PadKeys PLAY_KEYS = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'B', VK_F3, VK_ESCAPE};
+// The pad's own layout: the d-pad, the south button, Start and Back.
+#define OWN_BUTTONS {VK_PAD_UP, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A, VK_PAD_START, VK_PAD_BACK}
+
+const PadKeys PLAY_KEYS = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'B', VK_F3, VK_ESCAPE, OWN_BUTTONS, false};
 
 // Every key press the window has queued since the last call.
 std::vector<int32_t> keysPressed()
@@ -85,7 +88,7 @@ TEST_F(PadTest, ButtonsPressTheKeysTheyAreGiven)
         EXPECT_EQ(keysPressed(), std::vector<int32_t>{}) << "a release presses nothing";
     }
     // In the menus the same button is Space.
-    const PadKeys menuKeys = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_F3, VK_ESCAPE};
+    const PadKeys menuKeys = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_F3, VK_ESCAPE, OWN_BUTTONS, false};
     platformBeginPass(&menuKeys);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
     EXPECT_EQ(keysPressed(), std::vector<int32_t>{VK_SPACE});
@@ -96,7 +99,8 @@ TEST_F(PadTest, ButtonsPressTheKeysTheyAreGiven)
 // typed with the d-pad: every button the game asks for arrives as it.
 TEST_F(PadTest, EachButtonPressesTheCodeItIsGiven)
 {
-    const PadKeys nameKeys = {VK_PAD_UP, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A, VK_PAD_START, VK_PAD_BACK};
+    const PadKeys nameKeys = {VK_PAD_UP,   VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_A,
+                              VK_PAD_START, VK_PAD_BACK, OWN_BUTTONS, false};
     platformBeginPass(&nameKeys);
     struct Case {
         SDL_GameControllerButton button;
@@ -112,6 +116,68 @@ TEST_F(PadTest, EachButtonPressesTheCodeItIsGiven)
         SDL_JoystickSetVirtualButton(pad, c.button, 1);
         EXPECT_EQ(keysPressed(), std::vector<int32_t>{c.want}) << SDL_GameControllerGetStringForButton(c.button);
         SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        keysPressed();
+    }
+}
+
+// Buttons bound elsewhere: the bomb on X and up on Y press their keys, Y
+// holds up as the d-pad did, and the d-pad's up and the south button press
+// and hold nothing. The stick keeps the directions.
+TEST_F(PadTest, RemappedButtonsPressAndHoldTheirActionsKeys)
+{
+    const PadKeys remapped = {VK_UP,
+                              VK_DOWN,
+                              VK_LEFT,
+                              VK_RIGHT,
+                              'B',
+                              VK_F3,
+                              VK_ESCAPE,
+                              {VK_PAD_Y, VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT, VK_PAD_X, VK_PAD_START, VK_PAD_BACK},
+                              false};
+    platformBeginPass(&remapped);
+    struct Case {
+        SDL_GameControllerButton button;
+        std::vector<int32_t> want;
+        bool holdsUp;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_X, {'B'}, false},
+        {SDL_CONTROLLER_BUTTON_Y, {VK_UP}, true},
+        {SDL_CONTROLLER_BUTTON_A, {}, false},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {}, false},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {VK_DOWN}, false},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        EXPECT_EQ(keysPressed(), c.want) << SDL_GameControllerGetStringForButton(c.button);
+        EXPECT_EQ(platformKeyHeld(VK_UP), c.holdsUp) << SDL_GameControllerGetStringForButton(c.button);
+        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        keysPressed();
+    }
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -20000);
+    keysPressed();
+    EXPECT_TRUE(platformKeyHeld(VK_UP));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    keysPressed();
+}
+
+// A raw pad, as a row waiting for its button has it, presses each
+// button's own code, shoulders and all.
+TEST_F(PadTest, ARawPadPressesEachButtonsOwnCode)
+{
+    PadKeys raw = PLAY_KEYS;
+    raw.raw = true;
+    platformBeginPass(&raw);
+    const std::pair<SDL_GameControllerButton, int32_t> cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, VK_PAD_A},   {SDL_CONTROLLER_BUTTON_B, VK_PAD_B},
+        {SDL_CONTROLLER_BUTTON_X, VK_PAD_X},   {SDL_CONTROLLER_BUTTON_Y, VK_PAD_Y},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_PAD_LB}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_PAD_RB},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_PAD_LEFT}, {SDL_CONTROLLER_BUTTON_BACK, VK_PAD_BACK},
+    };
+    for (const auto& [button, want] : cases) {
+        SDL_JoystickSetVirtualButton(pad, button, 1);
+        EXPECT_EQ(keysPressed(), std::vector<int32_t>{want}) << SDL_GameControllerGetStringForButton(button);
+        SDL_JoystickSetVirtualButton(pad, button, 0);
         keysPressed();
     }
 }

@@ -10,6 +10,8 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "save/scores.h"
+#include "ui/menus.h"
+#include "../read_text.h"
 
 namespace {
 
@@ -92,7 +94,31 @@ TEST(PadGame, FromTheTitleToASavedNameAndBackToTheMenuWithAPadAlone)
     std::string name = hiscoreTable[row].name;
     EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), "ABA") << "the table as saved in its file";
     push(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(passUntil(STATE_MAIN_MENU)) << "A on the table's Return";
+    ASSERT_TRUE(passUntil(STATE_MAIN_MENU)) << "A on the table's Return";
+
+    // The bomb moved to X in Redefine keys: from then on X confirms and A
+    // does nothing, and the settings file keeps it.
+    push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(passUntil(STATE_REDEFINE_KEYS)) << "A on Redefine keys";
+    for (int i = 0; i < 4; i++)
+        push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(menu.redefineWaiting) << "A on the bomb's row";
+    push(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_TRUE(menu.redefineWaiting) << "up's button is up's";
+    push(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_FALSE(menu.redefineWaiting) << "X is free";
+    push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(session.gameState, STATE_REDEFINE_KEYS) << "A is no longer the bomb's";
+    push(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_TRUE(passUntil(STATE_MAIN_MENU)) << "X on Return";
+    passes(4);
+    std::string kept = readText(dir + "/settings");
+    EXPECT_NE(kept.find("pad bomb = PAD X\n"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("pad up"), std::string::npos) << kept;
 
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);

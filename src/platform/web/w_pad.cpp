@@ -1,8 +1,9 @@
 // Gamepads through the browser's Gamepad API, in its standard layout, as on
-// the desktop: the d-pad and the left stick hold the direction keys, the
-// d-pad and the south button, Start and Back press theirs.
+// the desktop: the bound buttons and the left stick hold the direction keys,
+// the bound buttons, Start and Back press theirs.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include "platform/keycodes.h"
 #include "platform/web/w_local.h"
 
 constexpr int MAX_PADS = 4;
@@ -10,25 +11,28 @@ constexpr int MAX_PADS = 4;
 // desktop's dead zone, as a fraction of full travel.
 constexpr double STICK_DEAD_ZONE = 12000.0 / 32767.0;
 
-// The standard layout's buttons.
-enum { PAD_SOUTH = 0, PAD_BACK = 8, PAD_START = 9, PAD_UP = 12, PAD_DOWN = 13, PAD_LEFT = 14, PAD_RIGHT = 15 };
+// The standard layout's buttons, by their index, as the game's codes;
+// 0 for the triggers and the sticks' presses, which bind nothing.
+static const int32_t BUTTON_CODES[16] = {VK_PAD_A,     VK_PAD_B,    VK_PAD_X,  VK_PAD_Y,     VK_PAD_LB,   VK_PAD_RB,
+                                         0,            0,           VK_PAD_BACK, VK_PAD_START, 0,          0,
+                                         VK_PAD_UP,    VK_PAD_DOWN, VK_PAD_LEFT, VK_PAD_RIGHT};
 
-static PadKeys padKeys = {-1, -1, -1, -1, -1, -1, -1};
+static PadKeys padKeys = {-1, -1, -1, -1, -1, -1, -1, {}, false};
 static bool wasDown[MAX_PADS][16];
 static bool holds[MAX_PADS][4];  // up, down, left, right
 
 static int32_t keyOfButton(int button)
 {
-    switch (button) {
-    case PAD_UP: return padKeys.up;
-    case PAD_DOWN: return padKeys.down;
-    case PAD_LEFT: return padKeys.left;
-    case PAD_RIGHT: return padKeys.right;
-    case PAD_SOUTH: return padKeys.south;
-    case PAD_START: return padKeys.start;
-    case PAD_BACK: return padKeys.back;
-    default: return -1;
-    }
+    return BUTTON_CODES[button] ? padKeyOfButton(padKeys, BUTTON_CODES[button]) : -1;
+}
+
+// The standard layout's index of the button with this code; -1 for none.
+static int indexOfCode(int32_t code)
+{
+    for (int b = 0; b < 16; b++)
+        if (BUTTON_CODES[b] && BUTTON_CODES[b] == code)
+            return b;
+    return -1;
 }
 
 // The page hides its touch controls once a pad is used.
@@ -39,7 +43,7 @@ static void padUsed()
 
 static bool button(const EmscriptenGamepadEvent& g, int b)
 {
-    return b < g.numButtons && g.digitalButton[b];
+    return b >= 0 && b < g.numButtons && g.digitalButton[b];
 }
 
 static double axis(const EmscriptenGamepadEvent& g, int a)
@@ -66,10 +70,11 @@ void webPollPads(const PadKeys& keys)
             wasDown[i][b] = down;
         }
         bool leaned = holds[i][0] || holds[i][1] || holds[i][2] || holds[i][3];
-        holds[i][0] = present && (button(g, PAD_UP) || axis(g, 1) < -STICK_DEAD_ZONE);
-        holds[i][1] = present && (button(g, PAD_DOWN) || axis(g, 1) > STICK_DEAD_ZONE);
-        holds[i][2] = present && (button(g, PAD_LEFT) || axis(g, 0) < -STICK_DEAD_ZONE);
-        holds[i][3] = present && (button(g, PAD_RIGHT) || axis(g, 0) > STICK_DEAD_ZONE);
+        // The direction's bound button or the stick holds it.
+        holds[i][0] = present && (button(g, indexOfCode(keys.buttons[0])) || axis(g, 1) < -STICK_DEAD_ZONE);
+        holds[i][1] = present && (button(g, indexOfCode(keys.buttons[1])) || axis(g, 1) > STICK_DEAD_ZONE);
+        holds[i][2] = present && (button(g, indexOfCode(keys.buttons[2])) || axis(g, 0) < -STICK_DEAD_ZONE);
+        holds[i][3] = present && (button(g, indexOfCode(keys.buttons[3])) || axis(g, 0) > STICK_DEAD_ZONE);
         if (!leaned && (holds[i][0] || holds[i][1] || holds[i][2] || holds[i][3]))
             padUsed();
     }

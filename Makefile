@@ -118,8 +118,10 @@ web-only:
 	      -DQUENZAR_NATIVE_BUILD=$(abspath $(BUILD)) -DQUENZAR_WERROR=$(WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# The page and its shared table on one origin, the table's SQLite file in
+# the user's data folder.
 web-run: web
-	python3 web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
+	$(BUILD)/quenzar-server --site $(WEB_BUILD)/site --listen 127.0.0.1:$(WEB_PORT) $(SERVER_ARGS)
 
 # The Debian source and binary packages, built by dpkg-buildpackage from a
 # copy of the source in a folder of their own: build-deb/quenzar_VERSION_ARCH.deb

@@ -1,5 +1,7 @@
 // The game on a web page: the same game, run by the browser's animation
-// callback, with its state readable by the page (window.quenzarState()).
+// callback, with its state readable by the page (window.quenzarState()),
+// its input always written down for the page to send, and a game of the
+// shared table watched in its place as --playback plays one.
 // The page downloads no sound: the effects are made here before the game
 // starts, by the synthesiser that makes the desktop's WAV files, and the
 // music by the same code in a worker of the page while the title shows.
@@ -12,9 +14,13 @@
 #include "app/options.h"
 #include "app/states.h"
 #include "core/state.h"
+#include "display/display.h"
+#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
+#include "replay/playback.h"
 #include "replay/record.h"
+#include "save/kept.h"
 #include "sound/sound.h"
 #include "sound/synth/sounds.h"
 #include "world/levelfile.h"
@@ -48,6 +54,69 @@ static bool start()
     return false;
 }
 
+// Watching: a recording plays from the defaults, with nothing of the
+// player's read or written; its last picture stays once it has ended, and
+// the player's game begins again from the title when the page asks or
+// F12 is pressed.
+static bool watching = false;
+static bool watchOver = false;
+
+// What the game in force leaves behind before another takes its place.
+static void leaveGame()
+{
+    keepAtExit();
+    releaseSound();
+    releaseDisplay();
+}
+
+static int watch(const char* path)
+{
+    std::string why;
+    if (!playbackFrom(path, &why)) {
+        fprintf(stderr, "quenzar: cannot watch this game: %s\n", why.c_str());
+        return -1;
+    }
+    if (!playbackLevels().empty()) {
+        playbackEnd();
+        fprintf(stderr, "quenzar: cannot watch this game: it was played on other levels than the game's own\n");
+        return -1;
+    }
+    leaveGame();
+    recordEnd();
+    watching = true;
+    watchOver = false;
+    webUseSavedFiles(false);
+    runOptions.keepSettings = false;
+    return start() ? 0 : 1;
+}
+
+static int stopWatching()
+{
+    if (!watching)
+        return 0;
+    leaveGame();
+    playbackEnd();
+    watching = watchOver = false;
+    webUseSavedFiles(true);
+    runOptions.keepSettings = true;
+    recordTo(webRecordPath());
+    if (!start())
+        return 1;
+    webWatchEnded(true);
+    return 0;
+}
+
+// The watched game has ended: nothing moves until F12 or the page's way back.
+static int watchedPass()
+{
+    PlatformMessage m;
+    while (platformPollMessage(&m))
+        if (m.kind == PMSG_DESTROY || (m.kind == PMSG_KEYDOWN && m.a == VK_F12))
+            return stopWatching() == 0 ? -1 : 1;
+    platformWaitMessage();
+    return -1;
+}
+
 static_assert(MADE_SOUND_COUNT == SOUND_COUNT, "the synthesiser makes every sound the game plays");
 
 // Until the music comes, its voice holds one silent sample.
@@ -61,6 +130,7 @@ static void makeSounds()
     }
 }
 
+// Kept among the data too, for a game begun again after a watch to load.
 static void musicArrived(const uint8_t* bytes, uint32_t size)
 {
     WaveInfo info;
@@ -68,13 +138,22 @@ static void musicArrived(const uint8_t* bytes, uint32_t size)
         fprintf(stderr, "quenzar: the music made in the page is not a WAV the game plays\n");
         return;
     }
+    if (!webKeepDataFile(madeSounds[SOUND_MUSIC].file, std::vector<uint8_t>(bytes, bytes + size)))
+        fprintf(stderr, "quenzar: the music could not be kept for a game begun again\n");
     const PcmFormat pcm = {info.format.channels, info.format.samplesPerSec, info.format.bitsPerSample};
     webReplaceVoice(soundBuffers[SOUND_MUSIC], &pcm, bytes + info.dataOffset, info.dataLength);
 }
 
 static int pass()
 {
+    if (watchOver)
+        return watchedPass();
     int status = runLoopPass();
+    if (status == 0 && watching) {
+        watchOver = true;
+        webWatchEnded(false);
+        return -1;
+    }
     webShowState(status < 0 ? gameStateName(session.gameState) : "");
     if (status >= 0)
         recordEnd();
@@ -84,10 +163,10 @@ static int pass()
 int main()
 {
     webInit();
-    if (const char* path = webRecordPath()) {
-        recordTo(path);
-        webOnRecordingRead(recordFlush);
-    }
+    recordFrameHashes(webRecordFrameHashes());
+    recordTo(webRecordPath());
+    webOnRecordingRead(recordFlush);
+    webOnWatch(watch, stopWatching);
     // A pack refused is said, and the game's own levels are played.
     WebPlayRequest play = webPlayRequest();
     if (!play.levelFile.empty() && useLevelPackFile(play.levelFile, play.count, play.levels))

@@ -20,6 +20,7 @@ static std::string memory;  // every line so far, when kept in memory
 static bool started = false;
 static bool pending = false;  // a pass begun and not yet written
 static bool framed = false;
+static bool hashes = true;
 static uint64_t frameHash = 0;
 static std::vector<std::string> taken;  // the messages of the pass
 static std::map<int32_t, bool> held;      // every key the game has polled, as last written
@@ -72,7 +73,8 @@ static void writePass()
     taken.clear();
     if (framed) {
         put(formatScriptStep({SCRIPT_FRAME, 0, 0, ""}));
-        put(shownLine());
+        if (hashes)
+            put(shownLine());
     } else {
         put(formatScriptStep({SCRIPT_PASS, 0, 0, ""}));
     }
@@ -129,7 +131,8 @@ void recordPass(const PadKeys& keys)
         writePass();
     } else if (!started && framed) {
         // The title start-up showed: not a pass's frame.
-        put(shownLine());
+        if (hashes)
+            put(shownLine());
         framed = false;
     }
     started = true;
@@ -161,12 +164,18 @@ void recordMessage(const PlatformMessage& m)
     taken.push_back(formatScriptStep(step));
 }
 
+void recordFrameHashes(bool on)
+{
+    hashes = on;
+}
+
 // The same hash quenzar-headless --frame-hashes gives the frame.
 void recordFrame(const uint8_t* pixels, const PaletteEntry palette[256])
 {
     if (!recording())
         return;
-    frameHash = hashFrame(pixels, palette);
+    if (hashes)
+        frameHash = hashFrame(pixels, palette);
     framed = true;
 }
 

@@ -15,6 +15,9 @@ bool recordTo(const char* path);
 void recordInMemory();
 // The lines kept in memory so far: the passes written, not the one begun.
 const std::string& recordedText();
+// Whether each frame's hash is written beside it (the default): what a
+// replay is checked against, at the cost of hashing every frame shown.
+void recordFrameHashes(bool on);
 bool recording();
 // The levels played, when they are not the game's own: a line of their
 // own after the header, before the first pass.

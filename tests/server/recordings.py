@@ -100,3 +100,12 @@ def begun_by_continue(level):
     key(lines, 40)                 # down to Continue
     key(lines, RETURN, 2)
     return "\n".join(lines) + "\n"
+
+
+def two_games(first="ANNA", second="BOB"):
+    """Two whole games one after the other, as a page records its visit:
+    back from the first one's table to the menu, and Play again."""
+    lines = whole_game(first).rstrip("\n").split("\n")
+    key(lines, RETURN, 2)          # the table, back to the menu
+    again = whole_game(second).split("\n")
+    return "\n".join(lines + again[again.index("key %d" % RETURN, 5):])

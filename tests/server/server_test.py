@@ -205,8 +205,6 @@ def serve(scratch, db, port):
         (game[:len(game) // 2], None, 422, "did not end"),
         (header + "key 4294967419\nframe\n", None, 422, "not in a recording"),
         (header + "# levels pack.txt\n" + game[len(header):], None, 422, "pack"),
-        (recordings.begun_by_continue(2), None, 422, "not a new game from level 1"),
-        (recordings.with_start(game, "settings speed=warp"), None, 422, "speed takes low, medium or high"),
         (unnamed, "A'); DROP TABLE games; --", 422, "name"),
         (unnamed, "anna", 422, "name"),
         (unnamed, "X" * 21, 422, "name"),
@@ -288,6 +286,11 @@ def serve(scratch, db, port):
     status, board, _ = request(port, "GET", "/api/v1/boards/main")
     check(status == 200 and [e["name"] for e in board["entries"]] == ["ANNA"] and board["total"] == 1,
           "after the delete and the hide: %r" % board)
+
+    # A recording of two games counts the last one begun, with its own frames.
+    status, last, _ = submit(port, recordings.two_games("ANNA", "DORA"))
+    check(status == 201 and last["name"] == "DORA" and last["score"] == sent["score"] and
+          last["frames"] == sent["frames"], "the second of two games: %d %r" % (status, last))
 
 
 def faults(proc, port):

@@ -48,6 +48,26 @@ export function serve(folder) {
     });
 }
 
+// quenzar-server of the native build serving the page's folder beside its
+// table, on a free port and a database in `db`; a test's games and reads
+// come faster than a player's, so its rate limits are out of the way.
+export function serveTable(folder, nativeBuild, db) {
+    return new Promise((resolve, reject) => {
+        const server = spawn(path.join(nativeBuild, "quenzar-server"),
+                             ["--listen", "127.0.0.1:0", "--db", "sqlite:" + db, "--workers", "2", "--site", folder,
+                              "--submit-rate", "1000000", "--read-rate", "1000000"],
+                             { stdio: ["ignore", "pipe", "inherit"] });
+        process.on("exit", () => server.kill());
+        server.stdout.setEncoding("utf8");
+        server.stdout.on("data", text => {
+            const m = /serving on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+            if (m)
+                resolve({ server, url: m[1] });
+        });
+        server.on("exit", code => reject(new Error("quenzar-server ended with " + code)));
+    });
+}
+
 // ---- pictures ------------------------------------------------------------------
 
 // RGB rows of a PNG as Chromium writes its screenshots: 8 bits, RGB or
@@ -138,11 +158,24 @@ export async function launchProfile(folder, options) {
 }
 
 // Every console error, page error, failed request and error status, as lines.
+// The page asks its origin whether it keeps a shared table: a server of
+// files alone answers that with a 404, and offline it fails; neither is a
+// fault.
+const asksForTable = url => /\/api\/v1\/boards\/main\?limit=1$/.test(url);
 export function watch(page, problems) {
-    page.on("console", m => { if (m.type() === "error") problems.push("console error: " + m.text()); });
+    page.on("console", m => {
+        if (m.type() === "error" && !asksForTable((m.location() || {}).url || ""))
+            problems.push("console error: " + m.text());
+    });
     page.on("pageerror", e => problems.push("page error: " + e.message));
-    page.on("requestfailed", r => problems.push("request failed: " + r.url() + " " + (r.failure() || {}).errorText));
-    page.on("response", r => { if (r.status() >= 400) problems.push(r.status() + " for " + r.url()); });
+    page.on("requestfailed", r => {
+        if (!asksForTable(r.url()))
+            problems.push("request failed: " + r.url() + " " + (r.failure() || {}).errorText);
+    });
+    page.on("response", r => {
+        if (r.status() >= 400 && !(r.status() === 404 && asksForTable(r.url())))
+            problems.push(r.status() + " for " + r.url());
+    });
 }
 
 // The game on a page: its state, waits on it, keys, game pixels and stops.

@@ -87,21 +87,26 @@ async function firstVisit(conditions) {
 
 // A first visit fetches every file of the site (the service worker keeps
 // them all, once the title shows), each compressed as gzip -9 does it: the
-// game's at most 404 KB together (400 KB until its program took a pack the
-// editor's bot made, to play it in the editor's frame), the level editor's
-// own at most 64 KB more, and the player bot's (its module, its worker and
-// its program, the game without a window) at most 340 KB more.
+// game's at most 408 KB together (400 KB until its program took a pack the
+// editor's bot made, to play it in the editor's frame, and played a
+// recording watched from the shared table), the level editor's own at most
+// 64 KB more, the player bot's (its module, its worker and its program, the
+// game without a window) at most 340 KB more, and the shared table's client
+// at most 8 KB more.
 const EDITOR = /^(editor[-.].*|editor\.js|quenzar-rules\..*)$/;
 const BOT = /^(prove\.js|prove-worker\.js|quenzar-check\..*)$/;
+const TABLE = /^table\.js$/;
 const sizes = fs.readdirSync(site).sort().map(f => [f, execFileSync("gzip", ["-9c", path.join(site, f)]).length]);
 const sum = list => list.reduce((all, [, n]) => all + n, 0);
-const total = sum(sizes.filter(([f]) => !EDITOR.test(f) && !BOT.test(f)));
+const total = sum(sizes.filter(([f]) => !EDITOR.test(f) && !BOT.test(f) && !TABLE.test(f)));
 const editor = sum(sizes.filter(([f]) => EDITOR.test(f))), bot = sum(sizes.filter(([f]) => BOT.test(f)));
+const table = sum(sizes.filter(([f]) => TABLE.test(f)));
 console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`).join(", ") +
-            `; ${total} bytes for the game, ${editor} for the level editor, ${bot} for the bot`);
-check(total <= 404000, `the game's files are ${total} bytes compressed, over 404 KB`);
+            `; ${total} bytes for the game, ${editor} for the level editor, ${bot} for the bot, ${table} for the shared table`);
+check(total <= 408000, `the game's files are ${total} bytes compressed, over 408 KB`);
 check(editor <= 64000, `the level editor's files are ${editor} bytes compressed, over 64 KB`);
 check(bot <= 340000, `the bot's files are ${bot} bytes compressed, over 340 KB`);
+check(table <= 8000, `the shared table's client is ${table} bytes compressed, over 8 KB`);
 
 try {
     // The slow link: the title, then the music arriving after it; into a

@@ -13,7 +13,7 @@ command -v node >/dev/null 2>&1 || skip "no Node.js"
 command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 || [ -n "${CHROMIUM:-}" ] \
     || skip "no chromium on the PATH"
 [ -f "$src/build-web/site/quenzar.wasm" ] || { echo "web test: no browser build in $src/build-web/site (make web)" >&2; exit 1; }
-if [ ! -f "$here/node_modules/playwright-core/package.json" ]; then
+if [ ! -f "$here/node_modules/playwright-core/package.json" ] || [ ! -f "$here/node_modules/axe-core/package.json" ]; then
     (cd "$here" && npm ci --no-audit --no-fund) || { echo "web test: playwright-core could not be installed" >&2; exit 1; }
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quenzar-web.XXXXXX")

@@ -57,10 +57,14 @@ static bool inPlay(int32_t state)
 // name entry after it. One pass may drain several keys, so each step is
 // known by where the state went, not by the states it passed through: a
 // game leaves play only at its game over or its last level done, and the
-// table is shown after an end only once a name was saved.
+// table is shown after an end only once a name was saved. A recording of
+// the page holds every game since the page opened: a game begun after one
+// that ended is the one the recording is sent for.
 static void follow(Game* g, int32_t before)
 {
     int32_t now = session.gameState;
+    if (g->ended && inPlay(now) && !inPlay(before))
+        *g = Game{};
     if (!g->begun && inPlay(now) && !inPlay(before)) {
         g->begun = true;
         g->startFrame = session.framesDone;
@@ -74,7 +78,7 @@ static void follow(Game* g, int32_t before)
         g->level = world.levelIndex < levelCount ? world.levelIndex + 1 : levelCount;
         g->frames = session.framesDone - g->startFrame;
     }
-    if (g->ended && now == STATE_HISCORES) {
+    if (g->ended && !g->named && now == STATE_HISCORES) {
         const HiscoreEntry& e = hiscoreTable[hiscoreRow >= 0 && hiscoreRow < HISCORE_ROWS ? hiscoreRow : 0];
         // The table pads a short name with spaces in front; the board
         // shows the name as typed.
@@ -114,7 +118,7 @@ int main(int argc, char** argv)
     if (!runnerStart(drawn ? "" : "sound"))
         return 3;
     Game game;
-    for (long lineNumber = 2; !runnerEnded() && !game.named && game.refused.empty(); lineNumber++) {
+    for (long lineNumber = 2; !runnerEnded() && game.refused.empty(); lineNumber++) {
         read = readScriptLine(stdin, &line);
         if (read == SCRIPT_READ_END)
             break;

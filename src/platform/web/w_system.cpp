@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <vector>
 #include "platform/folders.h"
 #include "platform/keycodes.h"
 #include "platform/web/w_local.h"
@@ -39,17 +40,29 @@ EM_JS(void, exposeToPage, (const char* recordPath), {
 
 static const char* const RECORD_PATH = "/tmp/quenzar.rec";
 
+void webUseSavedFiles(bool use)
+{
+    if (use)
+        filesUseFolders(WEB_SAVE_FOLDER, {WEB_DATA_FOLDER});
+    else
+        filesUseNoUserFolder({WEB_DATA_FOLDER});
+}
+
 void webInit()
 {
-    filesUseFolders(WEB_SAVE_FOLDER, {WEB_DATA_FOLDER});
+    webUseSavedFiles(true);
     exposeToPage(RECORD_PATH);
 }
 
-// ?record on the page's address asks for the game's input, for the tests
-// that play it again headless.
 const char* webRecordPath()
 {
-    return EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; }) ? RECORD_PATH : nullptr;
+    return RECORD_PATH;
+}
+
+// The hashes cost a frame's time, which the page's player need not pay.
+bool webRecordFrameHashes()
+{
+    return EM_ASM_INT({ return new URLSearchParams(location.search).has("record") ? 1 : 0; });
 }
 
 // In a frame of the page's level editor (?play), what the editor left for
@@ -108,6 +121,20 @@ bool platformWindowToKeep(PlatformWindowKeep*)
 const char* platformError()
 {
     return errorText;
+}
+
+static int (*watchGame)(const char* path) = nullptr;
+static int (*stopWatching)() = nullptr;
+
+void webOnWatch(int (*watch)(const char* path), int (*stop)())
+{
+    watchGame = watch;
+    stopWatching = stop;
+}
+
+void webWatchEnded(bool back)
+{
+    EM_ASM({ if (Module.quenzarWatchEnded) Module.quenzarWatchEnded($0 ? true : false); }, back);
 }
 
 // The game's key codes of the keys it knows, from the key's place on the
@@ -206,9 +233,14 @@ static EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*)
     return !browserKey(e, vk) && !(e->ctrlKey || e->metaKey);
 }
 
+// While the page shows something else over the picture (the shared
+// table), the game waits as if the page had lost its focus.
+static bool shelved = false;
+
 // Keys let go while the page had no focus never come up here.
 static void setActive(bool now)
 {
+    now = now && !shelved;
     if (!now)
         memset(held, 0, sizeof held);
     if (now == active)
@@ -432,6 +464,48 @@ void webRun(bool (*start)(), int (*pass)())
 extern "C" EMSCRIPTEN_KEEPALIVE const char* webStateJson()
 {
     return stateSource ? stateSource() : "{}";
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void webShelve(int on)
+{
+    shelved = on != 0;
+    setActive(!shelved && EM_ASM_INT({ return document.hasFocus() && !document.hidden ? 1 : 0; }));
+}
+
+// The page puts a recording to watch here, then asks for it to be played.
+static std::vector<uint8_t> watched;
+static const char* const WATCHED_PATH = "/tmp/quenzar-watched.rec";
+
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* webWatchBuffer(uint32_t size)
+{
+    watched.assign(size, 0);
+    return watched.data();
+}
+
+static bool keepWatched()
+{
+    FILE* f = fopen(WATCHED_PATH, "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(watched.data(), 1, watched.size(), f) == watched.size();
+    watched = std::vector<uint8_t>();
+    return fclose(f) == 0 && ok;
+}
+
+// The page's Watch (on) and its way back (off): -1 refused, 0 done, 1 the
+// game has ended, as it could not start again.
+extern "C" EMSCRIPTEN_KEEPALIVE int webWatch(int on)
+{
+    if (ended || !watchGame)
+        return -1;
+    if (on && !keepWatched()) {
+        fprintf(stderr, "quenzar: cannot watch this game: the page has no room for its recording\n");
+        return -1;
+    }
+    int status = on ? watchGame(WATCHED_PATH) : stopWatching();
+    if (status > 0)
+        end(status);
+    return status;
 }
 
 // The input so far, as a script, for window.quenzarRecording().

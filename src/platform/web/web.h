@@ -11,11 +11,13 @@
 // by the page's program.
 void webInit();
 
-// Where the page's address asks for the game's input to be written down
-// (?record), for window.quenzarRecording() to read back; null when it does
-// not. `flush` is called before each read, so that the file then holds
-// every pass so far.
+// Where the game's input is written down, for window.quenzarRecording() to
+// read back: the page sends a game's recording to a shared table. `flush`
+// is called before each read, so that the file then holds every pass so
+// far. Only where the page's address asks for it (?record, for the tests
+// that play it again headless) are the frames' hashes written too.
 const char* webRecordPath();
+bool webRecordFrameHashes();
 void webOnRecordingRead(void (*flush)());
 
 // What the page asks the game to play in place of its own levels (the
@@ -28,6 +30,19 @@ struct WebPlayRequest {
     int32_t level = 0;               // from 0
 };
 WebPlayRequest webPlayRequest();
+// The player's files in the browser's storage (read, and written after
+// each save), or none: the game data alone, nothing written.
+void webUseSavedFiles(bool use);
+
+// A recording the page asks to watch, put in a file of the page's memory:
+// `watch` plays it, -1 when it cannot (one line on standard error, the game
+// going on as it was), 0 once it plays, 1 when the game cannot start again;
+// `stop` ends the watching: 0 once the player's game is back, 1 when it
+// cannot start again. Both are called between passes.
+void webOnWatch(int (*watch)(const char* path), int (*stop)());
+// The watched game has ended (back: and the player's game is back): the
+// page says so.
+void webWatchEnded(bool back);
 
 // Runs the game: `start` once the saved files are back from the browser's
 // storage, then `pass` from each animation callback until it returns a

@@ -58,13 +58,16 @@ static bool inPlay(int32_t state)
 // known by where the state went, not by the states it passed through: a
 // game leaves play only at its game over or its last level done, and the
 // table is shown after an end only once a name was saved. A recording of
-// the page holds every game since the page opened: a game begun after one
-// that ended is the one the recording is sent for.
-static void follow(Game* g, int32_t before)
+// the page holds every game since the page opened: the last game that
+// ended is the one it is sent for, kept in *done while a later one is
+// followed.
+static void follow(Game* g, Game* done, int32_t before)
 {
     int32_t now = session.gameState;
-    if (g->ended && inPlay(now) && !inPlay(before))
+    if (g->ended && inPlay(now) && !inPlay(before)) {
+        *done = *g;
         *g = Game{};
+    }
     if (!g->begun && inPlay(now) && !inPlay(before)) {
         g->begun = true;
         g->startFrame = session.framesDone;
@@ -117,7 +120,7 @@ int main(int argc, char** argv)
         return refuse("not a recording this game plays (its first line is not \"# quenzar recording 1\")");
     if (!runnerStart(drawn ? "" : "sound"))
         return 3;
-    Game game;
+    Game game, done;
     for (long lineNumber = 2; !runnerEnded() && game.refused.empty(); lineNumber++) {
         read = readScriptLine(stdin, &line);
         if (read == SCRIPT_READ_END)
@@ -134,10 +137,14 @@ int main(int argc, char** argv)
         std::string levels;
         if (recordingLevelsOf(line, &levels))
             return refuse("made on a pack of levels: this board takes the game's own levels alone");
-        follow(&game, before);
+        follow(&game, &done, before);
         if (session.framesDone > FRAME_BUDGET)
             return refuse("over the frame budget of " + std::to_string(FRAME_BUDGET) + " frames");
     }
+    // A game begun after the last one that ended, and never ended itself or
+    // not one the board counts, leaves that one the game sent.
+    if (!game.ended && done.ended)
+        game = done;
     if (!game.refused.empty())
         return refuse(game.refused);
     if (!game.begun)

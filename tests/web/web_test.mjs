@@ -289,7 +289,7 @@ async function padAlone() {
         window.testPad = pad;
     });
     const d = driver(padPage, stops);
-    const BUTTONS = { A: 0, BACK: 8, START: 9, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
+    const BUTTONS = { A: 0, X: 2, BACK: 8, START: 9, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
     const push = async name => {
         for (const down of [true, false]) {
             await padPage.evaluate(([b, down]) => {
@@ -332,6 +332,15 @@ async function padAlone() {
     await push("A");
     await d.inState("STATE_MAIN_MENU");
     await d.stop("pad-menu");
+    // The bomb moved to X in Redefine keys: X confirms from then on, A not.
+    for (const b of ["DOWN", "DOWN", "A"])
+        await push(b);
+    await d.inState("STATE_REDEFINE_KEYS");
+    for (const b of ["DOWN", "DOWN", "DOWN", "DOWN", "A", "UP", "X", "DOWN", "A"])
+        await push(b);
+    check((await d.state()).gameState === "STATE_REDEFINE_KEYS", "A is no longer the pad's bomb");
+    await push("X");
+    await d.inState("STATE_MAIN_MENU");
     await padContext.close();
 }
 try {

@@ -71,7 +71,7 @@ test: build-tests deps-web
 # build folder of its own.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize:
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 		$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 # In-process figures against a screen copy, then the headless game against

@@ -12,6 +12,16 @@ import time
 import urllib.parse
 
 
+# What a test found wrong, said as it is found and counted at its end.
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
 def start(build, db, *extra, stderr=subprocess.PIPE):
     """The server on `db` (a --db URL): its process and its port, once it
     says it serves. The tests send far more than an address may by

@@ -22,13 +22,7 @@ import client  # noqa: E402
 import recordings  # noqa: E402
 from client import request, submit, whole_board, worker_of  # noqa: E402
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+from client import check, failures  # noqa: E402
 
 
 def name_of(prefix, i):

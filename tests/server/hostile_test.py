@@ -23,13 +23,7 @@ from client import request, submit  # noqa: E402
 BUILD = os.path.abspath(sys.argv[1])
 DB = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--db" else None
 HEADER = recordings.HEADER + "\n"
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+from client import check, failures  # noqa: E402
 
 
 def raw(port, data, source="127.0.0.1", wait=15):

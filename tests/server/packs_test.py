@@ -20,13 +20,7 @@ from client import request  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 DB = sys.argv[2] if len(sys.argv) > 2 else None
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+from client import check, failures  # noqa: E402
 
 
 def start(db):

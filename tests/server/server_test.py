@@ -29,13 +29,7 @@ BUILD = os.path.abspath(sys.argv[1])
 SERVER = os.path.join(BUILD, "quenzar-server")
 HEADLESS = os.path.join(BUILD, "quenzar-headless")
 DB = sys.argv[2] if len(sys.argv) > 2 else None
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+from client import check, failures  # noqa: E402
 
 
 def start(db, *extra):

@@ -21,13 +21,7 @@ import recordings  # noqa: E402
 from client import request  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+from client import check, failures  # noqa: E402
 
 UNIT = sys.argv[2]
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")

@@ -109,3 +109,17 @@ def two_games(first="ANNA", second="BOB"):
     key(lines, RETURN, 2)          # the table, back to the menu
     again = whole_game(second).split("\n")
     return "\n".join(lines + again[again.index("key %d" % RETURN, 5):])
+
+
+def padded(recording, where, *lines):
+    """The recording with `lines` put in after its line that starts with
+    `where` (its first such line after the header)."""
+    out = recording.rstrip("\n").split("\n")
+    at = next(i for i, line in enumerate(out) if i > 0 and line.startswith(where)) + 1
+    return "\n".join(out[:at] + list(lines) + out[at:]) + "\n"
+
+
+def idle_at_title(recording, n):
+    """The recording with `n` more passes at the title before it is left."""
+    return padded(recording, "activate", *["frame"] * n)
+

@@ -14,6 +14,7 @@ import os
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -137,6 +138,7 @@ def site(scratch):
 def run(scratch, db):
     command_line(scratch)
     site(scratch)
+    migrated(scratch)
     proc, port = start(db)
     try:
         serve(scratch, db, port)
@@ -177,8 +179,10 @@ def serve(scratch, db, port):
           "the recording as it was sent")
     status, body, _ = submit(port, game)
     check(status == 409, "the same recording again: %d" % status)
+    same_game(port, game, sent)
 
-    # Equal scores: the one sent earlier ranks higher.
+    # Equal scores: the one sent earlier ranks higher; the same play under
+    # another name is another game.
     status, second, _ = submit(port, recordings.whole_game("CARL"))
     check(status == 201 and second["score"] == sent["score"] and second["rank"] == 2, "an equal score: %r" % second)
     # A game that reached no name entry takes the name it is sent with.
@@ -187,6 +191,10 @@ def serve(scratch, db, port):
     check(status == 422 and "name" in body["error"], "no name at all: %d %r" % (status, body))
     status, named, _ = submit(port, unnamed, "BO B")
     check(status == 201 and named["name"] == "BO B", "the name sent: %d %r" % (status, named))
+    status, body, _ = submit(port, recordings.padded(unnamed, "key 32", "# again"), "BO B")
+    check(status == 409, "the same game padded, the same name sent: %d %r" % (status, body))
+    taken_and_deleted(port, recordings.padded(unnamed, "key 32", "# another"), "BO C",
+                      "the same game padded, another name sent")
 
     header = recordings.HEADER + "\n"
     refusals = [
@@ -285,6 +293,71 @@ def serve(scratch, db, port):
     status, last, _ = submit(port, recordings.two_games("ANNA", "DORA"))
     check(status == 201 and last["name"] == "DORA" and last["score"] == sent["score"] and
           last["frames"] == sent["frames"], "the second of two games: %d %r" % (status, last))
+
+
+def taken_and_deleted(port, recording, name, what):
+    """A game the board takes, deleted again so that the board is as it was."""
+    status, body, _ = submit(port, recording, name)
+    check(status == 201, "%s: %d %r" % (what, status, body))
+    if status == 201:
+        request(port, "DELETE", "/api/v1/games/" + body["id"], headers={"Authorization": "Bearer " + body["token"]})
+
+
+def same_game(port, game, sent):
+    """The game on the board sent again in recordings padded around it,
+    each refused as the same game; another game is taken."""
+    wasd = {38: 87, 40: 83, 37: 65, 39: 68}
+    two = recordings.two_games(sent["name"], "ZED")
+    padded = [
+        ("a comment in the game", recordings.padded(game, "key 32", "# sent again")),
+        ("a blank line in the game", recordings.padded(game, "key 32", "")),
+        ("lines after the name was saved", game + "key 13\nframe\nframe\nframe\n"),
+        ("a game begun after it and never ended", two[:two.index("\n", len(game) + 4000) + 1]),
+        ("after an earlier game that ended", recordings.two_games("EVE", sent["name"])),
+        ("passes at the title before it", recordings.idle_at_title(game, 300)),
+        ("keys and speed of the player's own", recordings.with_start(
+            recordings.keys_remapped(game, wasd), "settings up=W down=S left=A right=D speed=high")),
+    ]
+    for what, recording in padded:
+        status, body, _ = submit(port, recording)
+        check(status == 409 and body == {"error": "this game is on the board already"},
+              "the same game, %s: %d %r" % (what, status, body))
+    status, board, _ = request(port, "GET", "/api/v1/boards/main")
+    check(status == 200 and [e["id"] for e in board["entries"]] == [sent["id"]],
+          "the game once on the board: %r" % board)
+    # A frame more of standing at the start is another game.
+    taken_and_deleted(port, recordings.whole_game(sent["name"], stand=1), None, "a frame's difference")
+
+
+def migrated(scratch):
+    """A board kept before games had keys: its games stay on it, keyless;
+    one of them padded is taken once more, and its key kept from then on."""
+    file = os.path.join(scratch, "old.db")
+    game = recordings.whole_game("OLD")
+    proc, port = start("sqlite:" + file)
+    try:
+        status, sent, _ = submit(port, game)
+        check(status == 201, "a game on the board to be: %d" % status)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=30)
+    with sqlite3.connect(file) as db:
+        db.executescript("DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key;"
+                         "DELETE FROM schema_migrations WHERE version = 3;")
+    proc, port = start("sqlite:" + file)
+    try:
+        answers = [submit(port, r)[0] for r in (game, recordings.padded(game, "key 32", "# padded"),
+                                               recordings.padded(game, "key 32", ""))]
+        check(answers == [409, 201, 409], "the old game, bytes and padded twice: %r" % answers)
+        status, board, _ = request(port, "GET", "/api/v1/boards/main")
+        check(status == 200 and board["total"] == 2 and board["entries"][0]["id"] == sent["id"],
+              "the old game kept first: %r" % board)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=30)
+    with sqlite3.connect(file) as db:
+        keys = db.execute("SELECT game_key IS NULL FROM games ORDER BY sent_at").fetchall()
+    check(keys == [(1,), (0,)], "the old game without a key, the new with one: %r" % keys)
 
 
 def faults(proc, port):

@@ -5,6 +5,7 @@ both ways, and the verdict must be the one the table expects.
 
 Usage: worker_test.py BUILD"""
 import os
+import re
 import subprocess
 import sys
 
@@ -24,9 +25,18 @@ TABLE_OF_ONE = ("5a454e4f" + "00" * 16 + "05000000") * 10
 
 
 def verdict(recording, *options):
+    """The worker's status, its verdict without the course of a game, and
+    the course's digest, which the server's tests check by telling games
+    apart with it."""
     p = subprocess.run([WORKER, *options, DATA], input=recording.encode(), stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, timeout=120)
-    return p.returncode, p.stdout.decode()
+    said = p.stdout.decode()
+    course = re.search(r"^course ([0-9a-f]{32})\n\Z", said, re.M)
+    if course:
+        said = said[:course.start()]
+    elif said.startswith("game "):
+        said += "(no course)"
+    return p.returncode, said, course and course.group(1)
 
 
 def main():

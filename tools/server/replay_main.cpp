@@ -5,6 +5,7 @@
 // --drawn draws them all, as a check that the verdict is the same.
 //   game SCORE LEVEL FRAMES     a new game from level 1 played to its end
 //   name NAME                   the name it saved, when it reached the entry
+//   course HEX                  the digest of its course, frame by frame
 //   refused WHY                 anything else
 // Status 0 with a verdict written; anything else is the worker failing.
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include "app/game.h"
 #include "app/options.h"
+#include "course.h"
 #include "platform/folders.h"
 #include "replay/playback.h"
 #include "replay/script.h"
@@ -46,6 +48,7 @@ struct Game {
     int32_t level = 0;
     std::string name;
     std::string refused;
+    Course course;
 };
 
 static bool inPlay(int32_t state)
@@ -60,8 +63,10 @@ static bool inPlay(int32_t state)
 // table is shown after an end only once a name was saved. A recording of
 // the page holds every game since the page opened: the last game that
 // ended is the one it is sent for, kept in *done while a later one is
-// followed.
-static void follow(Game* g, Game* done, int32_t before)
+// followed. Each frame done in play goes into the game's course, the one
+// of the line it began on too; the line that ends it does its frame after
+// the end, as only a key ends a game.
+static void follow(Game* g, Game* done, int32_t before, uint32_t framesBefore)
 {
     int32_t now = session.gameState;
     if (g->ended && inPlay(now) && !inPlay(before)) {
@@ -81,6 +86,8 @@ static void follow(Game* g, Game* done, int32_t before)
         g->level = world.levelIndex < levelCount ? world.levelIndex + 1 : levelCount;
         g->frames = session.framesDone - g->startFrame;
     }
+    if (g->begun && !g->ended && session.framesDone != framesBefore)
+        courseFrame(&g->course);
     if (g->ended && !g->named && now == STATE_HISCORES) {
         const HiscoreEntry& e = hiscoreTable[hiscoreRow >= 0 && hiscoreRow < HISCORE_ROWS ? hiscoreRow : 0];
         // The table pads a short name with spaces in front; the board
@@ -129,6 +136,7 @@ int main(int argc, char** argv)
             return 3;
         std::string error;
         int32_t before = session.gameState;
+        uint32_t framesBefore = session.framesDone;
         if (read == SCRIPT_READ_TOO_LONG || !recordingHoldsLine(line))
             return refuse("line " + std::to_string(lineNumber) + ": not in a recording: " + quoteScriptText(line));
         // A start the game cannot take, or one after the first pass.
@@ -137,7 +145,7 @@ int main(int argc, char** argv)
         std::string levels;
         if (recordingLevelsOf(line, &levels))
             return refuse("made on a pack of levels: this board takes the game's own levels alone");
-        follow(&game, &done, before);
+        follow(&game, &done, before, framesBefore);
         if (session.framesDone > FRAME_BUDGET)
             return refuse("over the frame budget of " + std::to_string(FRAME_BUDGET) + " frames");
     }
@@ -154,5 +162,6 @@ int main(int argc, char** argv)
     fprintf(verdict, "game %u %d %u\n", game.score, game.level, game.frames);
     if (game.named)
         fprintf(verdict, "name %s\n", game.name.c_str());
+    fprintf(verdict, "course %s\n", courseHex(game.course).c_str());
     return fclose(verdict) == 0 ? 0 : 3;
 }

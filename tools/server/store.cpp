@@ -60,6 +60,10 @@ static const MigrationStep MIGRATIONS[] = {
     // 2: the packs of levels proven, each named by its board.
     {2, "CREATE TABLE packs (board TEXT PRIMARY KEY, pack BLOB NOT NULL, sent_at TEXT NOT NULL)",
      "CREATE TABLE packs (board TEXT PRIMARY KEY, pack BYTEA NOT NULL, sent_at TEXT NOT NULL)"},
+    // 3: the key of the game played beside the recording's bytes. Games
+    // kept before it have none, and a unique key takes any number of those.
+    {3, "ALTER TABLE games ADD COLUMN game_key TEXT", nullptr},
+    {3, "CREATE UNIQUE INDEX games_by_key ON games (game_key)", nullptr},
 };
 static const int SCHEMA_VERSION = MIGRATIONS[sizeof MIGRATIONS / sizeof MIGRATIONS[0] - 1].version;
 
@@ -205,18 +209,19 @@ static bool rankOf(const SqlRun& run, const std::string& board, int64_t score, c
     return true;
 }
 
-StoreResult storeAddGame(GameEntry* e, const std::string& sha256, const std::string& recording,
-                         const std::string& tokenHash)
+StoreResult storeAddGame(GameEntry* e, const std::string& sha256, const std::string& gameKey,
+                         const std::string& recording, const std::string& tokenHash)
 {
     e->id = randomHex(12);
     std::string sentAt = now();
     e->date = shownDate(sentAt);
     StoreResult kept = decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
         SqlRows added;
-        if (!run("INSERT INTO games (id, board, name, score, level, frames, sha256, recording, token_hash, sent_at) "
-                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (sha256) DO NOTHING",
+        // No conflict target: the bytes or the game, whichever is kept already.
+        if (!run("INSERT INTO games (id, board, name, score, level, frames, sha256, game_key, recording, token_hash, "
+                 "sent_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) ON CONFLICT DO NOTHING",
                  {e->id, e->board, e->name, (int64_t)e->score, (int64_t)e->level, (int64_t)e->frames, sha256,
-                  SqlValue::bytes(recording), tokenHash, sentAt},
+                  gameKey, SqlValue::bytes(recording), tokenHash, sentAt},
                  &added))
             return false;
         if (added.changed == 0)

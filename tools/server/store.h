@@ -16,7 +16,7 @@ struct GameEntry {
 
 enum StoreResult {
     STORE_OK,
-    STORE_DUPLICATE,   // a recording already kept (by its SHA-256)
+    STORE_DUPLICATE,   // a recording already kept (by its SHA-256), or its game (by its key)
     STORE_NOT_FOUND,
     STORE_FORBIDDEN,   // a delete whose token is not the game's
     STORE_FAILED,      // the database did not answer as it should
@@ -30,9 +30,11 @@ void storeClose();
 // The database answers a query.
 bool storeHealthy();
 // Keeps a verified game: its id, date and rank are set in *entry, the rank
-// 0 when the game was kept but its rank could not be read.
-StoreResult storeAddGame(GameEntry* entry, const std::string& sha256, const std::string& recording,
-                         const std::string& tokenHash);
+// 0 when the game was kept but its rank could not be read. `gameKey` names
+// the game played, as `sha256` names the bytes sent: either kept already
+// is a duplicate.
+StoreResult storeAddGame(GameEntry* entry, const std::string& sha256, const std::string& gameKey,
+                         const std::string& recording, const std::string& tokenHash);
 // A page of a board, best score first, an equal score below the one sent
 // earlier; *total counts the board's shown entries.
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,

@@ -101,15 +101,24 @@ static Replayed readVerdict(const std::string& said)
     int level, used = 0;
     if (sscanf(first.c_str(), "game %u %d %u%n", &score, &level, &frames, &used) != 3 || (size_t)used != first.size())
         return r;
-    r.verdict = VERDICT_GAME;
     r.score = score;
     r.level = level;
     r.frames = frames;
-    if (end != std::string::npos && said.compare(end + 1, 5, "name ") == 0) {
-        size_t nameEnd = said.find('\n', end + 1);
-        r.named = true;
-        r.name = said.substr(end + 6, nameEnd == std::string::npos ? std::string::npos : nameEnd - end - 6);
+    // Then the name, when one was saved, and the course, whole.
+    for (size_t at = end; at != std::string::npos && at + 1 < said.size();) {
+        size_t lineEnd = said.find('\n', at + 1);
+        std::string line = said.substr(at + 1, lineEnd == std::string::npos ? std::string::npos : lineEnd - at - 1);
+        if (line.compare(0, 5, "name ") == 0) {
+            r.named = true;
+            r.name = line.substr(5);
+        } else if (line.compare(0, 7, "course ") == 0 && line.size() == 7 + 32 &&
+                   line.find_first_not_of("0123456789abcdef", 7) == std::string::npos && lineEnd != std::string::npos) {
+            r.course = line.substr(7);
+        }
+        at = lineEnd;
     }
+    if (!r.course.empty())
+        r.verdict = VERDICT_GAME;
     return r;
 }
 

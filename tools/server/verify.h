@@ -8,7 +8,7 @@
 #include <string>
 
 enum Verdict {
-    VERDICT_GAME,     // a counted game: score, level, frames, and the name when one was saved
+    VERDICT_GAME,     // a counted game: score, level, frames, course, and the name when one was saved
     VERDICT_REFUSED,  // why says why
     VERDICT_FAILED,   // the worker died or said nothing it should
 };
@@ -19,6 +19,7 @@ struct Replayed {
     int32_t level = 0;
     bool named = false;
     std::string name;
+    std::string course;  // the digest of what was played, frame by frame: the same game, the same course
     std::string why;
 };
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """quenzar-server on 127.0.0.1, a free port and a scratch SQLite file: a
 whole game sent and found on the board with the score its replay gave,
-every refusal with its status, the board's order and paging, the delete's
-token, the operator's hide, and the stop on SIGTERM.
+the same game in recordings padded around it refused, a board kept before
+games had keys brought up to date, every refusal with its status, the
+board's order and paging, the delete's token, the operator's hide, and the
+stop on SIGTERM.
 
 Usage: server_test.py BUILD_DIR [DB]   (DB a --db URL for the board,
 such as postgresql://...; the part that tests the page's folder keeps a
@@ -138,7 +140,7 @@ def site(scratch):
 def run(scratch, db):
     command_line(scratch)
     site(scratch)
-    migrated(scratch)
+    migrated(db)
     proc, port = start(db)
     try:
         serve(scratch, db, port)
@@ -329,35 +331,53 @@ def same_game(port, game, sent):
     taken_and_deleted(port, recordings.whole_game(sent["name"], stand=1), None, "a frame's difference")
 
 
-def migrated(scratch):
+def sql(db, statements):
+    """Statements run on the board's database beside the server: the rows of
+    the last, each a tuple of its values as text."""
+    if db.startswith("sqlite:"):
+        with sqlite3.connect(db[len("sqlite:"):]) as c:
+            rows = []
+            for statement in filter(str.strip, statements.split(";")):
+                rows = c.execute(statement).fetchall()
+            return [tuple(str(v) for v in row) for row in rows]
+    p = subprocess.run(["psql", "-X", "-q", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", db, "-c", statements],
+                       capture_output=True, text=True, timeout=60, check=True)
+    return [tuple(line.split("\t")) for line in p.stdout.splitlines()]
+
+
+def migrated(db):
     """A board kept before games had keys: its games stay on it, keyless;
-    one of them padded is taken once more, and its key kept from then on."""
-    file = os.path.join(scratch, "old.db")
+    one of them padded is taken once more, and its key kept from then on.
+    The board is left empty again."""
     game = recordings.whole_game("OLD")
-    proc, port = start("sqlite:" + file)
+    proc, port = start(db)
     try:
         status, sent, _ = submit(port, game)
         check(status == 201, "a game on the board to be: %d" % status)
     finally:
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
-    with sqlite3.connect(file) as db:
-        db.executescript("DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key;"
-                         "DELETE FROM schema_migrations WHERE version = 3;")
-    proc, port = start("sqlite:" + file)
+    sql(db, "DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key; "
+            "DELETE FROM schema_migrations WHERE version = 3")
+    proc, port = start(db)
     try:
-        answers = [submit(port, r)[0] for r in (game, recordings.padded(game, "key 32", "# padded"),
-                                               recordings.padded(game, "key 32", ""))]
-        check(answers == [409, 201, 409], "the old game, bytes and padded twice: %r" % answers)
+        answers = [submit(port, r) for r in (game, recordings.padded(game, "key 32", "# padded"),
+                                             recordings.padded(game, "key 32", ""))]
+        check([a[0] for a in answers] == [409, 201, 409], "the old game, bytes and padded twice: %r" %
+              [a[:2] for a in answers])
         status, board, _ = request(port, "GET", "/api/v1/boards/main")
-        check(status == 200 and board["total"] == 2 and board["entries"][0]["id"] == sent["id"],
+        check(status == 200 and board["total"] == 2 and board["entries"][0]["id"] == sent.get("id"),
               "the old game kept first: %r" % board)
+        keys = sql(db, "SELECT name, CASE WHEN game_key IS NULL THEN 'none' ELSE 'kept' END FROM games "
+                       "ORDER BY sent_at")
+        check(keys == [("OLD", "none"), ("OLD", "kept")], "the old game without a key, the new with one: %r" % keys)
+        for body in [sent, answers[1][1]]:
+            if body and "id" in body:
+                request(port, "DELETE", "/api/v1/games/" + body["id"],
+                        headers={"Authorization": "Bearer " + body["token"]})
     finally:
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
-    with sqlite3.connect(file) as db:
-        keys = db.execute("SELECT game_key IS NULL FROM games ORDER BY sent_at").fetchall()
-    check(keys == [(1,), (0,)], "the old game without a key, the new with one: %r" % keys)
 
 
 def faults(proc, port):

@@ -1,7 +1,7 @@
 // The course's digest: two lanes of 64 bits, each a multiply and a shift a
-// word, so that a game of fifty levels costs microseconds. It needs to keep
-// chance collisions away, not forgers: a game made to collide with another
-// only shuts itself out.
+// word, a few nanoseconds a frame beside the frame's own hundreds. It needs
+// to keep chance collisions away, not forgers: a game made to collide with
+// another only shuts itself out.
 #include "course.h"
 #include "app/session.h"
 #include "world/world.h"

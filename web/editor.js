@@ -364,9 +364,12 @@ var quenzarEditor = (function() {
   }
 
   // The server's own bot proves the pack again before it keeps it.
+  // One pack at a time: the bot's check of fifty levels takes seconds,
+  // and every send counts against the address's rate.
   function publish() {
     say("Sending the pack; the server's bot plays every level of it first...");
     el.board.hidden = true;
+    el.publish.disabled = true;
     return fetch("/api/v1/packs", { method: "POST", headers: { "Content-Type": "text/plain; charset=utf-8" },
                                     body: P.packText(pack.levels) }).then(function(r) {
       return r.text().then(function(body) {
@@ -383,7 +386,9 @@ var quenzarEditor = (function() {
         }
       });
     }).catch(function(e) {
-      say("The pack was not published: " + e.message, true);
+      say("The pack was not published: the server did not answer (" + e.message + ")", true);
+    }).finally(function() {
+      el.publish.disabled = false;
     });
   }
 

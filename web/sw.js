@@ -58,11 +58,20 @@ function openPage(request) {
   });
 }
 
+// The page itself, whatever its query; any other address of the origin,
+// such as a pack the shared table's server keeps, is the network's.
+function isPage(url) {
+  var scope = new URL(self.registration.scope).pathname;
+  return url.pathname === scope || url.pathname === scope + "index.html";
+}
+
 self.addEventListener("fetch", function(e) {
-  var request = e.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin)
+  var request = e.request, url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin)
     return;
   if (request.mode === "navigate") {
+    if (!isPage(url))
+      return;
     e.respondWith(openPage(request));
     e.waitUntil(self.clients.matchAll({ type: "window" }).then(function(open) {
       return open.length <= 1 ? dropOld(false) : null;

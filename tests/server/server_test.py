@@ -100,7 +100,7 @@ def site(scratch):
     folder = os.path.join(scratch, "site")
     os.makedirs(os.path.join(folder, "sub"))
     files = {"index.html": b"<!doctype html><title>q</title>" * 50, "game.js": b"let x = 1;\n" * 100,
-             "icon.png": b"\x89PNG not really", ".hidden": b"secret", "sub/index.html": b"<p>sub</p>"}
+             "look.css": b"p { color: red }\n" * 50, "icon.png": b"\x89PNG not really", ".hidden": b"secret", "sub/index.html": b"<p>sub</p>"}
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
@@ -109,23 +109,26 @@ def site(scratch):
     proc, port = start("sqlite:" + os.path.join(scratch, "site.db"), "--site", folder)
     try:
         cases = [
-            # path, Accept-Encoding, status, the bytes once unpacked, gzipped
-            ("/", "gzip, deflate", 200, files["index.html"], True),
-            ("/game.js", "", 200, files["game.js"], False),
-            ("/game.js", "gzip", 200, files["game.js"], True),
-            ("/icon.png", "gzip", 200, files["icon.png"], False),
-            ("/sub/", "", 200, files["sub/index.html"], False),
-            ("/.hidden", "", 404, None, False),
-            ("/../outside.html", "", 404, None, False),
-            ("/nothing.js", "", 404, None, False),
+            # path, Accept-Encoding, status, the bytes once unpacked, gzipped, type (a browser
+            # drops a stylesheet or a module of another type)
+            ("/", "gzip, deflate", 200, files["index.html"], True, "text/html; charset=utf-8"),
+            ("/game.js", "", 200, files["game.js"], False, "text/javascript"),
+            ("/game.js", "gzip", 200, files["game.js"], True, "text/javascript"),
+            ("/look.css", "gzip", 200, files["look.css"], True, "text/css; charset=utf-8"),
+            ("/icon.png", "gzip", 200, files["icon.png"], False, "image/png"),
+            ("/sub/", "", 200, files["sub/index.html"], False, "text/html; charset=utf-8"),
+            ("/.hidden", "", 404, None, False, None),
+            ("/../outside.html", "", 404, None, False, None),
+            ("/nothing.js", "", 404, None, False, None),
         ]
-        for path, accepts, want, data, packed in cases:
+        for path, accepts, want, data, packed, kind in cases:
             status, body, r = request(port, "GET", path, headers={"Accept-Encoding": accepts} if accepts else {})
             gz = r.getheader("Content-Encoding") == "gzip"
             if gz:
                 body = gzip.decompress(body)
-            check(status == want and gz == packed and (data is None or body == data),
-                  "site %s (%r): %d gzip %s" % (path, accepts, status, gz))
+            check(status == want and gz == packed and (data is None or body == data) and
+                  (kind is None or r.getheader("Content-Type") == kind),
+                  "site %s (%r): %d gzip %s %s" % (path, accepts, status, gz, r.getheader("Content-Type")))
         status, _, r = request(port, "GET", "/sub")
         check(status == 301 and r.getheader("Location") == "/sub/", "a folder without its slash: %d" % status)
         status, body, _ = request(port, "GET", "/api/v1/boards/main")

@@ -31,9 +31,8 @@ if (!browser) {
 }
 const { server, url } = await serve(webBuild);
 const problems = [];
-// This server has no shared table: the editor asks, and shows no Publish;
-// the table's refusal below is one the test makes.
-const noTable = p => !/\/api\/v1\/boards\/main|\/api\/v1\/packs|status of (404|422)/.test(p);
+// This server has no shared table: the editor asks, and shows no Publish.
+const noTable = p => !/\/api\/v1\/boards\/main|status of 404/.test(p);
 
 function levelsTool(...args) {
     return spawnSync(path.join(nativeBuild, "quenzar-levels"), args, { encoding: "utf8" });
@@ -409,35 +408,6 @@ if (shots) {
     await page.screenshot({ path: path.join(shots, "editor-desktop.png") });
 }
 await context.close();
-
-// ---- Publish, where the shared table's server answers ---------------------------------
-// The server stood in for by routes: the page's side of its API.
-const table = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-const sent = [];
-await table.route("**/api/v1/boards/main?limit=1", r => r.fulfill({ contentType: "application/json", body: '{"board":"main","total":0,"entries":[]}' }));
-await table.route("**/api/v1/packs", r => {
-    sent.push(r.request().postData());
-    return sent.length === 1 ? r.fulfill({ status: 201, contentType: "application/json", body: '{"board":"0123abcd"}' })
-        : r.fulfill({ status: 422, contentType: "application/json",
-                      body: JSON.stringify({ error: "a level is not winnable", lines: ["level 1: not winnable: it has no exit (pack:4:1)"] }) });
-});
-const t = await editorPage(table, url + "#edit");
-await t.page.waitForSelector("#ed-publish:not([hidden])", { timeout: 5000 });
-await t.page.click("#ed-publish");
-await t.page.waitForSelector("#ed-board:not([hidden])", { timeout: 5000 });
-check(sent[0] === await t.packText(), "Publish sends the export's bytes");
-check(await t.page.getAttribute("#ed-board", "href") === url + "api/v1/packs/0123abcd", "and links the pack's board: " +
-      await t.page.getAttribute("#ed-board", "href"));
-await t.page.click("#ed-publish");
-await t.page.waitForFunction(() => /did not take/.test(document.getElementById("ed-message").textContent));
-check((await t.page.textContent("#ed-message")).includes("level 1: not winnable: it has no exit (pack:4:1)") &&
-      await t.page.isHidden("#ed-board"), "a pack the server's bot refuses is said with its lines");
-await table.close();
-const plain = await browser.newContext();
-const noServer = await editorPage(plain, url + "#edit");
-await noServer.page.waitForTimeout(300);
-check(await noServer.page.isHidden("#ed-publish"), "without the table's server there is no Publish");
-await plain.close();
 
 // ---- the bot's buttons -----------------------------------------------------------------
 // The bot stood in for by a module that notes what it is asked: the

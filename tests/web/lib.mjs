@@ -50,12 +50,13 @@ export function serve(folder) {
 
 // quenzar-server of the native build serving the page's folder beside its
 // table, on a free port and a database in `db`; a test's games and reads
-// come faster than a player's, so its rate limits are out of the way.
-export function serveTable(folder, nativeBuild, db) {
+// come faster than a player's, so its rate limits are out of the way
+// unless `rates` gives them (such as ["--submit-rate", "1"]).
+export function serveTable(folder, nativeBuild, db, rates = ["--submit-rate", "1000000", "--read-rate", "1000000"]) {
     return new Promise((resolve, reject) => {
         const server = spawn(path.join(nativeBuild, "quenzar-server"),
                              ["--listen", "127.0.0.1:0", "--db", "sqlite:" + db, "--workers", "2", "--site", folder,
-                              "--submit-rate", "1000000", "--read-rate", "1000000"],
+                              ...rates],
                              { stdio: ["ignore", "pipe", "inherit"] });
         process.on("exit", () => server.kill());
         server.stdout.setEncoding("utf8");
@@ -233,6 +234,72 @@ export function driver(page, stops) {
         return taken.state;
     };
     return d;
+}
+
+// ---- the editor's bot and the game in its frame over the editor ----------------------
+
+// Prove it pressed by `press` (a click or a tap): what the editor then says.
+export async function proveByButton(page, press) {
+    await page.evaluate(() => { document.getElementById("ed-proof").textContent = ""; });
+    await press("#ed-prove");
+    await page.waitForFunction(() => document.getElementById("ed-cancel").hidden &&
+                               /^(winnable|not winnable)/.test(document.getElementById("ed-proof").textContent),
+                               null, { timeout: 20000 });
+    return page.textContent("#ed-proof");
+}
+
+const KEYS = { 37: "ArrowLeft", 38: "ArrowUp", 39: "ArrowRight", 40: "ArrowDown", 32: "Space" };
+// The game's frame over `page` once its game answers, on the page's clock.
+export async function gameFrame(page) {
+    for (let i = 0; i < 2000; i++) {
+        const f = page.frames().find(f => /\?play$/.test(f.url()));
+        if (f && await f.evaluate(() => !!window.quenzarState && !!window.quenzarState()).catch(() => false))
+            return f;
+        await page.clock.runFor(5);
+    }
+    throw new Error("timed out waiting for the game's frame");
+}
+const gameState = f => f.evaluate(() => window.quenzarState());
+export async function untilPlaying(page, f) {
+    for (let i = 0; i < 2000; i++) {
+        const s = await gameState(f);
+        if (s.gameState === "STATE_PLAYING")
+            return s;
+        await page.clock.runFor(4);
+    }
+    throw new Error("timed out waiting for the level to start");
+}
+// The bot's way (its script past "activate 1" and "start N") given to the
+// game in the frame as keys, each between the frames it is for, the page's
+// clock moved a frame at a time: the game's state after it, and how many
+// frames went by before their keys came. `midway`, when given, is called
+// once half the way's frames have gone by.
+export async function playTheWay(page, f, script, midway) {
+    let state = await untilPlaying(page, f);
+    let at = state.frame, overshot = 0;
+    const half = at + [...script.matchAll(/^frames (\d+)$/gm)].reduce((n, m) => n + +m[1], 0) / 2;
+    for (const line of script.trim().split("\n").slice(2)) {
+        if (midway && at >= half) {
+            await midway();
+            midway = null;
+        }
+        const [word, arg] = line.split(" ");
+        if (word === "hold")
+            await page.keyboard.down(KEYS[arg]);
+        else if (word === "release")
+            await page.keyboard.up(KEYS[arg]);
+        else if (word === "key")
+            await page.keyboard.press(KEYS[arg]);
+        else if (word === "frames") {
+            at += +arg;
+            while ((state = await gameState(f)).frame < at)
+                await page.clock.runFor(16);
+            overshot += state.frame > at;
+        }
+    }
+    for (let i = 0; i < 10; i++)
+        await page.clock.runFor(16);
+    return { state: await gameState(f), overshot };
 }
 
 // Each stop's recording played by quenzar-headless: the same frames, the

@@ -11,7 +11,7 @@
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { checker, launch, launchProfile, readPpm, serve, watch } from "./lib.mjs";
+import { checker, gameFrame, launch, launchProfile, playTheWay, proveByButton, readPpm, serve, untilPlaying, watch } from "./lib.mjs";
 
 if (process.argv.length !== 5) {
     console.error("usage: node prove_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH");
@@ -43,7 +43,6 @@ function nativeCheck(text) {
     fs.writeFileSync(path.join(scratch, "pack.txt"), text);
     return native("quenzar-levels", ["check", "--dir", data, "pack.txt"]).stdout.trim().split("\n");
 }
-const KEYS = { 37: "ArrowLeft", 38: "ArrowUp", 39: "ArrowRight", 40: "ArrowDown", 32: "Space" };
 
 async function bot(page) {
     await page.evaluate(async () => { window.bot = await import("./prove.js?v=" + VERSIONS["prove.js"]); });
@@ -52,53 +51,6 @@ const prove = (page, text, index, budget) => page.evaluate(([text, index, budget
     window.told = [];
     return window.bot.prove(text, index, (line, frames) => window.told.push(frames), budget);
 }, [text, index, budget]);
-
-// The game's frame over `page` once its game answers, on the page's clock.
-async function childOf(page) {
-    for (let i = 0; i < 2000; i++) {
-        const f = page.frames().find(f => /\?play$/.test(f.url()));
-        if (f && await f.evaluate(() => !!window.quenzarState && !!window.quenzarState()).catch(() => false))
-            return f;
-        await page.clock.runFor(5);
-    }
-    throw new Error("timed out waiting for the game's frame");
-}
-const childState = f => f.evaluate(() => window.quenzarState());
-async function untilPlaying(page, f) {
-    for (let i = 0; i < 2000; i++) {
-        const s = await childState(f);
-        if (s.gameState === "STATE_PLAYING")
-            return s;
-        await page.clock.runFor(4);
-    }
-    throw new Error("timed out waiting for the level to start");
-}
-// The bot's way (its script past "activate 1" and "start N") given to the
-// game in the frame as keys, each between the frames it is for, the page's
-// clock moved a frame at a time: the game's state after it, and how many
-// frames went by before their keys came.
-async function playTheWay(page, f, script) {
-    let state = await untilPlaying(page, f);
-    let at = state.frame, overshot = 0;
-    for (const line of script.trim().split("\n").slice(2)) {
-        const [word, arg] = line.split(" ");
-        if (word === "hold")
-            await page.keyboard.down(KEYS[arg]);
-        else if (word === "release")
-            await page.keyboard.up(KEYS[arg]);
-        else if (word === "key")
-            await page.keyboard.press(KEYS[arg]);
-        else if (word === "frames") {
-            at += +arg;
-            while ((state = await childState(f)).frame < at)
-                await page.clock.runFor(16);
-            overshot += state.frame > at;
-        }
-    }
-    for (let i = 0; i < 10; i++)
-        await page.clock.runFor(16);
-    return { state: await childState(f), overshot };
-}
 
 // The editor at #edit with `text` imported as its pack.
 async function editorWith(context, text, clocked) {
@@ -115,16 +67,6 @@ async function editorWith(context, text, clocked) {
     await bot(page);
     return page;
 }
-// Prove it pressed by `press` (a click or a tap): what the editor then says.
-async function proveByButton(page, press) {
-    await page.evaluate(() => { document.getElementById("ed-proof").textContent = ""; });
-    await press("#ed-prove");
-    await page.waitForFunction(() => document.getElementById("ed-cancel").hidden &&
-                               /^(winnable|not winnable)/.test(document.getElementById("ed-proof").textContent),
-                               null, { timeout: 20000 });
-    return page.textContent("#ed-proof");
-}
-
 try {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await context.newPage();
@@ -222,7 +164,7 @@ try {
     const way = await prove(play, examplePack, 0);
     await play.clock.pauseAt(Date.now() + 3600e3);
     const played = play.evaluate(text => window.bot.play(text, 0, null), examplePack);
-    let frame = await childOf(play);
+    let frame = await gameFrame(play);
     let { state, overshot } = await playTheWay(play, frame, way.script);
     check(overshot === 0, `the keys came between the frames they were for (${overshot} late)`);
     check(state.gameState === "STATE_LEVEL_DONE", "the bot's way ends the level in the real game: " + state.gameState);
@@ -246,7 +188,7 @@ try {
         const handed = text;
         return window.bot.play(handed, 0, { column: 0, row: 2 }).then(() => handed === text);
     }, examplePack);
-    frame = await childOf(play);
+    frame = await gameFrame(play);
     state = await untilPlaying(play, frame);
     if (check(setUp.status === 0, "the moved pack sets up headless: " + setUp.stderr)) {
         const want = JSON.parse(fs.readFileSync(path.join(scratch, "moved.json"), "utf8"));
@@ -298,7 +240,7 @@ try {
     check(shownFrames >= 20, "Show me plays the way in the editor's canvas: " + shownFrames + " frames");
     const edWay = await prove(ed, before, 0);
     await ed.click("#ed-play");
-    const edPlayed = await playTheWay(ed, await childOf(ed), edWay.script);
+    const edPlayed = await playTheWay(ed, await gameFrame(ed), edWay.script);
     check(edPlayed.state.gameState === "STATE_LEVEL_DONE" && edPlayed.overshot === 0,
           `Play from the editor reaches the level's end by the bot's way: ${edPlayed.state.gameState}, ${edPlayed.overshot} late`);
     await ed.keyboard.press("Escape");
@@ -342,6 +284,12 @@ try {
     await bot(visit);
     const offline = await prove(visit, examplePack, 0);
     check(offline.said === after.said, "the bot offline after one visit: " + offline.said);
+    // The editor never opened on that visit: its files and its bot's come from the cache too.
+    await visit.evaluate(() => { location.hash = "#edit"; });
+    await visit.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                                document.querySelector("#ed-palette button"), null, { timeout: 15000 });
+    await visit.evaluate(text => quenzarEditor.importText(text, "pack.txt"), examplePack);
+    check(await proveByButton(visit, s => visit.click(s)) === first, "the editor's Prove it offline after one visit");
     await profile.setOffline(false);
     await profile.close();
 } catch (e) {

@@ -341,7 +341,7 @@ static bool refusedAtOnce(MHD_Connection* c, const char* method, MHD_Result* que
     if (wait) {
         std::string seconds = std::to_string(wait);
         *queued = error(c, MHD_HTTP_TOO_MANY_REQUESTS,
-              std::string("too many ") + (writes ? "games sent" : "requests") + " from this address; try again in " +
+              std::string("too many ") + (writes ? "games, packs and deletes sent" : "requests") + " from this address; try again in " +
                   seconds + " s",
               seconds.c_str());
         return true;

@@ -25,6 +25,7 @@ struct FileType {
 };
 static const FileType TYPES[] = {
     {".html", "text/html; charset=utf-8", true},
+    {".css", "text/css; charset=utf-8", true},
     {".js", "text/javascript", true},
     {".wasm", "application/wasm", true},
     {".png", "image/png", false},

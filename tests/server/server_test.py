@@ -212,6 +212,8 @@ def serve(scratch, db, port):
         (game[:len(game) // 2], None, 422, "did not end"),
         (header + "key 4294967419\nframe\n", None, 422, "not in a recording"),
         (header + "# levels pack.txt\n" + game[len(header):], None, 422, "pack"),
+        (recordings.begun_by_continue(2), None, 422, "not a new game from level 1"),
+        (recordings.with_start(game, "settings speed=warp"), None, 422, "speed takes low, medium or high"),
         (unnamed, "A'); DROP TABLE games; --", 422, "name"),
         (unnamed, "anna", 422, "name"),
         (unnamed, "X" * 21, 422, "name"),

@@ -56,7 +56,7 @@ void startServer()
     ratesUse(unlimited);
     // Short deadlines, so that an input that stops mid-request is let go soon.
     deadlinesUse(1, 1);
-    server = daemonStart(nullptr, DaemonLimits{2, 32});
+    server = daemonStart(-1, DaemonLimits{2, 32});
     fuzzCheck(server != nullptr, "the daemon does not start");
     listening = {};
     listening.sin_family = AF_INET;

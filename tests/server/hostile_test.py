@@ -346,6 +346,15 @@ def main():
         finally:
             proc.terminate()
             proc.wait(timeout=30)
+        # Of all those callers the server kept no address, and said the
+        # thousand connections it turned away in a line, not one each.
+        said = proc.stderr.read().decode(errors="replace").splitlines()
+        check(not any("127.0.0." in line for line in said), "an address on standard error: %r" % said)
+        check(len(said) <= 10, "the flood said in a few lines: %d, %r" % (len(said), said[:12]))
+        if not DB:
+            kept = b"".join(open(os.path.join(scratch, f), "rb").read() for f in os.listdir(scratch)
+                            if f.startswith("board.db"))
+            check(b"127.0.0." not in kept, "an address in the database")
         print("rates:")
         rates(scratch)
         print("CORS:")

@@ -88,6 +88,30 @@ def command_line(scratch):
                        text=True, timeout=30)
     check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and p.stdout == "",
           "unopenable database: %d %r" % (p.returncode, p.stderr))
+    # A port another program holds: one line naming it, status 1.
+    with socket.socket() as taken:
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        port = taken.getsockname()[1]
+        p = subprocess.run([SERVER, "--listen", "127.0.0.1:%d" % port, "--db", "sqlite:" + os.path.join(scratch, "in-use.db")],
+                           capture_output=True, text=True, timeout=30)
+    check(p.returncode == 1 and p.stderr.splitlines() == ["quenzar-server: cannot listen on 127.0.0.1:%d: Address "
+                                                          "already in use" % port], "a port in use: %d %r" % (p.returncode, p.stderr))
+    # Without --db the board is kept in the user's data folder.
+    for env, board in (({"XDG_DATA_HOME": os.path.join(scratch, "xdg")}, "xdg/quenzar-server/board.db"),
+                       ({"HOME": os.path.join(scratch, "home")}, "home/.local/share/quenzar-server/board.db")):
+        environment = {k: v for k, v in os.environ.items() if k not in ("XDG_DATA_HOME", "STATE_DIRECTORY")}
+        proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0"], env=dict(environment, **env),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        served = proc.stdout.readline().startswith(b"quenzar-server: serving on ")
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=30)
+        check(served and os.path.isfile(os.path.join(scratch, board)), "the default board with %r" % env)
+    # A hide on a board that is not there makes none.
+    missing = os.path.join(scratch, "none", "board.db")
+    p = subprocess.run([SERVER, "hide", "x", "--db", "sqlite:" + missing], capture_output=True, text=True, timeout=30)
+    check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and not os.path.exists(os.path.dirname(missing)),
+          "hide on no board: %d %r" % (p.returncode, p.stderr))
     # Nothing answers there; the URI's password is not said.
     p = subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--db", "postgresql://quenzar:secret@127.0.0.1:1/board"],
                        capture_output=True, text=True, timeout=30)
@@ -295,6 +319,9 @@ def serve(scratch, db, port):
     status, board, _ = request(port, "GET", "/api/v1/boards/main")
     check(status == 200 and [e["name"] for e in board["entries"]] == ["ANNA"] and board["total"] == 1,
           "after the delete and the hide: %r" % board)
+    for path in ("/api/v1/games/%s/recording", "/api/v1/boards/main/around/%s"):
+        status, _, _ = request(port, "GET", path % named["id"])
+        check(status == 404, "a hidden game out of %s: %d" % (path, status))
 
     # A recording of two games counts the last one begun, with its own frames.
     status, last, _ = submit(port, recordings.two_games("ANNA", "DORA"))

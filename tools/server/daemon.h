@@ -3,13 +3,17 @@
 #pragma once
 #include <microhttpd.h>
 #include <sys/socket.h>
+#include <string>
 
 struct DaemonLimits {
     unsigned threads = 1;      // the pool answering requests
     unsigned perAddress = 32;  // connections open at once from one address
 };
 
-// Listening on `address`, or on nothing when it is null (each connection
+// A socket listening on `address`, or -1 with why it cannot be (the
+// system's own words, such as "Address already in use").
+int daemonListen(const struct sockaddr* address, socklen_t size, std::string* why);
+// Answering on `listening`, or on nothing when it is -1 (each connection
 // is then handed to it with MHD_add_connection); null when it cannot start.
-MHD_Daemon* daemonStart(const struct sockaddr* address, const DaemonLimits& limits);
+MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits);
 void daemonStop(MHD_Daemon* daemon);

@@ -259,6 +259,11 @@ int main(int argc, char** argv)
     struct stat site;
     if (!o.site.empty() && (stat(o.site.c_str(), &site) != 0 || !S_ISDIR(site.st_mode)))
         return badOption("--site takes a folder: " + o.site);
+    // A hide on a mistyped --db makes no empty board there.
+    if (!o.hideId.empty() && o.db.compare(0, 7, "sqlite:") == 0 && !holds(o.db.substr(7))) {
+        fprintf(stderr, "quenzar-server: no board at %s\n", o.db.substr(7).c_str());
+        return 1;
+    }
     if (!openStore(o))
         return 1;
     if (!o.hideId.empty()) {
@@ -300,11 +305,15 @@ int main(int argc, char** argv)
 
     // A pool a little larger than the workers, so that boards are read
     // while every worker replays.
-    MHD_Daemon* daemon = daemonStart(found->ai_addr, DaemonLimits{(unsigned)workers + 2, (unsigned)o.perAddress});
+    std::string why;
+    int listening = daemonListen(found->ai_addr, found->ai_addrlen, &why);
     freeaddrinfo(found);
+    MHD_Daemon* daemon =
+        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{(unsigned)workers + 2, (unsigned)o.perAddress});
     if (!daemon) {
         storeClose();
-        fprintf(stderr, "quenzar-server: cannot listen on %s:%s\n", o.host.c_str(), o.port.c_str());
+        fprintf(stderr, "quenzar-server: cannot listen on %s:%s%s%s\n", o.host.c_str(), o.port.c_str(),
+                why.empty() ? "" : ": ", why.c_str());
         return 1;
     }
     const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
@@ -316,8 +325,7 @@ int main(int argc, char** argv)
     int sig = 0;
     sigwait(&stopping, &sig);
     // No new connection; what is held is answered, within a bound.
-    MHD_socket listening = MHD_quiesce_daemon(daemon);
-    if (listening != MHD_INVALID_SOCKET)
+    if (MHD_quiesce_daemon(daemon) != MHD_INVALID_SOCKET)
         close(listening);
     for (int waited = 0; apiRequestsHeld() > 0 && waited < 600; waited++)
         usleep(100 * 1000);

@@ -73,6 +73,13 @@ def main():
                 (want.endswith("\n") and unseen[1] != want):
             print("%s: not drawn %r, drawn %r, wanted %r" % (what, unseen, drawn, want))
             failed += 1
+    # The frame budget is past what the server's 1 MiB can hold: the worker
+    # alone is given a game begun and left, not drawn (drawn, it takes a minute).
+    begun = header + "activate 1\nframe\nframe\nkey 13\nframe\nframe\nkey 13\n"
+    over = verdict(begun + "frame\n" * 2000001)
+    if over[:2] != (0, "refused over the frame budget of 2000000 frames\n"):
+        print("over the frame budget: %r" % (over,))
+        failed += 1
     if failed:
         sys.exit("%d failed" % failed)
     print("ok")

@@ -2,7 +2,8 @@
 held after: games made to be told apart; the server killed with SIGKILL
 during a load of submissions and a replay worker killed beside others, on
 either database; SQLite on a full disk (a small tmpfs, mounted when this
-runs as root; skipped with a line otherwise).
+runs as root; skipped with a line otherwise) and its file locked by
+another process.
 
 As a test of its own: faults.py BUILD_DIR [DB]   (DB a --db URL; a scratch
 SQLite file when none)"""
@@ -236,6 +237,74 @@ def full_disk(build, scratch):
         subprocess.run(["umount", mount])
 
 
+# Another process's write lock on the file, held this long: past what a
+# write waits (5 s), twice over, as a connection of the server may wait on
+# another's answer made by the same thread.
+WRITE_WAIT_S = 5
+LOCK_HELD_S = 12
+
+
+def locked_file(build, scratch):
+    """SQLite's file held by another process's write for longer than the
+    busy timeout: games sent meanwhile, three at once, each 503 with
+    Retry-After once it has waited its time, the writes not queued one
+    behind another's wait; the board read meanwhile (waiting at most for a
+    write on its thread); once the lock goes, the game is taken and the
+    file whole."""
+    db = os.path.join(scratch, "locked.db")
+    proc, port = client.start(build, "sqlite:" + db, "--workers", "4")
+    holder = None
+    try:
+        check(submit(port, game("W", 0))[0] == 201, "a game before the lock")
+        before = whole_board(port)
+        holder = subprocess.Popen([sys.executable, "-c", "import sqlite3, sys\n"
+                                   "con = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                   "con.execute('BEGIN IMMEDIATE')\nprint('locked', flush=True)\n"
+                                   "sys.stdin.readline()\ncon.execute('ROLLBACK')\n", db],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        check(holder.stdout.readline().strip() == "locked", "the other process holds the file's write lock")
+        locked = time.monotonic()
+
+        def timed(ask):
+            t0 = time.monotonic()
+            status, _, r = ask()
+            return status, r.getheader("Retry-After"), time.monotonic() - t0
+
+        with concurrent.futures.ThreadPoolExecutor(5) as pool:
+            sent = [pool.submit(timed, lambda i=i: submit(port, game("W", i))) for i in range(1, 4)]
+            read = pool.submit(timed, lambda: request(port, "GET", "/api/v1/boards/main", timeout=30))
+            health = pool.submit(timed, lambda: request(port, "GET", "/healthz", timeout=30))
+            sent = [f.result() for f in sent]
+            read, health = read.result(), health.result()
+        check(time.monotonic() - locked < LOCK_HELD_S, "the answers came while the lock was held")
+        check(all(status == 503 and retry and WRITE_WAIT_S - 0.5 < took < 2 * WRITE_WAIT_S + 1
+                  for status, retry, took in sent),
+              "games sent to the locked file: %r" % sent)
+        check(read[0] == 200 and read[2] < WRITE_WAIT_S + 1 and health[0] == 200,
+              "read meanwhile: %r, /healthz %r" % (read, health))
+        time.sleep(max(0, LOCK_HELD_S - (time.monotonic() - locked)))
+        holder.stdin.write("\n")
+        holder.stdin.close()
+        holder.wait(timeout=30)
+        status_after = submit(port, game("W", 1))[0]
+        after = whole_board(port)
+        check(status_after == 201 and len(after) == len(before) + 1 and all(e in after for e in before),
+              "once the lock goes: %d, %d entries" % (status_after, len(after)))
+        print("  the SQLite file's write lock held %d s by another process: three games sent %s, "
+              "answered in %s s; the board read meanwhile %d in %.3f s, /healthz %d; after it a game %d" %
+              (LOCK_HELD_S, sorted({s for s, _, _ in sent}), ", ".join("%.2f" % t for _, _, t in sent),
+               read[0], read[2], health[0], status_after))
+    finally:
+        if holder and holder.poll() is None:
+            holder.kill()
+        proc.terminate()
+        proc.wait(timeout=30)
+    con = sqlite3.connect(db)
+    integrity = con.execute("PRAGMA integrity_check").fetchone()[0]
+    con.close()
+    check(integrity == "ok", "the file after the lock: %s" % integrity)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     scratch = tempfile.mkdtemp(prefix="quenzar-faults-")
@@ -245,6 +314,7 @@ def main():
         killed_worker(build, db or "sqlite:" + os.path.join(scratch, "worker.db"))
         if not db:
             full_disk(build, scratch)
+            locked_file(build, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:

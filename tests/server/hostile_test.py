@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """quenzar-server against bad input, as a table of cases: what is sent,
-what the client must see, and the board unchanged after it; then the
+what the client must see, and the board unchanged after it; packs of
+levels the bot cannot prove or the board cannot take; then the
 connection limits (headers dripped a byte a second, a body that never
 ends, a thousand connections from one address) while another caller is
 served within its usual latency; the per-address rate limits; CORS.
 
 Usage: hostile_test.py BUILD_DIR [--db URL]    (a scratch SQLite file by default)"""
 import os
+import re
 import shutil
 import socket
 import sys
@@ -19,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import recordings  # noqa: E402
 from client import request, submit  # noqa: E402
+from packs_test import SEALED, YARD  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 DB = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--db" else None
@@ -120,6 +123,104 @@ def table(port, game_id):
         status, _ = raw(port, data)
         check(status == want, "%s: %r" % (what, status))
         print("  %-72s %s" % (what, status))
+
+
+# A level the bot plays to the end of its budget of world frames without
+# finishing it; fifty of them, under codes of their own, spend the whole
+# pack's budget in the first five.
+TANGLE = """code: TANGLE%s
+text: Past the bot
+grid:
+P...+##.+..MMM+
+.#.#+#+###.#.##
+.++..+.+++..+..
+.#+#.#.#+###+#.
+++...+.+..+.M+.
++#+#.#+###.#.#.
++##+....++.+M+.
++#.#+#.#.###.#.
+++.M.+..#MM.#..
+##+#+#+###.#.#.
+...++.#+.#.+.+E
+"""
+TANGLES = "\n".join(TANGLE % (chr(65 + i // 26) + chr(65 + i % 26)) for i in range(50))
+# Far more than the pack's budget takes to step, far less than the worker's deadline.
+PACK_BUDGET_S = 90
+
+
+def yard_with(row, text):
+    """The example's first level, a pack the bot finishes, with grid row
+    `row` (0 the first, on the pack's fourth line) written as `text`."""
+    rows = YARD.split("\n")
+    rows[3 + row] = text
+    return "\n".join(rows)
+
+
+def packs(port):
+    """Packs the bot cannot prove or the board cannot take, each refused with
+    the checker's lines naming the pack's line and column; the same pack
+    sent twice; boards of packs that are not."""
+    rows = [
+        # what it is, the body, a line the checker must give (a regex)
+        ("an unwinnable level after a winnable one", YARD + "\n" + SEALED,
+         r"level 2: not winnable: it has a monster cut off.*"),
+        ("a grid row too short", yard_with(4, "P..+"), r"pack:8:5: level 1 has a grid row of 4 characters, not 15"),
+        ("a grid row too long", yard_with(4, "." * 16), r"pack:8:16: level 1 has a grid row of 16 characters, not 15"),
+        ("an unknown cell", yard_with(4, "...X..........."), r"pack:8:4: level 1 has an unknown grid character 'X'"),
+        ("no player start", YARD.replace("P..+", "...+"), r"pack:4:1: level 1 has no player start 'P'"),
+        ("no exit", YARD.replace("M.............E", "M.............."), r"pack:4:1: level 1 has no exit"),
+        ("an empty body", "", r"pack:1:1: level 1 is missing: the file holds no level"),
+        ("51 levels", "\n".join([YARD] * 51), r"pack:\d+:1: level 51 is one too many: a pack holds at most 50"),
+        ("a NUL in a grid row", yard_with(4, ".......\0......."), r"pack:8:8: level 1 has an unknown grid character.*"),
+        ("a NUL in the text", YARD.replace("An open", "An\0open"), r"pack:2:7: level 1 has a text that is not .*"),
+        ("odd bytes in the grid", yard_with(4, "..\xff\xfe..........."), r"pack:8:3: level 1 .*"),
+    ]
+    for what, text, want in rows:
+        t0 = time.monotonic()
+        status, answer, _ = request(port, "POST", "/api/v1/packs", text.encode("latin-1"))
+        took = time.monotonic() - t0
+        lines = answer.get("lines", []) if isinstance(answer, dict) else []
+        check(status == 422 and answer.get("error") and any(re.fullmatch(want, line) for line in lines),
+              "a pack with %s: %d %r" % (what, status, lines))
+        print("  a pack: %-62s %d in %.2f s" % (what, status, took))
+    # Bounded however long the bot would search.
+    t0 = time.monotonic()
+    status, answer, _ = request(port, "POST", "/api/v1/packs", TANGLES.encode(), timeout=200)
+    took = time.monotonic() - t0
+    lines = answer.get("lines", []) if isinstance(answer, dict) else []
+    ran_out = "level 1: not winnable: no way found within 20000000 world frames (the budget ran out)"
+    spent = "level %d: not winnable: the pack's budget of 100000000 world frames was spent before it"
+    check(status == 422 and lines[:1] == [ran_out] and lines[5:] == [spent % n for n in range(6, 51)] and
+          took < PACK_BUDGET_S, "fifty levels past the bot: %d in %.1f s, %r" % (status, took, lines[:7]))
+    print("  a pack: %-62s %d in %.1f s" % ("fifty levels past the bot's budget", status, took))
+    # SQL in a level's text is text: kept and given back as sent.
+    sql = YARD.replace("text: An open yard", "text: '); DROP TABLE packs;--")
+    status, answer, _ = request(port, "POST", "/api/v1/packs", sql.encode())
+    board = answer.get("board", "") if isinstance(answer, dict) else ""
+    status_kept, kept, _ = request(port, "GET", "/api/v1/packs/" + board)
+    check(status == 201 and status_kept == 200 and kept == sql.encode(), "a pack with SQL in its text: %d %d" %
+          (status, status_kept))
+    print("  a pack: %-62s %d, fetched as sent" % ("SQL in a level's text", status))
+    # Over the cap by its length: refused before it is read.
+    status, _ = raw(port, b"POST /api/v1/packs HTTP/1.1\r\nHost: x\r\nContent-Length: 1048577\r\n\r\n" +
+                    YARD.encode())
+    check(status == 413, "a pack over 1 MiB: %r" % status)
+    print("  a pack: %-62s %s" % ("over 1 MiB", status))
+    # The same pack twice: kept once, its board answered both times.
+    answers = [request(port, "POST", "/api/v1/packs", YARD.encode())[:2] for _ in range(2)]
+    board = answers[0][1].get("board", "") if isinstance(answers[0][1], dict) else ""
+    check([a[0] for a in answers] == [201, 200] and answers[1][1] == {"board": board},
+          "the same pack twice: %r" % answers)
+    status, kept, _ = request(port, "GET", "/api/v1/packs/" + board)
+    check(status == 200 and kept == YARD.encode(), "the pack sent twice, kept: %d" % status)
+    print("  a pack: %-62s %s, one pack kept" % ("the same twice", [a[0] for a in answers]))
+    for what, path, want in (("a board no pack has", "/api/v1/packs/" + "0" * 64, 404),
+                             ("a board of SQL", "/api/v1/packs/" + q("' OR '1'='1"), 404),
+                             ("a board with a NUL", "/api/v1/packs/" + board[:10] + "%00", 404),
+                             ("no board", "/api/v1/packs/", 404)):
+        status, answer, _ = request(port, "GET", path)
+        check(status == want and "error" in answer, "GET a pack, %s: %d %r" % (what, status, answer))
+        print("  GET a pack: %-58s %d" % (what, status))
 
 
 def stored_as_sent(port):
@@ -336,6 +437,7 @@ def main():
             before = client.whole_board(port)
             print("bad input:")
             table(port, game.get("id", "x"))
+            packs(port)
             stored_as_sent(port)
             check(client.whole_board(port) == before, "the board after the bad input is as it was")
             status, kept, _ = request(port, "GET", "/api/v1/games/%s/recording" % game.get("id", "x"))

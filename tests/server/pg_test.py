@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """quenzar-server on PostgreSQL, in the throwaway cluster pg_virtualenv makes
 for this one command (it sets PGUSER, PGPASSWORD, PGPORT and PGVERSION; the
-cluster listens on 127.0.0.1): the server's own tests and the packs' on it, two servers on
-one database keeping one board under submissions to both, the database
-stopped for ten seconds under load, and the server killed during a load of
-submissions. Each part has a database of its own.
+cluster listens on 127.0.0.1): the server's own tests, the packs' and the
+bad input's on it, two servers on one database keeping one board under
+submissions to both, the database stopped for ten seconds under load, a
+database that takes connections and never answers, and the server killed
+during a load of submissions. Each part has a database of its own.
 
 Usage: pg_virtualenv -t pg_test.py BUILD_DIR [PART]...   (every part when none is named)"""
 import concurrent.futures
@@ -56,6 +57,13 @@ def server_tests():
     p = subprocess.run([sys.executable, os.path.join(HERE, "server_test.py"), BUILD, database("server_test")],
                        timeout=600)
     check(p.returncode == 0, "the server's tests on PostgreSQL: status %d" % p.returncode)
+
+
+def hostile():
+    """The table of bad input, on PostgreSQL."""
+    p = subprocess.run([sys.executable, os.path.join(HERE, "hostile_test.py"), BUILD, "--db", database("hostile")],
+                       timeout=600)
+    check(p.returncode == 0, "the bad input's tests on PostgreSQL: status %d" % p.returncode)
 
 
 def packs():
@@ -128,61 +136,183 @@ class Load(threading.Thread):
             time.sleep(0.005)
 
 
+def loaded(port, prefix, fault, seconds, lift):
+    """Reads, /healthz and games sent by four callers, from two seconds
+    before `fault()` until three after `lift()`, which comes `seconds` after
+    it: every answer (asked, got, status, Retry-After) in the order asked,
+    and when the fault began, when its lifting began and when it was done."""
+    made = iter(range(1 << 16))
+    lock = threading.Lock()
+
+    def next_game():
+        with lock:
+            return faults.game(prefix, next(made))
+
+    loads = [Load(lambda: client.request(port, "GET", "/api/v1/boards/main?limit=5", timeout=10)),
+             Load(lambda: client.request(port, "GET", "/healthz", timeout=10)),
+             Load(lambda: client.submit(port, next_game())), Load(lambda: client.submit(port, next_game()))]
+    down = starting = up = None
+    try:
+        for load in loads:
+            load.start()
+        time.sleep(2)
+        fault()
+        down = time.monotonic()
+        time.sleep(seconds)
+        starting = time.monotonic()
+        lift()
+        up = time.monotonic()
+        time.sleep(3)
+    finally:
+        if up is None:
+            lift()
+        for load in loads:
+            load.done.set()
+        for load in loads:
+            load.join(90)
+    return sorted(entry for load in loads for entry in load.log), down, starting, up
+
+
+def check_outage(log, down, starting, up, what):
+    """Every request answered, 503 with Retry-After while the database was
+    out, the first 200 or 201 within a second of its return and nothing
+    else a second after it: the answers while it was out, and that first."""
+    check(all(isinstance(e[2], int) for e in log), "every request answered: %r" %
+          [e for e in log if not isinstance(e[2], int)][:3])
+    meanwhile = [e for e in log if e[0] > down and e[1] < starting]
+    check(meanwhile and all(e[2] == 503 and e[3] for e in meanwhile),
+          "503 with Retry-After while %s: %r" % (what, sorted({(e[2], e[3]) for e in meanwhile})))
+    after = [e for e in log if e[0] >= up]
+    back = next((e for e in after if e[2] in (200, 201)), None)
+    check(back is not None and back[1] - up < 1.0,
+          "answers within a second of the return: %s" % (back and "%.3f s" % (back[1] - up)))
+    late = [e for e in after if e[0] >= up + 1.0]
+    check(late and all(e[2] in (200, 201) for e in late),
+          "every answer a second after the return: %r" % sorted({e[2] for e in late}))
+    return meanwhile, back[1] - up if back else -1
+
+
 def outage():
     """The database stopped for ten seconds while the server is read and
     sent games: 503 with Retry-After meanwhile, no crash, and answers again
     within a second of the database's return."""
     db = database("outage")
     proc, port = start(db)
-    made = iter(range(1 << 16))
-    lock = threading.Lock()
-
-    def next_game():
-        with lock:
-            return faults.game("O", next(made))
-
-    loads = [Load(lambda: client.request(port, "GET", "/api/v1/boards/main?limit=5", timeout=10)),
-             Load(lambda: client.request(port, "GET", "/healthz", timeout=10)),
-             Load(lambda: client.submit(port, next_game())), Load(lambda: client.submit(port, next_game()))]
     try:
-        for load in loads:
-            load.start()
-        time.sleep(2)
-        cluster("stop")
-        down = time.monotonic()
-        time.sleep(10)
-        starting = time.monotonic()
-        cluster("start")
-        up = time.monotonic()
-        time.sleep(3)
-        for load in loads:
-            load.done.set()
-        for load in loads:
-            load.join(90)
-        log = sorted(entry for load in loads for entry in load.log)
+        log, down, starting, up = loaded(port, "O", lambda: cluster("stop"), 10, lambda: cluster("start"))
         check(proc.poll() is None, "the server lives through the outage")
-        check(all(isinstance(e[2], int) for e in log), "every request answered: %r" %
-              [e for e in log if not isinstance(e[2], int)][:3])
-        meanwhile = [e for e in log if e[0] > down and e[1] < starting]
-        check(meanwhile and all(e[2] == 503 and e[3] for e in meanwhile),
-              "503 with Retry-After while it is down: %r" % sorted({(e[2], e[3]) for e in meanwhile}))
-        after = [e for e in log if e[0] >= up]
-        back = next((e for e in after if e[2] in (200, 201)), None)
-        check(back is not None and back[1] - up < 1.0,
-              "answers within a second of the return: %s" % (back and "%.3f s" % (back[1] - up)))
-        late = [e for e in after if e[0] >= up + 1.0]
-        check(late and all(e[2] in (200, 201) for e in late),
-              "every answer a second after the return: %r" % sorted({e[2] for e in late}))
-        print("outage: %d requests, %d while down, back %.3f s after the database" %
-              (len(log), len(meanwhile), back[1] - up if back else -1))
+        meanwhile, back = check_outage(log, down, starting, up, "it is down")
+        print("outage: %d requests, %d while down, back %.3f s after the database" % (len(log), len(meanwhile), back))
     finally:
-        for load in loads:
-            load.done.set()
         check(stop(proc) == 0, "the server ends with status 0 after the outage")
     # Said on standard error as it went and came back, not once a request.
     said = proc.stderr.read().decode().splitlines()
     check(any("cannot be reached" in line or "was lost" in line for line in said) and
           said and "answers again" in said[-1] and len(said) <= 6, "the outage said on standard error: %r" % said)
+
+
+def cluster_processes():
+    """The pids of the cluster's postmaster and of every process it started."""
+    data = next(line.split()[5] for line in subprocess.run(["pg_lsclusters", "-h"], capture_output=True, text=True,
+                                                            check=True, timeout=30).stdout.splitlines()
+                if line.split()[:2] == [os.environ["PGVERSION"], "regress"])
+    with open(os.path.join(data, "postmaster.pid")) as f:
+        postmaster = int(f.readline())
+    children = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == postmaster:
+            children.append(int(entry))
+    return [postmaster] + children
+
+
+# How long a request may wait on a database that does not answer: the
+# server's own bound on a transaction or a connection (3 s), twice, as a
+# connection of the server may wait on another's answer made by the same
+# thread, and some room.
+HUNG_ANSWER_S = 6.5
+
+
+def hung_locked(port, db):
+    """Another session holds the games' table in ACCESS EXCLUSIVE: every
+    request that needs the table is 503 with Retry-After within the bound,
+    /healthz, which needs no table, 200; once the lock goes, the board
+    answers again at once."""
+    other = subprocess.Popen(psql(db), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        other.stdin.write("BEGIN;\nLOCK TABLE games IN ACCESS EXCLUSIVE MODE;\n\\echo locked\n")
+        other.stdin.flush()
+        check(other.stdout.readline().strip() == "locked", "the other session holds the table")
+        asks = [("a page of the board", lambda: client.request(port, "GET", "/api/v1/boards/main", timeout=30), 503),
+                ("a game sent", lambda: client.submit(port, faults.game("L", 0)), 503),
+                ("/healthz", lambda: client.request(port, "GET", "/healthz", timeout=30), 200)]
+        for what, ask, want in asks:
+            t0 = time.monotonic()
+            status, _, r = ask()
+            took = time.monotonic() - t0
+            check(status == want and (want == 200 or r.getheader("Retry-After")) and took < HUNG_ANSWER_S,
+                  "the table locked, %s: %d in %.2f s" % (what, status, took))
+            print("  the table locked, %-20s %d in %.2f s" % (what, status, took))
+    finally:
+        other.stdin.write("ROLLBACK;\n")
+        other.stdin.close()
+        other.wait(timeout=30)
+    t0 = time.monotonic()
+    status, _, _ = client.request(port, "GET", "/api/v1/boards/main")
+    check(status == 200 and time.monotonic() - t0 < 1, "the lock gone, the board at once: %d" % status)
+    status, _, _ = client.submit(port, faults.game("L", 0))
+    check(status == 201, "the game refused under the lock, sent again: %d" % status)
+
+
+def hung_stopped(port):
+    """Every process of the cluster stopped (SIGSTOP) for eight seconds
+    under reads, /healthz and submissions: its sockets take connections and
+    data and never answer. Each request meanwhile 503 with Retry-After
+    within the bound, none held longer; the answers again within a second
+    of SIGCONT. The answers, 201 for each game taken."""
+    stopped = []
+
+    def signal_all(sig):
+        for pid in stopped:
+            os.kill(pid, sig)
+
+    def stop_all():
+        stopped.extend(cluster_processes())
+        signal_all(signal.SIGSTOP)
+
+    log, down, starting, up = loaded(port, "S", stop_all, 8, lambda: signal_all(signal.SIGCONT))
+    meanwhile, back = check_outage(log, down, starting, up, "it is stopped")
+    longest = max(e[1] - e[0] for e in log)
+    check(longest < HUNG_ANSWER_S, "no request held past the bound: the longest %.2f s" % longest)
+    print("  the cluster stopped: %d requests, %d while stopped, the longest %.2f s, back %.3f s after SIGCONT" %
+          (len(log), len(meanwhile), longest, back))
+    return [e for e in log if e[2] == 201]
+
+
+def hung():
+    """A database that takes connections and never answers, two ways; the
+    board after each holds what it held and the games answered 201."""
+    db = "hung"
+    proc, port = start(database(db))
+    try:
+        check(client.submit(port, faults.game("H", 0))[0] == 201, "the board's first game")
+        hung_locked(port, db)
+        before = client.whole_board(port)
+        taken = hung_stopped(port)
+        board = client.whole_board(port)
+        check(proc.poll() is None, "the server lives through it")
+        check(len(board) == len(before) + len(taken) and {e["id"] for e in before} <= {e["id"] for e in board},
+              "the board: what it held and each game taken: %d, %d + %d" % (len(board), len(before), len(taken)))
+    finally:
+        check(stop(proc) == 0, "the server ends with status 0")
+    # Said as it went and came back, not once a request.
+    said = proc.stderr.read().decode().splitlines()
+    check(any("statement timeout" in line for line in said) and any("did not answer" in line for line in said) and
+          said and "answers again" in said[-1] and len(said) <= 10, "the hang said on standard error: %r" % said)
 
 
 def psql(db, *args):
@@ -235,8 +365,8 @@ def killed():
 
 
 def main():
-    parts = {"server_tests": server_tests, "packs": packs, "two_servers": two_servers, "retried": retried,
-             "outage": outage, "killed": killed}
+    parts = {"server_tests": server_tests, "packs": packs, "hostile": hostile, "two_servers": two_servers, "retried": retried,
+             "outage": outage, "hung": hung, "killed": killed}
     for name in sys.argv[2:] or parts:
         parts[name]()
     if faults.failures:

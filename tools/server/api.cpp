@@ -326,13 +326,15 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
 }
 
 // A refusal made as the headers arrive, before any body is read.
-static bool refusedAtOnce(MHD_Connection* c, const char* method, MHD_Result* queued)
+static bool refusedAtOnce(MHD_Connection* c, const char* url, const char* method, MHD_Result* queued)
 {
     // A body said to be over the cap is refused before it is read.
     int64_t length = 0;
     const char* declared = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     if (declared && (!wholeNumber(declared, 0, INT64_MAX / 2, &length) || length > (int64_t)RECORDING_MOST_BYTES)) {
-        *queued = error(c, MHD_HTTP_CONTENT_TOO_LARGE, "a recording is at most 1 MiB");
+        *queued = error(c, MHD_HTTP_CONTENT_TOO_LARGE, strcmp(url, "/api/v1/packs") == 0
+                                                           ? "a pack of levels is at most 1 MiB"
+                                                           : "a recording is at most 1 MiB");
         return true;
     }
     bool writes = strcmp(method, "POST") == 0 || strcmp(method, "DELETE") == 0;
@@ -359,7 +361,7 @@ MHD_Result apiAnswer(void*, MHD_Connection* c, const char* url, const char* meth
         held++;
         deadlineHeadersDone(c);
         MHD_Result queued = MHD_YES;
-        state->answered = refusedAtOnce(c, method, &queued);
+        state->answered = refusedAtOnce(c, url, method, &queued);
         return queued;
     }
     if (state->answered) {

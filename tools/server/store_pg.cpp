@@ -1,18 +1,35 @@
 // The board's engine for more than one machine: PostgreSQL through libpqxx,
 // the --db URI handed to libpq as it is. A pool of connections, one per
 // request at a time; a connection lost is made again on the next request,
-// so the board answers as soon as the database is back. libpqxx speaks in
-// exceptions: they are caught here, at each call into it, and go no further.
+// so the board answers as soon as the database is back. Every wait on the
+// database is bounded, so one that never answers holds no thread for long.
+// libpqxx speaks in exceptions: they are caught here, at each call into
+// it, and go no further.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pqxx/pqxx>
+#include <sys/socket.h>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include "pg_watch.h"
 #include "store_engine.h"
 
 static std::string target;
 static std::mutex poolLock;
 static std::vector<pqxx::connection*> idle;
 static std::atomic<bool> lost{false};
+// While the database is lost, one request at a time tries a connection.
+static std::atomic<bool> trying{false};
+
+// A statement the database takes longer than this over (a lock held by
+// another session, say) is cancelled by the database itself; a request
+// whose database does not answer at all is given up on the server's own
+// clock. A migration, before the server answers anyone, may take longer.
+constexpr int STATEMENT_MS = 2000;
+constexpr int ATTEMPT_MS = 3000;
+constexpr int MIGRATION_MS = 60000;
+static const char MIGRATION_STATEMENT_TIMEOUT[] = "SET LOCAL statement_timeout = 60000";
 
 // Any number: the key of the lock that lets one server migrate at a time.
 static const char MIGRATION_LOCK[] = "SELECT pg_advisory_xact_lock(7311)";
@@ -21,6 +38,24 @@ static const unsigned BYTEA_OID = 17;
 static std::string firstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));
+}
+
+// An idle connection whose database went silent is found out by the
+// keepalives, and data it never acknowledges fails the connection.
+static void holdToTime(pqxx::connection* c)
+{
+    int on = 1, idleSeconds = 10, probeSeconds = 5, probes = 3;
+    unsigned unacknowledgedMs = 5000;
+    int fd = c->sock();
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &probeSeconds, sizeof probeSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedMs, sizeof unacknowledgedMs);
+    PgWatched* w = pgWatchFrom(fd, ATTEMPT_MS);
+    c->set_variable("statement_timeout", std::to_string(STATEMENT_MS));
+    if (pgWatchEnd(w))
+        throw pqxx::broken_connection("the database did not answer in time");
 }
 
 static pqxx::connection* take(bool* fresh, std::string* why)
@@ -35,12 +70,22 @@ static pqxx::connection* take(bool* fresh, std::string* why)
         }
     }
     *fresh = true;
+    // The others are answered at once, *why left empty: nothing new to say.
+    bool first = lost && !trying.exchange(true);
+    if (lost && !first)
+        return nullptr;
+    pqxx::connection* c = nullptr;
     try {
-        return new pqxx::connection(target);
+        c = new pqxx::connection(target);
+        holdToTime(c);
     } catch (const std::exception& e) {
         *why = firstLine(e.what());
-        return nullptr;
+        delete c;
+        c = nullptr;
     }
+    if (first)
+        trying = false;
+    return c;
 }
 
 static void giveBack(pqxx::connection* c)
@@ -61,12 +106,15 @@ static void dropIdle()
 bool pgOpen(const std::string& uri, std::string* why)
 {
     // A database host that drops packets would hold a request for minutes.
-    setenv("PGCONNECT_TIMEOUT", "5", 0);
+    setenv("PGCONNECT_TIMEOUT", "3", 0);
     target = uri;
+    pgWatchStart();
     bool fresh = true;
     pqxx::connection* c = take(&fresh, why);
-    if (!c)
+    if (!c) {
+        pgWatchStop();
         return false;
+    }
     giveBack(c);
     return true;
 }
@@ -74,6 +122,7 @@ bool pgOpen(const std::string& uri, std::string* why)
 void pgClose()
 {
     dropIdle();
+    pgWatchStop();
 }
 
 static std::string texted(const SqlValue& v)
@@ -107,8 +156,10 @@ static Attempt once(pqxx::connection& c, bool migrating, const SqlWork& work)
     std::exception_ptr failure;
     try {
         Transaction t(c);
-        if (migrating)
+        if (migrating) {
+            t.exec(MIGRATION_STATEMENT_TIMEOUT);
             t.exec(MIGRATION_LOCK);
+        }
         SqlRun run = [&](const char* sql, const std::vector<SqlValue>& values, SqlRows* out) {
             try {
                 std::vector<std::string> texts;
@@ -187,10 +238,24 @@ SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
         pqxx::connection* c = take(&fresh, &why);
         if (!c) {
             lost = true;
-            storeSays("the database cannot be reached: " + why);
+            if (!why.empty())
+                storeSays("the database cannot be reached: " + why);
             return SQL_FAILED;
         }
+        PgWatched* w = pgWatchFrom(c->sock(), kind == MIGRATING ? MIGRATION_MS : ATTEMPT_MS);
         Attempt a = attempt(*c, kind, work);
+        // Shut by the watch, the connection goes; the answer may have come
+        // just before. Not tried again: a database that does not answer
+        // would hold the request as long again for its new connection.
+        if (pgWatchEnd(w)) {
+            delete c;
+            dropIdle();
+            if (a == ATTEMPT_DONE)
+                return SQL_DONE;
+            lost = true;
+            storeSays("the database did not answer within " + std::to_string(ATTEMPT_MS / 1000) + " s");
+            return SQL_FAILED;
+        }
         if (a == ATTEMPT_LOST) {
             delete c;
             dropIdle();

@@ -3,13 +3,18 @@
 // one connection, in turn; the reads each through a connection of their
 // own, side by side, as WAL lets them.
 #include <sqlite3.h>
+#include <chrono>
 #include <mutex>
 #include <vector>
 #include "store_engine.h"
 
 static std::string dbFile;
 static sqlite3* db = nullptr;   // the writer's
-static std::mutex dbLock;
+static std::timed_mutex dbLock;
+// What a write waits in all, for the writer's turn and then for the file's
+// lock (another process's write): past it the write fails, and is not
+// tried again, so that no request waits on a lock held for long.
+constexpr int WRITE_WAIT_MS = 5000;
 static std::vector<sqlite3*> readers;   // idle ones
 static std::mutex readersLock;
 
@@ -32,7 +37,7 @@ static sqlite3* connect(int flags, std::string* why)
         sqlite3_close_v2(c);
         return nullptr;
     }
-    sqlite3_busy_timeout(c, 5000);
+    sqlite3_busy_timeout(c, WRITE_WAIT_MS);
     // A reader reads pages through a mapping of the file, sharing the
     // system's cache of it instead of each keeping and filling its own.
     if (flags & SQLITE_OPEN_READONLY)
@@ -139,9 +144,10 @@ static SqlOutcome transact(sqlite3* c, TransactionKind kind, const SqlWork& work
         return failed == SQLITE_OK;
     };
     // A writer takes the lock at once, so it never has to give way halfway.
+    // Still busy, it has waited out the busy timeout already.
     if (!exec(c, kind == READING ? "BEGIN" : "BEGIN IMMEDIATE", &why)) {
         storeSays("the database did not begin a transaction: " + why);
-        return busy(sqlite3_extended_errcode(c)) ? SQL_RETRY : SQL_FAILED;
+        return SQL_FAILED;
     }
     bool worked = work(run);
     if (worked && exec(c, "COMMIT", &why))
@@ -155,8 +161,17 @@ static SqlOutcome transact(sqlite3* c, TransactionKind kind, const SqlWork& work
 SqlOutcome sqliteTransaction(TransactionKind kind, const SqlWork& work)
 {
     if (kind != READING) {
-        std::lock_guard<std::mutex> hold(dbLock);
-        return db ? transact(db, kind, work) : SQL_FAILED;
+        auto began = std::chrono::steady_clock::now();
+        std::unique_lock<std::timed_mutex> hold(dbLock, std::chrono::milliseconds(WRITE_WAIT_MS));
+        if (!hold.owns_lock()) {
+            storeSays("a write waited its " + std::to_string(WRITE_WAIT_MS / 1000) + " s for the one before it");
+            return SQL_FAILED;
+        }
+        if (!db)
+            return SQL_FAILED;
+        auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        sqlite3_busy_timeout(db, WRITE_WAIT_MS - (int)waited.count() > 1 ? WRITE_WAIT_MS - (int)waited.count() : 1);
+        return transact(db, kind, work);
     }
     std::string why;
     sqlite3* reader = db ? takeReader(&why) : nullptr;

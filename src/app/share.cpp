@@ -1,6 +1,6 @@
 // The recording of a game whose name was saved, sent to the shared table.
-// The table replays a recording from the program's start to its first
-// game's end, so only a run's first game can go; a later one says so.
+// The table replays a recording from the program's start and counts its
+// last game, so each game goes with the whole run before it.
 #include "app/share.h"
 #include <cstdio>
 #include "app/session.h"
@@ -13,7 +13,6 @@ void (*sendGameTo)(const std::string& server, const std::string& recording) = nu
 struct Sharing {
     bool on = false;
     int32_t stateBefore = STATE_TITLE;  // at the top of the last pass
-    int32_t gamesSaved = 0;
 };
 static Sharing sharing;
 
@@ -33,10 +32,11 @@ void shareSavedGame()
     sharing.stateBefore = session.gameState;
     if (!saved)
         return;
-    if (sharing.gamesSaved++ == 0)
-        sendGameTo(shareServer, recordedText());
-    else
-        fprintf(stderr, "quenzar: the game was not sent to the table at %s: only the first game of a run is, "
-                        "as the table replays a game from the program's start\n",
+    // The table would refuse it: said here, with nothing sent.
+    if (session.gameBegunAt != 0)
+        fprintf(stderr, "quenzar: the game was not sent to the table at %s: it began with Continue, "
+                        "and the table counts only games begun with New game at level 1\n",
                 shareServer.c_str());
+    else
+        sendGameTo(shareServer, recordedText());
 }

@@ -123,3 +123,21 @@ def idle_at_title(recording, n):
     """The recording with `n` more passes at the title before it is left."""
     return padded(recording, "activate", *["frame"] * n)
 
+
+def new_game_after_continue(level, name="ANNA"):
+    """A game begun with Continue on `level` and lost there to the player's
+    own bombs, its name saved, then a whole new game from the start menu."""
+    lines = begun_by_continue(level).rstrip("\n").split("\n")
+    for _ in range(5):
+        key(lines, SPACE, 150)
+        key(lines, SPACE, 2)
+    key(lines, SPACE, 2)
+    for ch in "CARL":
+        key(lines, ord(ch))
+    key(lines, RETURN, 2)
+    key(lines, RETURN, 2)          # the table, back to the menu
+    key(lines, RETURN, 2)          # Play: the start menu, on Continue
+    key(lines, 38)                 # up to New game
+    again = whole_game(name).split("\n")
+    return "\n".join(lines + again[again.index("key %d" % RETURN, 5):])
+

@@ -61,6 +61,7 @@ def main():
         ("a table not beaten", recordings.with_start(game, "table " + TABLE_OF_ONE.replace("0500", "0600")),
          "game 5 1 903\n"),
         ("begun by Continue", recordings.begun_by_continue(2), "refused not a new game from level 1"),
+        ("a new game after one begun by Continue", recordings.new_game_after_continue(2), "game 5 1 903\nname ANNA\n"),
         ("a start the game cannot take", recordings.with_start(game, "settings speed=warp"),
          "refused line 2: cannot take: settings speed=warp: \"speed=warp\": speed takes low, medium or high\n"),
         ("a start after the first pass", header + "activate 1\nframe\nprogress level=2\n",

@@ -1,7 +1,8 @@
 #!/bin/sh
-# The desktop game against a real quenzar-server under Xvfb: a game played
-# by keys to a name with "server = URL" in the settings is on the board
-# with the rank the line on standard error gives; a server that is down
+# The desktop game against a real quenzar-server under Xvfb: each game of a
+# run played by keys to a name with "server = URL" in the settings is on
+# the board with the rank the line on standard error gives, and one begun
+# with Continue is not sent; a server that is down
 # costs one line and the game goes on; --watch of the game's address plays
 # it to the frames the window showed and quenzar-headless replays; an
 # address that gives no recording is one line and status 2.
@@ -31,10 +32,17 @@ settings() { printf 'speed = high\nserver = %s\n' "$1" > "$scratch/xdg-config/qu
 
 fetch() { python3 -c 'import sys, urllib.request; sys.stdout.buffer.write(urllib.request.urlopen(sys.argv[1]).read())' "$1"; }
 keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.2; done; }
-# A new game, each life given up, and NAME typed at the table's entry.
-play_to_name() { # NAME
+# A game begun by the menu's KEYS (a new one by default), each life
+# given up, and NAME typed at the table's entry.
+play_to_name() { # NAME [KEYS...]
+    name=$1
+    shift
     sleep 0.5
-    keys Return Return
+    keys ${@:-Return Return}
+    give_up_lives
+    keys $(echo "$name" | sed 's/./& /g') Return
+}
+give_up_lives() {
     for life in 1 2 3 4 5; do
         sleep 1
         keys Escape
@@ -42,27 +50,50 @@ play_to_name() { # NAME
         keys space
     done
     sleep 1
-    keys $(echo "$1" | sed 's/./& /g') Return
 }
 # Waits for a line of standard error matching PATTERN.
 said() { # PATTERN
-    for i in $(seq 300); do grep -q "$1" "$scratch/stderr.txt" && return 0; sleep 0.1; done
+    said_times "$1" 1
+}
+# Waits for N lines of standard error matching PATTERN.
+said_times() { # PATTERN N
+    for i in $(seq 300); do [ "$(grep -c "$1" "$scratch/stderr.txt")" -ge "$2" ] && return 0; sleep 0.1; done
     return 1
 }
 
+# Each game of a run goes, the run before it in its recording, except
+# one begun with Continue, which the table would not count.
 settings "$url/"
+mkdir -p "$scratch/xdg/quenzar"
+printf 'level = 3\n' > "$scratch/xdg/quenzar/progress"
 start_game --windowed --scale 1 --record "$scratch/game.txt"
-play_to_name anna
-said "on the table at" || fail "no line of the table's answer: $(cat "$scratch/stderr.txt")"
+play_to_name dora Return Return Down Return
+said "began with Continue" || fail "no line for a game begun with Continue: $(cat "$scratch/stderr.txt")"
+keys Return
+play_to_name anna Return Up Return
+said_times "on the table at" 1 || fail "no line of the table's answer: $(cat "$scratch/stderr.txt")"
+keys Return
+play_to_name cleo Return
+said_times "on the table at" 2 || fail "no line for the run's third game: $(cat "$scratch/stderr.txt")"
 quit_game
-line=$(grep "on the table at" "$scratch/stderr.txt")
-echo "$line" | grep -q "^quenzar: the game of ANNA, 0 points, is number 1 on the table at $url (delete it with the token [0-9a-f]*)$" \
-    || fail "the line says: $line"
+grep "table at" "$scratch/stderr.txt" > "$scratch/lines.txt"
+python3 - "$scratch/lines.txt" "$url" <<'CHECK' || fail "the lines say: $(cat "$scratch/stderr.txt")"
+import re, sys
+lines = open(sys.argv[1]).read().splitlines()
+url = re.escape(sys.argv[2])
+want = [
+    "quenzar: the game was not sent to the table at " + url + "/: it began with Continue, "
+    "and the table counts only games begun with New game at level 1",
+    "quenzar: the game of ANNA, 0 points, is number 1 on the table at " + url + r" \(delete it with the token [0-9a-f]+\)",
+    "quenzar: the game of CLEO, 0 points, is number 2 on the table at " + url + r" \(delete it with the token [0-9a-f]+\)",
+]
+assert len(lines) == len(want) and all(re.fullmatch(w, l) for w, l in zip(want, lines)), lines
+CHECK
 fetch "$url/api/v1/boards/main" > "$scratch/board.json"
 id=$(python3 -c '
 import json, sys
 entries = json.load(open(sys.argv[1]))["entries"]
-assert [(e["rank"], e["name"]) for e in entries] == [(1, "ANNA")], entries
+assert [(e["rank"], e["name"]) for e in entries] == [(1, "ANNA"), (2, "CLEO")], entries
 print(entries[0]["id"])' "$scratch/board.json") || fail "the board holds $(cat "$scratch/board.json")"
 
 # The game sent is the game the window played, line for line as its

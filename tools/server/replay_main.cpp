@@ -128,7 +128,9 @@ int main(int argc, char** argv)
     if (!runnerStart(drawn ? "" : "sound"))
         return 3;
     Game game, done;
-    for (long lineNumber = 2; !runnerEnded() && game.refused.empty(); lineNumber++) {
+    // A game the board does not count is followed to its end all the
+    // same: a game after it may be the one sent.
+    for (long lineNumber = 2; !runnerEnded(); lineNumber++) {
         read = readScriptLine(stdin, &line);
         if (read == SCRIPT_READ_END)
             break;

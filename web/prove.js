@@ -3,7 +3,8 @@
 // pack played by the real game in a frame over the page, from the level or
 // from a cell. A module of the page, whose VERSIONS it reads.
 var worker = null;
-var asked = null;   // the request the worker answers now: {resolve, reject, onProgress}
+var asked = null;   // the request the worker answers now: {message, resolve, reject, onProgress}
+var waiting = [];   // the requests after it, in the order asked
 var proved = null;  // what the worker holds the way of: {text, index, answer}
 var showing = null; // the show under way: {canvas, stop}
 
@@ -18,18 +19,20 @@ export function warm() {
         asked.onProgress(m.progress);
       return;
     }
-    var waiting = asked;
+    var answered = asked;
     asked = null;
-    if (waiting)
-      waiting.resolve(m);
+    if (answered)
+      answered.resolve(m);
+    askNext();
   };
   worker.onerror = function(e) {
     e.preventDefault();
-    var waiting = asked;
+    var failed = asked ? [asked].concat(waiting) : waiting;
     asked = null;
+    waiting = [];
     stopWorker();
-    if (waiting)
-      waiting.reject(new Error("the bot stopped: " + (e.message || "its worker failed")));
+    var why = new Error("the bot stopped: " + (e.message || "its worker failed"));
+    failed.forEach(function(r) { r.reject(why); });
   };
   worker.postMessage({ versions: window.VERSIONS });
   return worker;
@@ -42,16 +45,21 @@ function stopWorker() {
   proved = null;
 }
 
-// One request at a time; its answer is the worker's next message but progress.
+// One request at a time; its answer is the worker's next message but
+// progress. A request asked meanwhile (a frame of a show just stopped is
+// still on its way) waits its turn.
 function ask(message, onProgress) {
   return new Promise(function(resolve, reject) {
-    if (asked) {
-      reject(new Error("the bot is busy"));
-      return;
-    }
-    asked = { resolve: resolve, reject: reject, onProgress: onProgress };
-    warm().postMessage(message);
+    waiting.push({ message: message, resolve: resolve, reject: reject, onProgress: onProgress });
+    if (!asked)
+      askNext();
   });
+}
+
+function askNext() {
+  asked = waiting.shift() || null;
+  if (asked)
+    warm().postMessage(asked.message);
 }
 
 // Level `index` (from 0) of the pack `text`, as quenzar-levels check says
@@ -87,11 +95,12 @@ export function prove(text, index, onProgress, budget) {
 // A search stops at once: its worker is ended, and the next starts afresh.
 export function cancel() {
   stopShowing();
-  var waiting = asked;
+  var stopped = asked;
   asked = null;
   stopWorker();
-  if (waiting)
-    waiting.resolve({ cancelled: true, said: "Stopped: nothing proven", winnable: false });
+  if (stopped)
+    stopped.resolve({ cancelled: true, said: "Stopped: nothing proven", winnable: false });
+  askNext();
 }
 
 // The bot's way through level `index` of `text` played again, the game's

@@ -149,6 +149,18 @@ try {
         check(differ === 0, `Show me's last frame is the native game's (${differ} values differ)`);
         console.log(`prove test: Show me showed ${shown.count} frames, the last the native game's`);
     }
+    // Asked while a show waits on the worker (as a click on Prove it or
+    // Play during Show me does), the bot answers in its turn.
+    const meanwhile = await page.evaluate(async text => {
+        const canvas = document.createElement("canvas");
+        const shows = [window.bot.showMe(canvas, text, 0), window.bot.showMe(canvas, text, 0)];
+        const proved = window.bot.prove(text, 0);
+        let said = await proved.then(a => a.said, e => "refused: " + e.message);
+        window.bot.stopShowing();
+        await Promise.all(shows).catch(e => { said += "; a show refused: " + e.message; });
+        return said;
+    }, examplePack);
+    check(meanwhile === after.said, "a level proved while it is being shown: " + meanwhile);
     await context.close();
 
     // Play: the real game in its frame over the page, on a clock the test

@@ -249,6 +249,42 @@ export async function proveByButton(page, press) {
 }
 
 const KEYS = { 37: "ArrowLeft", 38: "ArrowUp", 39: "ArrowRight", 40: "ArrowDown", 32: "Space" };
+// The bot's keys given by the keyboard.
+export const keyboardInput = page => ({
+    hold: code => page.keyboard.down(KEYS[code]),
+    release: code => page.keyboard.up(KEYS[code]),
+    press: code => page.keyboard.press(KEYS[code]),
+});
+
+// The bot's keys given by fingers on the game's touch controls in the frame
+// `frameSelector` of `page`: a direction held is a finger held on its arrow
+// while the others stay where they are, the bomb a tap.
+export async function touchInput(page, frameSelector) {
+    const controls = { 38: "0", 40: "1", 37: "2", 39: "3", 32: "4" };
+    const cdp = await page.context().newCDPSession(page);
+    const held = new Map();
+    let nextId = 1;
+    const point = async code => {
+        const b = await page.frameLocator(frameSelector).locator(`[data-control="${controls[code]}"]`).boundingBox();
+        return { x: b.x + b.width / 2, y: b.y + b.height / 2, id: nextId++ };
+    };
+    const touch = (type, extra) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...held.values(), ...extra] });
+    return {
+        hold: async code => {
+            const p = await point(code);
+            await touch("touchStart", [p]);
+            held.set(code, p);
+        },
+        release: async code => {
+            held.delete(code);
+            await touch("touchEnd", []);
+        },
+        press: async code => {
+            await touch("touchStart", [await point(code)]);
+            await touch("touchEnd", []);
+        },
+    };
+}
 // The game's frame over `page` once its game answers, on the page's clock.
 export async function gameFrame(page) {
     for (let i = 0; i < 2000; i++) {
@@ -272,9 +308,10 @@ export async function untilPlaying(page, f) {
 // The bot's way (its script past "activate 1" and "start N") given to the
 // game in the frame as keys, each between the frames it is for, the page's
 // clock moved a frame at a time: the game's state after it, and how many
-// frames went by before their keys came. `midway`, when given, is called
-// once half the way's frames have gone by.
-export async function playTheWay(page, f, script, midway) {
+// frames went by before their keys came. `input`: how the keys are given
+// (the keyboard unless said); `midway`, when given, is called once half the
+// way's frames have gone by.
+export async function playTheWay(page, f, script, { input = keyboardInput(page), midway } = {}) {
     let state = await untilPlaying(page, f);
     let at = state.frame, overshot = 0;
     const half = at + [...script.matchAll(/^frames (\d+)$/gm)].reduce((n, m) => n + +m[1], 0) / 2;
@@ -285,11 +322,11 @@ export async function playTheWay(page, f, script, midway) {
         }
         const [word, arg] = line.split(" ");
         if (word === "hold")
-            await page.keyboard.down(KEYS[arg]);
+            await input.hold(arg);
         else if (word === "release")
-            await page.keyboard.up(KEYS[arg]);
+            await input.release(arg);
         else if (word === "key")
-            await page.keyboard.press(KEYS[arg]);
+            await input.press(arg);
         else if (word === "frames") {
             at += +arg;
             while ((state = await gameState(f)).frame < at)

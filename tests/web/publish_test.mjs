@@ -5,7 +5,8 @@
 // way and back, shared by a link that a fresh browser opens, and published:
 // the board's link gives back the bytes sent, an unwinnable pack is
 // answered with the server's own lines, a second send past the address's
-// rate and a server gone are said in words. The same on a phone by taps.
+// rate and a server gone are said in words. The same on a phone by taps,
+// the level played to its end by fingers on the game's own controls.
 // Served by the page's own server, which keeps no table, there is no
 // Publish.
 //
@@ -14,7 +15,7 @@
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { checker, gameFrame, launch, playTheWay, proveByButton, serve, serveTable, untilPlaying, watch } from "./lib.mjs";
+import { checker, gameFrame, launch, playTheWay, proveByButton, serve, serveTable, touchInput, untilPlaying, watch } from "./lib.mjs";
 
 if (process.argv.length !== 5 && process.argv.length !== 6) {
     console.error("usage: node publish_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH [SHOTS]");
@@ -172,7 +173,7 @@ try {
         await page.clock.runFor(50);
     check(await shownFrames(page) === total, `Show me shows the way's frames and 30 more: ${await shownFrames(page)} of ${total}`);
     await page.click("#ed-play");
-    const played = await playTheWay(page, await gameFrame(page), way, () => shoot(page, "editor-play.png"));
+    const played = await playTheWay(page, await gameFrame(page), way, { midway: () => shoot(page, "editor-play.png") });
     check(played.state.gameState === "STATE_LEVEL_DONE" && played.overshot === 0,
           `Play reaches the level's end by the bot's way: ${played.state.gameState}, ${played.overshot} late`);
     await page.keyboard.press("Escape");
@@ -221,7 +222,7 @@ try {
     // ---- a phone, by taps --------------------------------------------------------------
     const phoneOptions = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
     const phone = await browser.newContext(phoneOptions);
-    const ph = await openPage(phone, url);
+    const ph = await openPage(phone, url, true);
     await ph.waitForFunction(() => window.quenzarState && window.quenzarState().gameState === "STATE_TITLE");
     await ph.tap("#edit-touch");
     await ph.waitForFunction(editorOpen, null, { timeout: 15000 });
@@ -248,15 +249,19 @@ try {
     await shoot(ph, "editor-show-me-phone.png");
     await ph.waitForFunction(n => +(document.getElementById("ed-canvas").dataset.shownFrames || 0) >= n,
                              wayFrames(phoneWay) + 30, { timeout: 30000 });
+    // Played to the level's end by fingers on the game's own controls.
+    await ph.clock.pauseAt(Date.now() + 3600e3);
     await tap("#ed-play");
-    await ph.waitForSelector("#play-frame");
-    const frame = await (await ph.$("#play-frame")).contentFrame();
-    await frame.waitForFunction(() => window.quenzarState && window.quenzarState().gameState === "STATE_PLAYING" &&
-                                window.quenzarState().frame > 60, null, { timeout: 15000 });
-    await shoot(ph, "editor-play-phone.png");
+    const frame = await gameFrame(ph);
+    await untilPlaying(ph, frame);
+    const touched = await playTheWay(ph, frame, phoneWay, { input: await touchInput(ph, "#play-frame"),
+                                                            midway: () => shoot(ph, "editor-play-phone.png") });
+    check(touched.state.gameState === "STATE_LEVEL_DONE" && touched.overshot === 0,
+          `on a phone the bot's way by touch reaches the level's end: ${touched.state.gameState}, ${touched.overshot} late`);
     await tap("#play-back");
     await ph.waitForFunction(() => !document.getElementById("play-frame"));
     check(await packText(ph) === onPhone, "a tap on Back brings the editor back as it was");
+    await ph.clock.resume();
     const phoneShared = await shareAndOpen(ph, tap, phoneOptions);
     check(phoneShared.opened === onPhone, "the share link from a phone opens the level in a fresh phone");
     const published = await publish(ph, tap);

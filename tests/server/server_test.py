@@ -168,6 +168,7 @@ def run(scratch, db):
     command_line(scratch)
     site(scratch)
     migrated(db)
+    held_replays(db)
     proc, port = start(db)
     try:
         serve(scratch, db, port)
@@ -410,6 +411,45 @@ def migrated(db):
     finally:
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
+
+
+def held_replays(db):
+    """The only worker stopped mid-replay and more games sent than the
+    server has threads: the board and /healthz are answered meanwhile, and
+    every game once the worker goes on."""
+    proc, port = client.start(BUILD, db, "--workers", "1", "--connections-per-address", "1000")
+    senders = []
+    try:
+        worker = None
+        for _ in range(20):
+            sender, answer = in_background(port, recordings.IDLE)
+            senders.append((sender, answer))
+            worker = worker_of(proc.pid)
+            if worker:
+                os.kill(worker, signal.SIGSTOP)
+                if not answer:
+                    break
+                os.kill(worker, signal.SIGCONT)
+            worker = None
+        check(worker is not None, "the worker was stopped mid-replay in 20 tries")
+        if worker is None:
+            return
+        threads = 2 * os.cpu_count()
+        senders += [in_background(port, recordings.IDLE) for _ in range(threads + 2)]
+        for path in ("/healthz", "/api/v1/boards/main"):
+            try:
+                status, _, _ = request(port, "GET", path, timeout=10)
+            except OSError as e:
+                status = repr(e)
+            check(status == 200, "%s while every game waits on the worker: %s" % (path, status))
+        os.kill(worker, signal.SIGCONT)
+        for sender, answer in senders:
+            sender.join(60)
+        statuses = [answer.get("r", (None,))[0] for _, answer in senders]
+        check(statuses == [422] * len(senders), "each game answered once the worker goes on: %r" % statuses)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        check(proc.wait(timeout=60) == 0, "the server ends after the held replays")
 
 
 def faults(proc, port):

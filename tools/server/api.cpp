@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "aside.h"
 #include "deadlines.h"
 #include "ids.h"
 #include "rates.h"
@@ -21,6 +22,11 @@ static std::atomic<int> held{0};
 struct RequestState {
     std::string body;
     bool answered = false;  // refused before its body: the body is let go by
+    // A submission's replay or proof was run aside: the handler is called
+    // again for it once it is done.
+    bool away = false;
+    Replayed played;
+    ProvenPack proven;
 };
 
 void apiUse(const ApiOptions& o)
@@ -123,14 +129,20 @@ static std::string entryJson(const GameEntry& e)
            ", \"frames\": " + std::to_string(e.frames) + ", \"date\": " + quoted(e.date) + "}";
 }
 
-static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
+static MHD_Result submitGame(MHD_Connection* c, RequestState* state)
 {
     std::string asked;
     bool nameSent = argument(c, "name", &asked);
     if (nameSent && !nameAsTyped(asked))
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
                      "a name is 1 to 20 of the characters the name entry takes: digits, capitals and spaces");
-    Replayed played = verifyRecording(recording);
+    if (!state->away) {
+        state->away = true;
+        asideRun(c, [state] { state->played = verifyRecording(state->body); });
+        return MHD_YES;
+    }
+    const std::string& recording = state->body;
+    const Replayed& played = state->played;
     if (played.verdict == VERDICT_FAILED)
         return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the replay of this game failed; try again", "1");
     if (played.verdict == VERDICT_REFUSED)
@@ -161,9 +173,15 @@ static MHD_Result submitGame(MHD_Connection* c, const std::string& recording)
 
 // A pack counts only once the bot has finished every level of it; the
 // same levels sent again answer with the board they have.
-static MHD_Result submitPack(MHD_Connection* c, const std::string& pack)
+static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
 {
-    ProvenPack proven = provePack(pack);
+    if (!state->away) {
+        state->away = true;
+        asideRun(c, [state] { state->proven = provePack(state->body); });
+        return MHD_YES;
+    }
+    const std::string& pack = state->body;
+    const ProvenPack& proven = state->proven;
     if (proven.verdict == PACK_FAILED)
         return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the check of this pack failed; try again", "1");
     if (proven.verdict == PACK_UNPROVEN) {
@@ -270,8 +288,7 @@ static bool segmentAfter(const std::string& path, const std::string& prefix, std
     return !segment->empty();
 }
 
-static MHD_Result route(MHD_Connection* c, const std::string& method, const std::string& path,
-                        const std::string& body)
+static MHD_Result route(MHD_Connection* c, const std::string& method, const std::string& path, RequestState* state)
 {
     std::string segment, rest;
     if (method == "OPTIONS" && !options.allowOrigin.empty()) {
@@ -291,12 +308,12 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
     if (path == "/api/v1/games") {
         if (method != "POST")
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "POST a recording here");
-        return submitGame(c, body);
+        return submitGame(c, state);
     }
     if (path == "/api/v1/packs") {
         if (method != "POST")
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "POST a pack of levels here");
-        return submitPack(c, body);
+        return submitPack(c, state);
     }
     if (segmentAfter(path, "/api/v1/packs/", &segment, &rest) && rest.empty()) {
         if (method != "GET")
@@ -379,7 +396,7 @@ MHD_Result apiAnswer(void*, MHD_Connection* c, const char* url, const char* meth
         return MHD_YES;
     }
     deadlineBodyDone(c);
-    return route(c, method, url, state->body);
+    return route(c, method, url, state);
 }
 
 void apiRequestDone(void*, MHD_Connection* c, void** requestState, MHD_RequestTerminationCode)

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include "api.h"
+#include "aside.h"
 #include "deadlines.h"
 
 // libmicrohttpd's own limits: connections in all, the seconds a connection
@@ -71,7 +72,8 @@ static void libraryLine(void*, const char* format, va_list args)
 
 MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits)
 {
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC | MHD_USE_ERROR_LOG |
+                     MHD_ALLOW_SUSPEND_RESUME;
     // The library refuses a listening socket named beside the flag for none.
     MHD_OptionItem socket[] = {{MHD_OPTION_LISTEN_SOCKET, listening, nullptr}, {MHD_OPTION_END, 0, nullptr}};
     if (listening < 0) {
@@ -90,13 +92,16 @@ MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits)
         MHD_OPTION_NOTIFY_COMPLETED, apiRequestDone, nullptr,
         MHD_OPTION_NOTIFY_CONNECTION, deadlinesNotify, nullptr,
         MHD_OPTION_END);
-    if (daemon)
+    if (daemon) {
         deadlinesStart();
+        asideStart((int)limits.aside);
+    }
     return daemon;
 }
 
 void daemonStop(MHD_Daemon* daemon)
 {
     deadlinesStop();
+    asideStop();
     MHD_stop_daemon(daemon);
 }

@@ -1,5 +1,6 @@
 // The board's libmicrohttpd daemon: started with the server's limits and
-// the API's handlers, and stopped with the watch of its deadlines.
+// the API's handlers, and stopped with the watch of its deadlines and the
+// threads of the work it set aside.
 #pragma once
 #include <microhttpd.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 struct DaemonLimits {
     unsigned threads = 1;      // the pool answering requests
     unsigned perAddress = 32;  // connections open at once from one address
+    unsigned aside = 1;        // threads that wait on the replays' workers
 };
 
 // A socket listening on `address`, or -1 with why it cannot be (the

@@ -303,13 +303,16 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    // A pool a little larger than the workers, so that boards are read
-    // while every worker replays.
+    // The replays wait aside, so the daemon's threads only answer and
+    // wait on the database: twice the cores keep the cores busy while half
+    // of them wait, and hold far fewer of PostgreSQL's connections than
+    // it allows.
+    unsigned threads = cores > 0 ? 2 * (unsigned)cores : 2;
     std::string why;
     int listening = daemonListen(found->ai_addr, found->ai_addrlen, &why);
     freeaddrinfo(found);
     MHD_Daemon* daemon =
-        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{(unsigned)workers + 2, (unsigned)o.perAddress});
+        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{threads, (unsigned)o.perAddress, (unsigned)workers});
     if (!daemon) {
         storeClose();
         fprintf(stderr, "quenzar-server: cannot listen on %s:%s%s%s\n", o.host.c_str(), o.port.c_str(),

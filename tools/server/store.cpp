@@ -195,17 +195,23 @@ static StoreResult decided(TransactionKind kind, const std::function<bool(const 
     return outcome == SQL_DONE ? result : STORE_FAILED;
 }
 
+// A shown game's rank: the games above it counted, those of a higher
+// score and those of its score sent before it, each a range of the index
+// rather than the whole board. No row when the game is not shown.
 static const char RANK_SQL[] =
-    "SELECT COUNT(*) + 1 FROM games WHERE board = $1 AND hidden = 0 AND "
-    "(score > $2 OR (score = $2 AND (sent_at < $3 OR (sent_at = $3 AND id < $4))))";
+    "SELECT (SELECT COUNT(*) FROM games WHERE board = $1 AND hidden = 0 AND score > me.score) + "
+    "(SELECT COUNT(*) FROM games WHERE board = $1 AND hidden = 0 AND score = me.score AND "
+    "(sent_at, id) < (me.sent_at, me.id)) + 1 "
+    "FROM games AS me WHERE me.board = $1 AND me.id = $2 AND me.hidden = 0";
 
-static bool rankOf(const SqlRun& run, const std::string& board, int64_t score, const std::string& sentAt,
-                   const std::string& id, int64_t* rank)
+// *rank stays 0 when the game is not shown.
+static bool rankOf(const SqlRun& run, const std::string& board, const std::string& id, int64_t* rank)
 {
     SqlRows ranked;
-    if (!run(RANK_SQL, {board, score, sentAt, id}, &ranked) || ranked.rows.size() != 1)
+    if (!run(RANK_SQL, {board, id}, &ranked))
         return false;
-    *rank = number(ranked.rows[0][0]);
+    if (!ranked.rows.empty())
+        *rank = number(ranked.rows[0][0]);
     return true;
 }
 
@@ -234,34 +240,41 @@ StoreResult storeAddGame(GameEntry* e, const std::string& sha256, const std::str
     e->rank = 0;
     if (kept == STORE_OK)
         decided(READING, [&](const SqlRun& run, StoreResult*) {
-            return rankOf(run, e->board, e->score, sentAt, e->id, &e->rank);
+            return rankOf(run, e->board, e->id, &e->rank);
         });
     return kept;
 }
+
+// The board's count and its page in one statement, so that both are read
+// from one snapshot: a row with the count alone when the page is empty.
+static const char PAGE_SQL[] =
+    "SELECT shown.total, page.id, page.name, page.score, page.level, page.frames, page.sent_at "
+    "FROM (SELECT COUNT(*) AS total FROM games WHERE board = $1 AND hidden = 0) AS shown "
+    "LEFT JOIN (SELECT id, name, score, level, frames, sent_at FROM games WHERE board = $1 AND hidden = 0 "
+    "ORDER BY score DESC, sent_at, id LIMIT $2 OFFSET $3) AS page ON 1 = 1 "
+    "ORDER BY page.score DESC, page.sent_at, page.id";
 
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,
                        int64_t* total)
 {
     return decided(READING, [&](const SqlRun& run, StoreResult*) {
-        SqlRows count, page;
-        if (!run("SELECT COUNT(*) FROM games WHERE board = $1 AND hidden = 0", {board}, &count) ||
-            count.rows.size() != 1 ||
-            !run("SELECT id, name, score, level, frames, sent_at FROM games WHERE board = $1 AND hidden = 0 "
-                 "ORDER BY score DESC, sent_at, id LIMIT $2 OFFSET $3",
-                 {board, limit, offset}, &page))
+        SqlRows page;
+        if (!run(PAGE_SQL, {board, limit, offset}, &page) || page.rows.empty())
             return false;
-        *total = number(count.rows[0][0]);
+        *total = number(page.rows[0][0]);
         entries->clear();
         int64_t rank = offset + 1;
         for (const std::vector<std::string>& row : page.rows) {
+            if (row[1].empty())
+                continue;
             GameEntry e;
             e.board = board;
-            e.id = row[0];
-            e.name = row[1];
-            e.score = (uint32_t)number(row[2]);
-            e.level = (int32_t)number(row[3]);
-            e.frames = (uint32_t)number(row[4]);
-            e.date = shownDate(row[5]);
+            e.id = row[1];
+            e.name = row[2];
+            e.score = (uint32_t)number(row[3]);
+            e.level = (int32_t)number(row[4]);
+            e.frames = (uint32_t)number(row[5]);
+            e.date = shownDate(row[6]);
             e.rank = rank++;
             entries->push_back(e);
         }
@@ -272,14 +285,12 @@ StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, 
 StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank)
 {
     return decided(READING, [&](const SqlRun& run, StoreResult* result) {
-        SqlRows game;
-        if (!run("SELECT score, sent_at FROM games WHERE board = $1 AND id = $2 AND hidden = 0", {board, id}, &game))
+        *rank = 0;
+        if (!rankOf(run, board, id, rank))
             return false;
-        if (game.rows.empty()) {
+        if (*rank == 0)
             *result = STORE_NOT_FOUND;
-            return true;
-        }
-        return rankOf(run, board, number(game.rows[0][0]), game.rows[0][1], id, rank);
+        return true;
     });
 }
 

@@ -35,13 +35,14 @@ enum SqlOutcome {
 };
 
 enum TransactionKind {
-    READING,   // a consistent view, nothing written
+    READING,   // one statement that writes nothing, in a snapshot of its own:
+               // no transaction is begun around it
     WRITING,   // serializable with every other writer
     MIGRATING, // the schema's change: one server at a time
 };
 
-// Runs one statement of the transaction; false when it failed, and then
-// the transaction is to end at once.
+// Runs one statement of the transaction, prepared once on each connection
+// and kept (a migration's are not); false when it failed, and then the transaction is to end at once.
 using SqlRun = std::function<bool(const char* sql, const std::vector<SqlValue>& values, SqlRows* out)>;
 // The transaction's work: false when a statement of it failed.
 using SqlWork = std::function<bool(const SqlRun& run)>;

@@ -1,7 +1,8 @@
 // The board's engine for more than one machine: PostgreSQL through libpqxx,
 // the --db URI handed to libpq as it is. A pool of connections, one per
-// request at a time; a connection lost is made again on the next request,
-// so the board answers as soon as the database is back. Every wait on the
+// request at a time, each with the statements it has prepared; a
+// connection lost is made again on the next request, so the board answers
+// as soon as the database is back. Every wait on the
 // database is bounded, so one that never answers holds no thread for long.
 // libpqxx speaks in exceptions: they are caught here, at each call into
 // it, and go no further.
@@ -12,12 +13,22 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 #include "pg_watch.h"
 #include "store_engine.h"
 
+// A connection and the names of the statements prepared on it, by their
+// text: a statement is parsed and planned once a connection, not once a
+// request.
+struct Link {
+    pqxx::connection conn;
+    std::unordered_map<std::string, std::string> prepared;
+    explicit Link(const std::string& uri) : conn(uri) {}
+};
+
 static std::string target;
 static std::mutex poolLock;
-static std::vector<pqxx::connection*> idle;
+static std::vector<Link*> idle;
 static std::atomic<bool> lost{false};
 // While the database is lost, one request at a time tries a connection.
 static std::atomic<bool> trying{false};
@@ -58,12 +69,12 @@ static void holdToTime(pqxx::connection* c)
         throw pqxx::broken_connection("the database did not answer in time");
 }
 
-static pqxx::connection* take(bool* fresh, std::string* why)
+static Link* take(bool* fresh, std::string* why)
 {
     {
         std::lock_guard<std::mutex> hold(poolLock);
         if (!idle.empty()) {
-            pqxx::connection* c = idle.back();
+            Link* c = idle.back();
             idle.pop_back();
             *fresh = false;
             return c;
@@ -74,10 +85,10 @@ static pqxx::connection* take(bool* fresh, std::string* why)
     bool first = lost && !trying.exchange(true);
     if (lost && !first)
         return nullptr;
-    pqxx::connection* c = nullptr;
+    Link* c = nullptr;
     try {
-        c = new pqxx::connection(target);
-        holdToTime(c);
+        c = new Link(target);
+        holdToTime(&c->conn);
     } catch (const std::exception& e) {
         *why = firstLine(e.what());
         delete c;
@@ -88,7 +99,7 @@ static pqxx::connection* take(bool* fresh, std::string* why)
     return c;
 }
 
-static void giveBack(pqxx::connection* c)
+static void giveBack(Link* c)
 {
     std::lock_guard<std::mutex> hold(poolLock);
     idle.push_back(c);
@@ -98,7 +109,7 @@ static void giveBack(pqxx::connection* c)
 static void dropIdle()
 {
     std::lock_guard<std::mutex> hold(poolLock);
-    for (pqxx::connection* c : idle)
+    for (Link* c : idle)
         delete c;
     idle.clear();
 }
@@ -110,7 +121,7 @@ bool pgOpen(const std::string& uri, std::string* why)
     target = uri;
     pgWatchStart();
     bool fresh = true;
-    pqxx::connection* c = take(&fresh, why);
+    Link* c = take(&fresh, why);
     if (!c) {
         pgWatchStop();
         return false;
@@ -150,12 +161,23 @@ static bool connectionGone(const std::string& sqlstate)
     return sqlstate.compare(0, 2, "08") == 0 || sqlstate.compare(0, 3, "57P") == 0;
 }
 
+// The name `sql` is prepared under on `c`, defined on its first use.
+static const std::string& preparedName(Link& c, const char* sql)
+{
+    auto known = c.prepared.find(sql);
+    if (known != c.prepared.end())
+        return known->second;
+    std::string name = "q" + std::to_string(c.prepared.size());
+    c.conn.prepare(name, sql);
+    return c.prepared.emplace(sql, name).first->second;
+}
+
 template <typename Transaction>
-static Attempt once(pqxx::connection& c, bool migrating, const SqlWork& work)
+static Attempt once(Link& c, bool migrating, const SqlWork& work)
 {
     std::exception_ptr failure;
     try {
-        Transaction t(c);
+        Transaction t(c.conn);
         if (migrating) {
             t.exec(MIGRATION_STATEMENT_TIMEOUT);
             t.exec(MIGRATION_LOCK);
@@ -165,7 +187,10 @@ static Attempt once(pqxx::connection& c, bool migrating, const SqlWork& work)
                 std::vector<std::string> texts;
                 for (const SqlValue& v : values)
                     texts.push_back(texted(v));
-                pqxx::result r = t.exec_params(sql, pqxx::prepare::make_dynamic_params(texts));
+                // A migration's statements run once, and some cannot be prepared.
+                pqxx::result r = migrating
+                                     ? t.exec_params(sql, pqxx::prepare::make_dynamic_params(texts))
+                                     : t.exec_prepared(preparedName(c, sql), pqxx::prepare::make_dynamic_params(texts));
                 if (!out)
                     return true;
                 for (const pqxx::row& row : r) {
@@ -217,10 +242,12 @@ static Attempt once(pqxx::connection& c, bool migrating, const SqlWork& work)
     }
 }
 
-static Attempt attempt(pqxx::connection& c, TransactionKind kind, const SqlWork& work)
+static Attempt attempt(Link& c, TransactionKind kind, const SqlWork& work)
 {
+    // One statement reads one snapshot: a BEGIN and a COMMIT around it
+    // would only be two more trips to the database.
     if (kind == READING)
-        return once<pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>>(c, false, work);
+        return once<pqxx::nontransaction>(c, false, work);
     // A migration's statements each see what was committed before them, so
     // one that waited on the lock sees the schema the other server made.
     if (kind == MIGRATING)
@@ -235,14 +262,14 @@ SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
     for (int tries = 0; tries < 2; tries++) {
         bool fresh = true;
         std::string why;
-        pqxx::connection* c = take(&fresh, &why);
+        Link* c = take(&fresh, &why);
         if (!c) {
             lost = true;
             if (!why.empty())
                 storeSays("the database cannot be reached: " + why);
             return SQL_FAILED;
         }
-        PgWatched* w = pgWatchFrom(c->sock(), kind == MIGRATING ? MIGRATION_MS : ATTEMPT_MS);
+        PgWatched* w = pgWatchFrom(c->conn.sock(), kind == MIGRATING ? MIGRATION_MS : ATTEMPT_MS);
         Attempt a = attempt(*c, kind, work);
         // Shut by the watch, the connection goes; the answer may have come
         // just before. Not tried again: a database that does not answer

@@ -1,21 +1,28 @@
 // The board's engine on one machine: a SQLite file in WAL mode, each commit
 // on disk before it is acknowledged, a busy timeout. The writes go through
 // one connection, in turn; the reads each through a connection of their
-// own, side by side, as WAL lets them.
+// own, side by side, as WAL lets them. Each connection keeps the
+// statements it has prepared.
 #include <sqlite3.h>
 #include <chrono>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 #include "store_engine.h"
 
+struct Link {
+    sqlite3* conn = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> prepared;   // by their text
+};
+
 static std::string dbFile;
-static sqlite3* db = nullptr;   // the writer's
+static Link* db = nullptr;   // the writer's
 static std::timed_mutex dbLock;
 // What a write waits in all, for the writer's turn and then for the file's
 // lock (another process's write): past it the write fails, and is not
 // tried again, so that no request waits on a lock held for long.
 constexpr int WRITE_WAIT_MS = 5000;
-static std::vector<sqlite3*> readers;   // idle ones
+static std::vector<Link*> readers;   // idle ones
 static std::mutex readersLock;
 
 static bool exec(sqlite3* c, const char* sql, std::string* why)
@@ -29,7 +36,17 @@ static bool exec(sqlite3* c, const char* sql, std::string* why)
     return false;
 }
 
-static sqlite3* connect(int flags, std::string* why)
+static void disconnect(Link* c)
+{
+    if (!c)
+        return;
+    for (auto& kept : c->prepared)
+        sqlite3_finalize(kept.second);
+    sqlite3_close_v2(c->conn);
+    delete c;
+}
+
+static Link* connect(int flags, std::string* why)
 {
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(dbFile.c_str(), &c, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
@@ -42,7 +59,9 @@ static sqlite3* connect(int flags, std::string* why)
     // system's cache of it instead of each keeping and filling its own.
     if (flags & SQLITE_OPEN_READONLY)
         exec(c, "PRAGMA mmap_size = 1073741824", nullptr);
-    return c;
+    Link* link = new Link;
+    link->conn = c;
+    return link;
 }
 
 bool sqliteOpen(const std::string& file, std::string* why)
@@ -54,8 +73,8 @@ bool sqliteOpen(const std::string& file, std::string* why)
     dbFile = file;
     db = connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     // WAL lets readers go on beside the writer; FULL syncs each commit.
-    if (!db || !exec(db, "PRAGMA journal_mode = WAL", why) || !exec(db, "PRAGMA synchronous = FULL", why) ||
-        !exec(db, "PRAGMA foreign_keys = ON", why)) {
+    if (!db || !exec(db->conn, "PRAGMA journal_mode = WAL", why) || !exec(db->conn, "PRAGMA synchronous = FULL", why) ||
+        !exec(db->conn, "PRAGMA foreign_keys = ON", why)) {
         sqliteClose();
         return false;
     }
@@ -65,19 +84,19 @@ bool sqliteOpen(const std::string& file, std::string* why)
 void sqliteClose()
 {
     std::lock_guard<std::mutex> hold(readersLock);
-    for (sqlite3* c : readers)
-        sqlite3_close_v2(c);
+    for (Link* c : readers)
+        disconnect(c);
     readers.clear();
-    sqlite3_close_v2(db);
+    disconnect(db);
     db = nullptr;
 }
 
-static sqlite3* takeReader(std::string* why)
+static Link* takeReader(std::string* why)
 {
     {
         std::lock_guard<std::mutex> hold(readersLock);
         if (!readers.empty()) {
-            sqlite3* c = readers.back();
+            Link* c = readers.back();
             readers.pop_back();
             return c;
         }
@@ -85,7 +104,7 @@ static sqlite3* takeReader(std::string* why)
     return connect(SQLITE_OPEN_READONLY, why);
 }
 
-static void giveBackReader(sqlite3* c)
+static void giveBackReader(Link* c)
 {
     std::lock_guard<std::mutex> hold(readersLock);
     readers.push_back(c);
@@ -96,12 +115,27 @@ static bool busy(int code)
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
+// `sql` prepared on `c`: kept there unless `once`.
+static int prepared(Link* c, const char* sql, bool once, sqlite3_stmt** st)
+{
+    auto known = once ? c->prepared.end() : c->prepared.find(sql);
+    if (known != c->prepared.end()) {
+        *st = known->second;
+        return SQLITE_OK;
+    }
+    int code = sqlite3_prepare_v2(c->conn, sql, -1, st, nullptr);
+    if (code == SQLITE_OK && !once)
+        c->prepared.emplace(sql, *st);
+    return code;
+}
+
 // Runs one statement, its values bound by their names ($1, $2, ...), so a
 // value named twice in the text is bound once.
-static int runStatement(sqlite3* c, const char* sql, const std::vector<SqlValue>& values, SqlRows* out)
+static int runStatement(Link* link, const char* sql, bool once, const std::vector<SqlValue>& values, SqlRows* out)
 {
+    sqlite3* c = link->conn;
     sqlite3_stmt* st = nullptr;
-    int code = sqlite3_prepare_v2(c, sql, -1, &st, nullptr);
+    int code = prepared(link, sql, once, &st);
     for (size_t i = 0; code == SQLITE_OK && i < values.size(); i++) {
         int at = sqlite3_bind_parameter_index(st, ("$" + std::to_string(i + 1)).c_str());
         const SqlValue& v = values[i];
@@ -126,26 +160,40 @@ static int runStatement(sqlite3* c, const char* sql, const std::vector<SqlValue>
         }
         out->rows.push_back(std::move(row));
     }
-    sqlite3_finalize(st);
+    // Reset at once, so that the statement holds no read of the file.
+    if (once) {
+        sqlite3_finalize(st);
+    } else if (st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
     if (code == SQLITE_DONE && out)
         out->changed = sqlite3_changes(c);
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-// One transaction on connection `c`.
-static SqlOutcome transact(sqlite3* c, TransactionKind kind, const SqlWork& work)
+// One transaction on `link`, or for a read the statement alone.
+static SqlOutcome transact(Link* link, TransactionKind kind, const SqlWork& work)
 {
+    sqlite3* c = link->conn;
     int failed = SQLITE_OK;
     std::string why;
     SqlRun run = [&](const char* sql, const std::vector<SqlValue>& values, SqlRows* out) {
-        failed = runStatement(c, sql, values, out);
+        failed = runStatement(link, sql, kind == MIGRATING, values, out);
         if (failed != SQLITE_OK)
             why = sqlite3_errmsg(c);
         return failed == SQLITE_OK;
     };
+    // One statement reads one snapshot by itself.
+    if (kind == READING) {
+        if (work(run))
+            return SQL_DONE;
+        storeSays("the database refused: " + why);
+        return busy(failed) ? SQL_RETRY : SQL_FAILED;
+    }
     // A writer takes the lock at once, so it never has to give way halfway.
     // Still busy, it has waited out the busy timeout already.
-    if (!exec(c, kind == READING ? "BEGIN" : "BEGIN IMMEDIATE", &why)) {
+    if (!exec(c, "BEGIN IMMEDIATE", &why)) {
         storeSays("the database did not begin a transaction: " + why);
         return SQL_FAILED;
     }
@@ -170,11 +218,11 @@ SqlOutcome sqliteTransaction(TransactionKind kind, const SqlWork& work)
         if (!db)
             return SQL_FAILED;
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-        sqlite3_busy_timeout(db, WRITE_WAIT_MS - (int)waited.count() > 1 ? WRITE_WAIT_MS - (int)waited.count() : 1);
+        sqlite3_busy_timeout(db->conn, WRITE_WAIT_MS - (int)waited.count() > 1 ? WRITE_WAIT_MS - (int)waited.count() : 1);
         return transact(db, kind, work);
     }
     std::string why;
-    sqlite3* reader = db ? takeReader(&why) : nullptr;
+    Link* reader = db ? takeReader(&why) : nullptr;
     if (!reader) {
         storeSays("the database cannot be read: " + why);
         return SQL_FAILED;

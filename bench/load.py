@@ -5,9 +5,11 @@ typed at the name entry, so each replays to another name) and then READS
 board reads, and as many of its cheapest answer (/healthz) as the
 baseline of the same run, each over CONNECTIONS connections kept alive at
 once, from client processes spread over addresses of 127.0.0.0/8 so that
-no address passes the server's per-address cap. Every answer is counted: with
---check the status is 1 when any request failed or the board does not
-hold each game answered 201 exactly once.
+no address passes the server's per-address cap; each phase says its
+connections' mean latencies, the fastest and the slowest, so that a
+server that serves some connections behind others shows it. Every answer
+is counted: with --check the status is 1 when any request failed or the
+board does not hold each game answered 201 exactly once.
 
 Usage: bench/load.py BUILD [--db URL] [--games N] [--reads N] [--connections N]
                      [--workers N] [--clients N] [--check]"""
@@ -59,6 +61,7 @@ async def exchange(reader, writer, request):
 
 async def connection(port, source, jobs, results):
     reader = writer = None
+    own = (os.getpid(), id(jobs))
     while jobs:
         kind, request = jobs.pop()
         t0 = time.perf_counter()
@@ -68,7 +71,7 @@ async def connection(port, source, jobs, results):
             status, body, closes = await exchange(reader, writer, request)
         except (OSError, asyncio.IncompleteReadError, ValueError) as e:
             status, body, closes = None, str(e).encode(), True
-        results.append((kind, status, time.perf_counter() - t0, t0, body if status == 201 else b""))
+        results.append((kind, status, time.perf_counter() - t0, t0, body if status == 201 else b"", own))
         if closes and writer is not None:
             writer.close()
             reader = writer = None
@@ -124,13 +127,21 @@ def figures(results, seconds, want):
     def at(f):
         return times[min(len(times) - 1, int(len(times) * f))] * 1000
 
+    # A connection served slower than the others waits behind them on
+    # one of the server's threads.
+    per = {}
+    for r in results:
+        per.setdefault(r[5], []).append(r[2])
+    means = sorted(sum(v) / len(v) * 1000 for v in per.values())
     return {"requests": len(results), "errors": errors, "per_second": len(results) / seconds,
-            "p50_ms": at(0.50), "p99_ms": at(0.99), "max_ms": times[-1] * 1000, "seconds": seconds}
+            "p50_ms": at(0.50), "p99_ms": at(0.99), "max_ms": times[-1] * 1000, "seconds": seconds,
+            "slowest_ms": means[-1], "fastest_ms": means[0]}
 
 
 def say(what, f):
     print("%-34s %7d requests, %d errors, %8.0f/s, p50 %6.2f ms, p99 %7.2f ms, max %8.2f ms" %
           (what, f["requests"], f["errors"], f["per_second"], f["p50_ms"], f["p99_ms"], f["max_ms"]))
+    print("%-34s each connection's mean from %.2f to %.2f ms" % ("", f["fastest_ms"], f["slowest_ms"]))
 
 
 def main():

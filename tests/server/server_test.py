@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -172,6 +173,7 @@ def run(scratch, db):
     proc, port = start(db)
     try:
         serve(scratch, db, port)
+        counted(port, db)
         faults(proc, port)
     finally:
         if proc.poll() is None:
@@ -328,6 +330,33 @@ def serve(scratch, db, port):
     status, last, _ = submit(port, recordings.two_games("ANNA", "DORA"))
     check(status == 201 and last["name"] == "DORA" and last["score"] == sent["score"] and
           last["frames"] == sent["frames"], "the second of two games: %d %r" % (status, last))
+
+
+def counted(port, db):
+    """The board's count, read again at once, after this server's own
+    changes at once, and after another's (the operator's hide) within a
+    second."""
+    def total():
+        status, board, _ = request(port, "GET", "/api/v1/boards/main?limit=1")
+        return board["total"] if status == 200 else status
+
+    before = total()
+    status, sent, _ = submit(port, recordings.whole_game("KIT"))
+    check(status == 201 and total() == before + 1, "the count at once after a game taken: %d" % status)
+    if status != 201:
+        return
+    status, _, _ = request(port, "DELETE", "/api/v1/games/" + sent["id"],
+                           headers={"Authorization": "Bearer " + sent["token"]})
+    check(status == 204 and total() == before, "the count at once after a delete: %d" % status)
+    status, sent, _ = submit(port, recordings.whole_game("LEE"))
+    check(status == 201 and total() == before + 1, "the count of another game: %d" % status)
+    if status != 201:
+        return
+    p = subprocess.run([SERVER, "hide", sent["id"], "--db", db], capture_output=True, text=True, timeout=30)
+    hidden = time.monotonic()
+    check(p.returncode == 0, "hide: %d %r" % (p.returncode, p.stderr))
+    time.sleep(max(0.0, 1.05 - (time.monotonic() - hidden)))
+    check(total() == before, "another's change counted within a second")
 
 
 def taken_and_deleted(port, recording, name, what):

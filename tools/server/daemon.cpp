@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include "acceptor.h"
 #include "api.h"
 #include "aside.h"
 #include "deadlines.h"
@@ -74,16 +75,11 @@ MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits)
 {
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC | MHD_USE_ERROR_LOG |
                      MHD_ALLOW_SUSPEND_RESUME;
-    // The library refuses a listening socket named beside the flag for none.
-    MHD_OptionItem socket[] = {{MHD_OPTION_LISTEN_SOCKET, listening, nullptr}, {MHD_OPTION_END, 0, nullptr}};
-    if (listening < 0) {
-        flags |= MHD_USE_NO_LISTEN_SOCKET;
-        socket[0].option = MHD_OPTION_END;
-    }
+    // The connections are handed to it, so that it spreads them evenly.
+    flags |= MHD_USE_NO_LISTEN_SOCKET;
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, apiAnswer, nullptr,
         MHD_OPTION_EXTERNAL_LOGGER, libraryLine, nullptr,
-        MHD_OPTION_ARRAY, socket,
         MHD_OPTION_THREAD_POOL_SIZE, limits.threads,
         MHD_OPTION_CONNECTION_LIMIT, CONNECTIONS_MOST,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits.perAddress,
@@ -92,6 +88,10 @@ MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits)
         MHD_OPTION_NOTIFY_COMPLETED, apiRequestDone, nullptr,
         MHD_OPTION_NOTIFY_CONNECTION, deadlinesNotify, nullptr,
         MHD_OPTION_END);
+    if (daemon && listening >= 0 && !acceptorStart(listening, daemon)) {
+        MHD_stop_daemon(daemon);
+        daemon = nullptr;
+    }
     if (daemon) {
         deadlinesStart();
         asideStart((int)limits.aside);
@@ -99,8 +99,25 @@ MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits)
     return daemon;
 }
 
+unsigned daemonPort(int listening)
+{
+    struct sockaddr_storage bound;
+    socklen_t size = sizeof bound;
+    if (getsockname(listening, (struct sockaddr*)&bound, &size) != 0)
+        return 0;
+    if (bound.ss_family == AF_INET6)
+        return ntohs(((struct sockaddr_in6*)&bound)->sin6_port);
+    return ntohs(((struct sockaddr_in*)&bound)->sin_port);
+}
+
+void daemonQuiesce()
+{
+    acceptorStop();
+}
+
 void daemonStop(MHD_Daemon* daemon)
 {
+    acceptorStop();
     deadlinesStop();
     asideStop();
     MHD_stop_daemon(daemon);

@@ -15,7 +15,12 @@ struct DaemonLimits {
 // A socket listening on `address`, or -1 with why it cannot be (the
 // system's own words, such as "Address already in use").
 int daemonListen(const struct sockaddr* address, socklen_t size, std::string* why);
-// Answering on `listening`, or on nothing when it is -1 (each connection
-// is then handed to it with MHD_add_connection); null when it cannot start.
+// Answering the connections of `listening`, which it then owns, or only
+// those handed to it with MHD_add_connection when it is -1; null when it
+// cannot start.
 MHD_Daemon* daemonStart(int listening, const DaemonLimits& limits);
+// The port `listening` was bound to.
+unsigned daemonPort(int listening);
+// No connection is taken from here on; those held go on.
+void daemonQuiesce();
 void daemonStop(MHD_Daemon* daemon);

@@ -319,8 +319,7 @@ int main(int argc, char** argv)
                 why.empty() ? "" : ": ", why.c_str());
         return 1;
     }
-    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-    unsigned port = bound ? bound->port : (unsigned)atoi(o.port.c_str());
+    unsigned port = daemonPort(listening);
     bool v6 = o.host.find(':') != std::string::npos;
     printf("quenzar-server: serving on http://%s%s%s:%u/\n", v6 ? "[" : "", o.host.c_str(), v6 ? "]" : "", port);
     fflush(stdout);
@@ -328,8 +327,7 @@ int main(int argc, char** argv)
     int sig = 0;
     sigwait(&stopping, &sig);
     // No new connection; what is held is answered, within a bound.
-    if (MHD_quiesce_daemon(daemon) != MHD_INVALID_SOCKET)
-        close(listening);
+    daemonQuiesce();
     for (int waited = 0; apiRequestsHeld() > 0 && waited < 600; waited++)
         usleep(100 * 1000);
     daemonStop(daemon);

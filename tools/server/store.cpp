@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include "board_counts.h"
 #include "ids.h"
 #include "store_engine.h"
 
@@ -239,16 +240,22 @@ StoreResult storeAddGame(GameEntry* e, const std::string& sha256, const std::str
     // it. Kept but not ranked, the game is still answered, rank 0.
     e->rank = 0;
     if (kept == STORE_OK)
+        countsChanged();
+    if (kept == STORE_OK)
         decided(READING, [&](const SqlRun& run, StoreResult*) {
             return rankOf(run, e->board, e->id, &e->rank);
         });
     return kept;
 }
 
-// The board's count and its page in one statement, so that both are read
-// from one snapshot: a row with the count alone when the page is empty.
+// A page's columns, the board's count after them where it is read.
 static const char PAGE_SQL[] =
-    "SELECT shown.total, page.id, page.name, page.score, page.level, page.frames, page.sent_at "
+    "SELECT id, name, score, level, frames, sent_at FROM games WHERE board = $1 AND hidden = 0 "
+    "ORDER BY score DESC, sent_at, id LIMIT $2 OFFSET $3";
+// The count and the page in one statement, read from one snapshot: a row
+// with the count alone when the page is empty.
+static const char COUNTED_PAGE_SQL[] =
+    "SELECT page.id, page.name, page.score, page.level, page.frames, page.sent_at, shown.total "
     "FROM (SELECT COUNT(*) AS total FROM games WHERE board = $1 AND hidden = 0) AS shown "
     "LEFT JOIN (SELECT id, name, score, level, frames, sent_at FROM games WHERE board = $1 AND hidden = 0 "
     "ORDER BY score DESC, sent_at, id LIMIT $2 OFFSET $3) AS page ON 1 = 1 "
@@ -257,29 +264,36 @@ static const char PAGE_SQL[] =
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,
                        int64_t* total)
 {
-    return decided(READING, [&](const SqlRun& run, StoreResult*) {
+    CountTicket count = countBefore(board);
+    *total = count.total;
+    StoreResult r = decided(READING, [&](const SqlRun& run, StoreResult*) {
         SqlRows page;
-        if (!run(PAGE_SQL, {board, limit, offset}, &page) || page.rows.empty())
+        if (!run(count.known ? PAGE_SQL : COUNTED_PAGE_SQL, {board, limit, offset}, &page) ||
+            (!count.known && page.rows.empty()))
             return false;
-        *total = number(page.rows[0][0]);
+        if (!count.known)
+            *total = number(page.rows[0][6]);
         entries->clear();
         int64_t rank = offset + 1;
         for (const std::vector<std::string>& row : page.rows) {
-            if (row[1].empty())
+            if (row[0].empty())
                 continue;
             GameEntry e;
             e.board = board;
-            e.id = row[1];
-            e.name = row[2];
-            e.score = (uint32_t)number(row[3]);
-            e.level = (int32_t)number(row[4]);
-            e.frames = (uint32_t)number(row[5]);
-            e.date = shownDate(row[6]);
+            e.id = row[0];
+            e.name = row[1];
+            e.score = (uint32_t)number(row[2]);
+            e.level = (int32_t)number(row[3]);
+            e.frames = (uint32_t)number(row[4]);
+            e.date = shownDate(row[5]);
             e.rank = rank++;
             entries->push_back(e);
         }
         return true;
     });
+    if (!count.known)
+        countRead(board, count, r == STORE_OK, *total);
+    return r;
 }
 
 StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank)
@@ -310,7 +324,7 @@ StoreResult storeRecording(const std::string& id, std::string* recording)
 
 StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash)
 {
-    return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
+    StoreResult deleted = decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
         SqlRows game, gone;
         if (!run("SELECT token_hash FROM games WHERE id = $1", {id}, &game))
             return false;
@@ -324,17 +338,23 @@ StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash)
         *result = gone.changed ? STORE_OK : STORE_NOT_FOUND;
         return true;
     });
+    if (deleted == STORE_OK)
+        countsChanged();
+    return deleted;
 }
 
 StoreResult storeHideGame(const std::string& id)
 {
-    return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
+    StoreResult shown = decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
         SqlRows hidden;
         if (!run("UPDATE games SET hidden = 1 WHERE id = $1", {id}, &hidden))
             return false;
         *result = hidden.changed ? STORE_OK : STORE_NOT_FOUND;
         return true;
     });
+    if (shown == STORE_OK)
+        countsChanged();
+    return shown;
 }
 
 StoreResult storeAddPack(const std::string& board, const std::string& pack)

@@ -325,6 +325,11 @@ def serve(scratch, db, port):
     for path in ("/api/v1/games/%s/recording", "/api/v1/boards/main/around/%s"):
         status, _, _ = request(port, "GET", path % named["id"])
         check(status == 404, "a hidden game out of %s: %d" % (path, status))
+    # A hidden game keeps its place among the games kept; a deleted one is gone.
+    status, _, _ = submit(port, recordings.padded(unnamed, "key 32", "# hidden"), "BO B")
+    check(status == 409, "the hidden game padded: %d" % status)
+    status, again, _ = submit(port, recordings.padded(recordings.whole_game("CARL"), "key 32", "# deleted"))
+    check(status == 201 and again["name"] == "CARL", "the deleted game padded: %d %r" % (status, again))
 
     # A recording of two games counts the last one begun, with its own frames.
     status, last, _ = submit(port, recordings.two_games("ANNA", "DORA"))

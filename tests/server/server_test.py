@@ -2,7 +2,7 @@
 """quenzar-server on 127.0.0.1, a free port and a scratch SQLite file: a
 whole game sent and found on the board with the score its replay gave,
 the same game in recordings padded around it refused, a board kept before
-games had keys brought up to date, every refusal with its status, the
+games had keys brought up to date and its games given theirs, every refusal with its status, the
 board's order and paging, the delete's token, the operator's hide, and the
 stop on SIGTERM.
 
@@ -413,38 +413,54 @@ def sql(db, statements):
 
 
 def migrated(db):
-    """A board kept before games had keys: its games stay on it, keyless;
-    one of them padded is taken once more, and its key kept from then on.
-    The board is left empty again."""
-    game = recordings.whole_game("OLD")
+    """A board kept before games had keys: its games stay on it, keyless,
+    and one of them padded is taken once more; rekey gives the others
+    theirs, so that from then on none is taken again. The board is left
+    empty again."""
+    games = [recordings.whole_game("OLD"), recordings.whole_game("LATE")]
     proc, port = start(db)
     try:
-        status, sent, _ = submit(port, game)
-        check(status == 201, "a game on the board to be: %d" % status)
+        kept = [submit(port, game)[1] for game in games]
     finally:
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
+    check(all("id" in body for body in kept), "the games on the board to be: %r" % kept)
     sql(db, "DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key; "
             "DELETE FROM schema_migrations WHERE version = 3")
+    old = games[0]
     proc, port = start(db)
     try:
-        answers = [submit(port, r) for r in (game, recordings.padded(game, "key 32", "# padded"),
-                                             recordings.padded(game, "key 32", ""))]
+        answers = [submit(port, r) for r in (old, recordings.padded(old, "key 32", "# padded"),
+                                             recordings.padded(old, "key 32", ""))]
         check([a[0] for a in answers] == [409, 201, 409], "the old game, bytes and padded twice: %r" %
               [a[:2] for a in answers])
+        kept.append(answers[1][1])
         status, board, _ = request(port, "GET", "/api/v1/boards/main")
-        check(status == 200 and board["total"] == 2 and board["entries"][0]["id"] == sent.get("id"),
+        check(status == 200 and board["total"] == 3 and board["entries"][0]["id"] == kept[0].get("id"),
               "the old game kept first: %r" % board)
+        # Beside the running server.
+        p = subprocess.run([SERVER, "rekey", "--db", db, "--workers", "2"], capture_output=True, text=True,
+                           timeout=120)
+        check(p.returncode == 0 and p.stdout == "quenzar-server: keys given: 1; games kept already, left without: 1; "
+              "not replayed to a game: 0\n" and p.stderr == "quenzar-server: game %s is a game kept "
+              "already: left without a key\n" % kept[0].get("id"), "rekey: %d %r %r" % (p.returncode, p.stdout,
+                                                                                       p.stderr))
+        status, _, _ = submit(port, recordings.padded(games[1], "key 32", "# padded"))
+        check(status == 409, "a game given its key, padded: %d" % status)
         keys = sql(db, "SELECT name, CASE WHEN game_key IS NULL THEN 'none' ELSE 'kept' END FROM games "
                        "ORDER BY sent_at")
-        check(keys == [("OLD", "none"), ("OLD", "kept")], "the old game without a key, the new with one: %r" % keys)
-        for body in [sent, answers[1][1]]:
+        check(keys == [("OLD", "none"), ("LATE", "kept"), ("OLD", "kept")], "the games' keys: %r" % keys)
+        for body in kept:
             if body and "id" in body:
                 request(port, "DELETE", "/api/v1/games/" + body["id"],
                         headers={"Authorization": "Bearer " + body["token"]})
     finally:
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
+    p = subprocess.run([SERVER, "rekey", "--db", db, "--listen", "127.0.0.1:0"], capture_output=True, text=True,
+                       timeout=30)
+    check(p.returncode == 2 and p.stderr.splitlines()[-1:] == ["Try 'quenzar-server --help'."],
+          "rekey with an option it does not take: %d %r" % (p.returncode, p.stderr))
 
 
 def held_replays(db):

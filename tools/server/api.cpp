@@ -156,10 +156,8 @@ static MHD_Result submitGame(MHD_Connection* c, RequestState* state)
     e.level = played.level;
     e.frames = played.frames;
     std::string token = randomHex(32);
-    // The same course under the same name is the same game, however its
-    // recording was padded around it.
-    std::string gameKey = sha256Hex(played.course + "\n" + e.name);
-    StoreResult r = storeAddGame(&e, sha256Hex(recording), gameKey, recording, sha256Hex(token));
+    StoreResult r = storeAddGame(&e, sha256Hex(recording), gameKeyOf(played.course, e.name), recording,
+                                 sha256Hex(token));
     if (r == STORE_DUPLICATE)
         return error(c, MHD_HTTP_CONFLICT, "this game is on the board already");
     if (r != STORE_OK)

@@ -5,6 +5,7 @@
 //                  [--allow-origin ORIGIN] [--submit-rate N] [--read-rate N]
 //                  [--connections-per-address N] [--header-timeout S] [--body-timeout S]
 //   quenzar-server hide ID [--db URL]
+//   quenzar-server rekey [--db URL] [--workers N]
 #include <microhttpd.h>
 #include <netdb.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include "deadlines.h"
 #include "platform/folders.h"
 #include "rates.h"
+#include "rekey.h"
 #include "site.h"
 #include "store.h"
 #include "verify.h"
@@ -28,6 +30,7 @@
 static const char USAGE[] =
     "Usage: quenzar-server [OPTION]...\n"
     "       quenzar-server hide ID [--db URL]\n"
+    "       quenzar-server rekey [--db URL] [--workers N]\n"
     "Serves the shared board of Quenzar's scores: each game sent is replayed\n"
     "before it counts.\n"
     "\n"
@@ -52,7 +55,8 @@ static const char USAGE[] =
     "  --body-timeout S       seconds a request's body may take (default 30)\n"
     "  --help                 show this and end\n"
     "\n"
-    "hide ID takes a game off its board; its recording stays kept.\n";
+    "hide ID takes a game off its board; its recording stays kept.\n"
+    "rekey replays the games kept before games had keys, and keeps each one's.\n";
 
 static int badOption(const std::string& line)
 {
@@ -67,6 +71,7 @@ struct ServerOptions {
     int workers = 0;
     std::string allowOrigin;
     std::string hideId;
+    bool rekey = false;
     RateLimits rates;
     int perAddress = 32;
     int headerTimeout = 10, bodyTimeout = 30;
@@ -138,6 +143,9 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
             return badOption("hide takes the id of a game");
         o->hideId = argv[2];
         i = 3;
+    } else if (argc > 1 && strcmp(argv[1], "rekey") == 0) {
+        o->rekey = true;
+        i = 2;
     }
     for (; i < argc; i++) {
         std::string arg = argv[i], value;
@@ -160,6 +168,8 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
             return badOption("unknown option: " + arg);
         if (!o->hideId.empty() && name != "--db")
             return badOption("hide takes only --db");
+        if (o->rekey && name != "--db" && name != "--workers")
+            return badOption("rekey takes only --db and --workers");
         if (inline_)
             value = arg.substr(eq + 1);
         else if (i + 1 < argc)
@@ -278,6 +288,11 @@ int main(int argc, char** argv)
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     int workers = o.workers ? o.workers : cores > 0 ? (int)cores : 1;
     verifyUse(workerProgram("quenzar-replay"), dataFolder(), workers);
+    if (o.rekey) {
+        status = rekeyGames(workers);
+        storeClose();
+        return status;
+    }
     proveUse(workerProgram("quenzar-prove"));
     apiUse({o.allowOrigin});
     ratesUse(o.rates);

@@ -357,6 +357,40 @@ StoreResult storeHideGame(const std::string& id)
     return shown;
 }
 
+StoreResult storeKeylessGames(const std::string& after, int64_t most, std::vector<KeylessGame>* games)
+{
+    return decided(READING, [&](const SqlRun& run, StoreResult*) {
+        SqlRows kept;
+        if (!run("SELECT id, name, recording FROM games WHERE game_key IS NULL AND id > $1 ORDER BY id LIMIT $2",
+                 {after, most}, &kept))
+            return false;
+        games->clear();
+        for (const std::vector<std::string>& row : kept.rows)
+            games->push_back({row[0], row[1], row[2]});
+        return true;
+    });
+}
+
+StoreResult storeKeyGame(const std::string& id, const std::string& gameKey)
+{
+    // The read keeps the unique key from refusing the write, which would
+    // fail the transaction on PostgreSQL; a writer beside it that keeps the
+    // same key conflicts with the read, and the transaction is run again.
+    return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
+        SqlRows holder, keyed;
+        if (!run("SELECT id FROM games WHERE game_key = $1", {gameKey}, &holder))
+            return false;
+        if (!holder.rows.empty()) {
+            *result = STORE_DUPLICATE;
+            return true;
+        }
+        if (!run("UPDATE games SET game_key = $1 WHERE id = $2 AND game_key IS NULL", {gameKey, id}, &keyed))
+            return false;
+        *result = keyed.changed ? STORE_OK : STORE_NOT_FOUND;
+        return true;
+    });
+}
+
 StoreResult storeAddPack(const std::string& board, const std::string& pack)
 {
     return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {

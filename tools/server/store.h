@@ -46,6 +46,15 @@ StoreResult storeRecording(const std::string& id, std::string* recording);
 StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash);
 // The operator's hide: the game stays kept but leaves its board.
 StoreResult storeHideGame(const std::string& id);
+// The games kept before games had keys: up to `most` of them, by id
+// after `after` ("" for the first).
+struct KeylessGame {
+    std::string id, name, recording;
+};
+StoreResult storeKeylessGames(const std::string& after, int64_t most, std::vector<KeylessGame>* games);
+// Gives a kept game its key; STORE_DUPLICATE when another game holds it,
+// STORE_NOT_FOUND when the game is gone or has a key already.
+StoreResult storeKeyGame(const std::string& id, const std::string& gameKey);
 // Keeps a proven pack under its board; STORE_DUPLICATE when the board
 // holds a pack already (the same levels), which is kept as it was.
 StoreResult storeAddPack(const std::string& board, const std::string& pack);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include "ids.h"
 
 extern char** environ;
 
@@ -183,6 +184,11 @@ Replayed verifyRecording(const std::string& recording)
     if (!askPooledWorker(workerProgram, recording, WORKER_DEADLINE_MS, &said))
         return Replayed{};
     return readVerdict(said);
+}
+
+std::string gameKeyOf(const std::string& course, const std::string& name)
+{
+    return sha256Hex(course + "\n" + name);
 }
 
 void proveUse(const std::string& workerPath)

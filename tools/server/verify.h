@@ -26,6 +26,9 @@ struct Replayed {
 // The worker program and the game's data folder it reads.
 void verifyUse(const std::string& workerPath, const std::string& dataFolder, int workers);
 Replayed verifyRecording(const std::string& recording);
+// The key a game is kept under: the same course under the same name is
+// the same game, however its recording was padded around it.
+std::string gameKeyOf(const std::string& course, const std::string& name);
 
 enum PackVerdict {
     PACK_PROVEN,    // every level winnable: board names it

@@ -108,11 +108,12 @@ def command_line(scratch):
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
         check(served and os.path.isfile(os.path.join(scratch, board)), "the default board with %r" % env)
-    # A hide on a board that is not there makes none.
+    # A hide or a rekey on a board that is not there makes none.
     missing = os.path.join(scratch, "none", "board.db")
-    p = subprocess.run([SERVER, "hide", "x", "--db", "sqlite:" + missing], capture_output=True, text=True, timeout=30)
-    check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and not os.path.exists(os.path.dirname(missing)),
-          "hide on no board: %d %r" % (p.returncode, p.stderr))
+    for command in (["hide", "x"], ["rekey"]):
+        p = subprocess.run([SERVER, *command, "--db", "sqlite:" + missing], capture_output=True, text=True, timeout=30)
+        check(p.returncode == 1 and len(p.stderr.splitlines()) == 1 and not os.path.exists(os.path.dirname(missing)),
+              "%s on no board: %d %r" % (command[0], p.returncode, p.stderr))
     # Nothing answers there; the URI's password is not said.
     p = subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--db", "postgresql://quenzar:secret@127.0.0.1:1/board"],
                        capture_output=True, text=True, timeout=30)

@@ -269,8 +269,8 @@ int main(int argc, char** argv)
     struct stat site;
     if (!o.site.empty() && (stat(o.site.c_str(), &site) != 0 || !S_ISDIR(site.st_mode)))
         return badOption("--site takes a folder: " + o.site);
-    // A hide on a mistyped --db makes no empty board there.
-    if (!o.hideId.empty() && o.db.compare(0, 7, "sqlite:") == 0 && !holds(o.db.substr(7))) {
+    // A hide or a rekey on a mistyped --db makes no empty board there.
+    if ((!o.hideId.empty() || o.rekey) && o.db.compare(0, 7, "sqlite:") == 0 && !holds(o.db.substr(7))) {
         fprintf(stderr, "quenzar-server: no board at %s\n", o.db.substr(7).c_str());
         return 1;
     }

@@ -530,8 +530,15 @@ def faults(proc, port):
     check(status == 200, "the server goes on after its worker died: %d" % status)
 
     # SIGTERM while a game is replayed: it is answered, then the server ends.
-    sender, answer = in_background(port, recordings.IDLE)
-    check(worker_of(proc.pid) is not None, "a worker replays the second submission")
+    # On a busy machine the worker may be done before it is found: the game
+    # is sent again until one is caught.
+    for _ in range(20):
+        sender, answer = in_background(port, recordings.IDLE)
+        caught = worker_of(proc.pid, 5) is not None
+        if caught:
+            break
+        sender.join(60)
+    check(caught, "a worker caught replaying in 20 tries")
     proc.send_signal(signal.SIGTERM)
     sender.join(60)
     status, body, _ = answer.get("r", (None, None, None))

@@ -320,9 +320,12 @@ int main(int argc, char** argv)
 
     // The replays wait aside, so the daemon's threads only answer and
     // wait on the database: twice the cores keep the cores busy while half
-    // of them wait, and hold far fewer of PostgreSQL's connections than
-    // it allows.
+    // of them wait. Each holds at most one of PostgreSQL's connections, and
+    // three servers at the most threads stay under its default 100.
+    constexpr unsigned THREADS_MOST = 32;
     unsigned threads = cores > 0 ? 2 * (unsigned)cores : 2;
+    if (threads > THREADS_MOST)
+        threads = THREADS_MOST;
     std::string why;
     int listening = daemonListen(found->ai_addr, found->ai_addrlen, &why);
     freeaddrinfo(found);

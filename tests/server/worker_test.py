@@ -8,6 +8,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -81,6 +82,18 @@ def main():
     if over[:2] != (0, "refused over the frame budget of 2000000 frames\n"):
         print("over the frame budget: %r" % (over,))
         failed += 1
+    # A table in the data folder (quenzar --dir on it leaves one) is no
+    # part of the game's data: the verdict is the recording's alone.
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(DATA):
+            os.symlink(os.path.join(DATA, name), os.path.join(folder, name))
+        with open(os.path.join(folder, "hiscores.dat"), "wb") as f:
+            f.write(bytes.fromhex(TABLE_OF_ONE.replace("0500", "0600")))
+        p = subprocess.run([WORKER, folder], input=game.encode(), stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, timeout=120)
+        if p.returncode != 0 or not p.stdout.decode().startswith("game 5 1 903\nname ANNA\n"):
+            print("a table left in the data folder: %d %r" % (p.returncode, p.stdout))
+            failed += 1
     if failed:
         sys.exit("%d failed" % failed)
     print("ok")

@@ -117,6 +117,9 @@ int main(int argc, char** argv)
     // The game's data is read from its folder; nothing is kept, so every
     // recording starts from the defaults, or from the start it carries.
     filesUseNoUserFolder({data});
+    // The table is the one the recording carries, or none: never one that
+    // a game played with --dir on the data folder left there.
+    filesPlace("hiscores.dat", "");
     runnerKeepSettings(nullptr);
     runnerHashFrames(false);
     runOptions.unseen = !drawn;

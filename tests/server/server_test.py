@@ -166,9 +166,38 @@ def site(scratch):
     check(p.returncode == 2 and len(p.stderr.splitlines()) == 2, "--site on no folder: %d %r" % (p.returncode, p.stderr))
 
 
+def stopping(scratch):
+    """SIGTERM while a game's body is still coming: no new connection is
+    taken, the game held is answered once its body is whole, then status 0."""
+    proc, port = start("sqlite:" + os.path.join(scratch, "stopping.db"))
+    game = recordings.whole_game("TERM").encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as held:
+        held.sendall(b"POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(game) +
+                     game[:100])
+        time.sleep(0.3)
+        proc.send_signal(signal.SIGTERM)
+        time.sleep(0.3)
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=5).close()
+            refused = False
+        except OSError:
+            refused = True
+        check(refused and proc.poll() is None, "after SIGTERM: a new connection refused, the server still up")
+        held.sendall(game[100:])
+        answer = held.recv(100)
+    check(answer.startswith(b"HTTP/1.1 201"), "the game held at SIGTERM answered: %r" % answer[:40])
+    try:
+        status = proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        status = "hung"
+    check(status == 0, "the stop after the game held: %s" % status)
+
+
 def run(scratch, db):
     command_line(scratch)
     site(scratch)
+    stopping(scratch)
     migrated(db)
     held_replays(db)
     proc, port = start(db)

@@ -238,8 +238,7 @@ def full_disk(build, scratch):
 
 
 # Another process's write lock on the file, held this long: past what a
-# write waits (5 s), twice over, as a connection of the server may wait on
-# another's answer made by the same thread.
+# write waits (5 s), twice over, so that none is answered by its release.
 WRITE_WAIT_S = 5
 LOCK_HELD_S = 12
 
@@ -248,9 +247,8 @@ def locked_file(build, scratch):
     """SQLite's file held by another process's write for longer than the
     busy timeout: games sent meanwhile, three at once, each 503 with
     Retry-After once it has waited its time, the writes not queued one
-    behind another's wait; the board read meanwhile (waiting at most for a
-    write on its thread); once the lock goes, the game is taken and the
-    file whole."""
+    behind another's wait; the board read meanwhile; once the lock goes,
+    the game is taken and the file whole."""
     db = os.path.join(scratch, "locked.db")
     proc, port = client.start(build, "sqlite:" + db, "--workers", "4")
     holder = None
@@ -277,10 +275,10 @@ def locked_file(build, scratch):
             sent = [f.result() for f in sent]
             read, health = read.result(), health.result()
         check(time.monotonic() - locked < LOCK_HELD_S, "the answers came while the lock was held")
-        check(all(status == 503 and retry and WRITE_WAIT_S - 0.5 < took < 2 * WRITE_WAIT_S + 1
+        check(all(status == 503 and retry and WRITE_WAIT_S - 0.5 < took < WRITE_WAIT_S + 1.5
                   for status, retry, took in sent),
               "games sent to the locked file: %r" % sent)
-        check(read[0] == 200 and read[2] < WRITE_WAIT_S + 1 and health[0] == 200,
+        check(read[0] == 200 and read[2] < 1 and health[0] == 200,
               "read meanwhile: %r, /healthz %r" % (read, health))
         time.sleep(max(0, LOCK_HELD_S - (time.monotonic() - locked)))
         holder.stdin.write("\n")

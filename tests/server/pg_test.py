@@ -231,10 +231,8 @@ def cluster_processes():
 
 
 # How long a request may wait on a database that does not answer: the
-# server's own bound on a transaction or a connection (3 s), twice, as a
-# connection of the server may wait on another's answer made by the same
-# thread, and some room.
-HUNG_ANSWER_S = 6.5
+# server's own bound on a transaction or a connection (3 s), and some room.
+HUNG_ANSWER_S = 4.5
 
 
 def hung_locked(port, db):
@@ -305,8 +303,14 @@ def hung():
         taken = hung_stopped(port)
         board = client.whole_board(port)
         check(proc.poll() is None, "the server lives through it")
-        check(len(board) == len(before) + len(taken) and {e["id"] for e in before} <= {e["id"] for e in board},
+        # A commit sent as the cluster stopped is done once it goes on, though
+        # its caller was answered 503: at most one for each caller sending.
+        doubt = len(board) - len(before) - len(taken)
+        check(0 <= doubt <= 2 and {e["id"] for e in before} <= {e["id"] for e in board} and
+              len({e["id"] for e in board}) == len(board),
               "the board: what it held and each game taken: %d, %d + %d" % (len(board), len(before), len(taken)))
+        print("  the board after: %d games before, %d answered 201, %d kept though answered 503" %
+              (len(before), len(taken), doubt))
     finally:
         check(stop(proc) == 0, "the server ends with status 0")
     # Said as it went and came back, not once a request.

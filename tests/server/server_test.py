@@ -342,6 +342,8 @@ def serve(scratch, db, port):
     check(status == 404, "a deleted game's recording: %d" % status)
     status, _, _ = request(port, "DELETE", "/api/v1/games/" + gid, headers={"Authorization": "Bearer x"})
     check(status == 404, "a deleted game deleted again: %d" % status)
+    if db.startswith("sqlite:"):
+        gone_from_the_file(port, db[len("sqlite:"):])
 
     # The operator's hide, beside the running server.
     p = subprocess.run([SERVER, "hide", named["id"], "--db", db], capture_output=True, text=True,
@@ -392,6 +394,23 @@ def counted(port, db):
     check(p.returncode == 0, "hide: %d %r" % (p.returncode, p.stderr))
     time.sleep(max(0.0, 1.05 - (time.monotonic() - hidden)))
     check(total() == before, "another's change counted within a second")
+
+
+def gone_from_the_file(port, path):
+    """A game deleted leaves none of its bytes in the board's file, once
+    the log is written back to it."""
+    marker = "# a comment no other game holds: 7f3a91c2"
+    status, body, _ = submit(port, recordings.padded(recordings.whole_game("DORA"), "activate", marker))
+    check(status == 201, "the game to delete: %d %r" % (status, body))
+    if status != 201:
+        return
+    status, _, _ = request(port, "DELETE", "/api/v1/games/" + body["id"],
+                           headers={"Authorization": "Bearer " + body["token"]})
+    with sqlite3.connect(path) as c:
+        c.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    kept = b"".join(open(f, "rb").read() for f in (path, path + "-wal") if os.path.exists(f))
+    check(status == 204 and marker.encode() not in kept,
+          "a deleted game's recording left in the file: %d, %s" % (status, marker.encode() in kept))
 
 
 def taken_and_deleted(port, recording, name, what):

@@ -72,9 +72,11 @@ bool sqliteOpen(const std::string& file, std::string* why)
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     dbFile = file;
     db = connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
-    // WAL lets readers go on beside the writer; FULL syncs each commit.
+    // WAL lets readers go on beside the writer; FULL syncs each commit;
+    // a game deleted is written over, not left in the file's free pages,
+    // whatever the library was built to do.
     if (!db || !exec(db->conn, "PRAGMA journal_mode = WAL", why) || !exec(db->conn, "PRAGMA synchronous = FULL", why) ||
-        !exec(db->conn, "PRAGMA foreign_keys = ON", why)) {
+        !exec(db->conn, "PRAGMA foreign_keys = ON", why) || !exec(db->conn, "PRAGMA secure_delete = ON", why)) {
         sqliteClose();
         return false;
     }

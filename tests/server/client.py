@@ -39,6 +39,16 @@ def start(build, db, *extra, stderr=subprocess.PIPE):
     return proc, int(line[len(prefix):].rstrip("/\n"))
 
 
+def ended(proc, timeout=30):
+    """The server's exit status once it ends, or "hung" (and killed) when it
+    has not ended within `timeout` seconds."""
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        return "hung"
+
+
 def request(port, method, path, body=None, headers=None, source=None, timeout=60):
     """status, the body (parsed when JSON), the response."""
     conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,

@@ -45,11 +45,7 @@ def start(db, *extra):
 
 def stop(proc):
     proc.send_signal(signal.SIGTERM)
-    try:
-        return proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        return "hung"
+    return client.ended(proc)
 
 
 def server_tests():

@@ -186,11 +186,7 @@ def stopping(scratch):
         held.sendall(game[100:])
         answer = held.recv(100)
     check(answer.startswith(b"HTTP/1.1 201"), "the game held at SIGTERM answered: %r" % answer[:40])
-    try:
-        status = proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        status = "hung"
+    status = client.ended(proc)
     check(status == 0, "the stop after the game held: %s" % status)
 
 
@@ -208,11 +204,7 @@ def run(scratch, db):
     finally:
         if proc.poll() is None:
             proc.send_signal(signal.SIGTERM)
-        try:
-            status = proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            status = "hung"
+        status = client.ended(proc)
         check(status == 0, "SIGTERM: the server ended with %s" % status)
 
 

@@ -29,6 +29,8 @@ TEST(Record, AFailedWriteOrCloseSaysTheRecordingWasNotKept)
 
 // The levels of a recording made on a pack come after the header, before
 // any pass, and the playback reads them back; the game's own write nothing.
+// The recording kept in memory to be sent, begun once the settings are
+// read and so after the levels were said, names them as the file does.
 TEST(Record, ARecordingNamesThePackItWasMadeOn)
 {
     const PadKeys keys = {38, 40, 37, 39, 32, 114, 27, {}, false};
@@ -36,6 +38,7 @@ TEST(Record, ARecordingNamesThePackItWasMadeOn)
     for (const std::string levels : {"00ff00ff00ff00ff", ""}) {
         ASSERT_TRUE(recordTo(path.c_str()));
         recordLevels(levels);
+        recordInMemory();
         recordPass(keys);
         recordEnd();
         std::ifstream in(path);
@@ -45,6 +48,7 @@ TEST(Record, ARecordingNamesThePackItWasMadeOn)
         if (!levels.empty())
             want += "# levels " + levels + "\n";
         EXPECT_EQ(text.str(), want + "pass\n") << levels;
+        EXPECT_EQ(recordedText(), text.str()) << levels;
         std::string error;
         ASSERT_TRUE(playbackFrom(path.c_str(), &error)) << error;
         EXPECT_EQ(playbackLevels(), levels);

@@ -17,6 +17,7 @@ static FILE* out = nullptr;
 static std::string outPath;
 static bool toMemory = false;
 static std::string memory;  // every line so far, when kept in memory
+static std::string levelsLine;  // said before memory may begin to be kept
 static bool started = false;
 static bool pending = false;  // a pass begun and not yet written
 static bool framed = false;
@@ -97,7 +98,7 @@ void recordInMemory()
 {
     if (!out)
         startAfresh();
-    memory = std::string(HEADER) + '\n';
+    memory = std::string(HEADER) + '\n' + levelsLine;
     toMemory = true;
 }
 
@@ -108,6 +109,7 @@ const std::string& recordedText()
 
 void recordLevels(const std::string& levels)
 {
+    levelsLine = levels.empty() ? "" : "# levels " + levels + "\n";
     if (!levels.empty())
         put("# levels " + levels);
 }

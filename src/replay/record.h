@@ -20,7 +20,8 @@ const std::string& recordedText();
 void recordFrameHashes(bool on);
 bool recording();
 // The levels played, when they are not the game's own: a line of their
-// own after the header, before the first pass.
+// own after the header, before the first pass; kept for a recording in
+// memory begun later.
 void recordLevels(const std::string& levels);
 // What the game starts from, when it is not a fresh start: lines of their
 // own after the header, before the first pass.

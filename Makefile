@@ -75,13 +75,15 @@ test-sanitize:
 		$(MAKE) test BUILD=$(SANITIZE_BUILD) SANITIZE=address,undefined
 
 # In-process figures against a screen copy, then the headless game against
-# the same copy and a world step, then the board's verified games a second
-# and its load on SQLite and on PostgreSQL, then the bot in the page against
+# the same copy and a world step, then the board's verified games a second,
+# its games while packs are proven and its load on SQLite and on
+# PostgreSQL, then the bot in the page against
 # the native one; bench/window.sh measures the window.
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)
 	python3 bench/server.py $(BUILD)
+	python3 bench/pool.py $(BUILD)
 	python3 bench/board.py $(BUILD)
 	pg_virtualenv -t python3 bench/board.py $(BUILD) --db postgresql:// --two
 	python3 bench/load.py $(BUILD)

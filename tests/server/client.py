@@ -83,21 +83,30 @@ def whole_board(port, source=None):
             return entries
 
 
+def children(parent, comm):
+    """The pids of the processes named `comm` that `parent` started and that
+    run: one that has ended but is not yet reaped no longer works."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+        if name == comm and int(fields[1]) == parent and fields[0] != "Z":
+            found.append(int(entry))
+    return found
+
+
 def worker_of(server_pid, seconds=20):
     """The pid of the server's replay worker, once it runs."""
     deadline = time.time() + seconds
     while time.time() < deadline:
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
-            # A worker that has ended but is not yet reaped is no longer replaying.
-            if comm == "quenzar-replay" and int(fields[1]) == server_pid and fields[0] != "Z":
-                return int(entry)
+        found = children(server_pid, "quenzar-replay")
+        if found:
+            return found[0]
         time.sleep(0.005)
     return None

@@ -182,6 +182,9 @@ static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
     const ProvenPack& proven = state->proven;
     if (proven.verdict == PACK_FAILED)
         return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the check of this pack failed; try again", "1");
+    if (proven.verdict == PACK_BUSY)
+        return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the server is proving other packs; send this one again later",
+                     std::to_string(PROOF_WAIT_S).c_str());
     if (proven.verdict == PACK_UNPROVEN) {
         std::string lines;
         for (size_t at = 0, end; (end = proven.lines.find('\n', at)) != std::string::npos; at = end + 1)

@@ -330,7 +330,7 @@ int main(int argc, char** argv)
     int listening = daemonListen(found->ai_addr, found->ai_addrlen, &why);
     freeaddrinfo(found);
     MHD_Daemon* daemon =
-        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{threads, (unsigned)o.perAddress, (unsigned)workers});
+        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{threads, (unsigned)o.perAddress, (unsigned)verifyWaiters()});
     if (!daemon) {
         storeClose();
         fprintf(stderr, "quenzar-server: cannot listen on %s:%s%s%s\n", o.host.c_str(), o.port.c_str(),

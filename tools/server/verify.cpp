@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,17 @@
 extern char** environ;
 
 static std::string workerProgram, dataFolder;
-static int freeWorkers = 1;
+
+// The pool's places. Proofs hold at most half of them (one with a single
+// worker), so that a pack's minutes of search leave room for games, and a
+// game waiting goes before a pack waiting.
+struct Pool {
+    int workers = 1, free = 1;
+    int proofs = 0;         // running
+    int proofsWaiting = 0;  // at most as many as may run: one behind them would wait too long
+    int gamesWaiting = 0;
+};
+static Pool pool;
 static std::mutex poolLock;
 static std::condition_variable poolFreed;
 
@@ -34,7 +45,18 @@ void verifyUse(const std::string& workerPath, const std::string& data, int worke
 {
     workerProgram = workerPath;
     dataFolder = data;
-    freeWorkers = workers;
+    pool = Pool{};
+    pool.workers = pool.free = workers;
+}
+
+static int proofPlaces()
+{
+    return pool.workers / 2 > 0 ? pool.workers / 2 : 1;
+}
+
+int verifyWaiters()
+{
+    return pool.workers + 2 * proofPlaces();
 }
 
 static int64_t nowMs()
@@ -161,20 +183,48 @@ static bool askWorker(const std::string& program, const std::string& input, int 
     return spoke && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The worker's answer, once one of the pool's places is free.
+
+// A proof's place, false when it would wait too long for one.
+static bool takeProofPlace()
+{
+    std::unique_lock<std::mutex> hold(poolLock);
+    if (pool.proofsWaiting >= proofPlaces())
+        return false;
+    pool.proofsWaiting++;
+    bool taken = poolFreed.wait_for(hold, std::chrono::seconds(PROOF_WAIT_S), [] {
+        return pool.free > 0 && pool.gamesWaiting == 0 && pool.proofs < proofPlaces();
+    });
+    pool.proofsWaiting--;
+    if (taken) {
+        pool.free--;
+        pool.proofs++;
+    }
+    return taken;
+}
+
+static void givePlaceBack(bool proof)
+{
+    {
+        std::lock_guard<std::mutex> hold(poolLock);
+        pool.free++;
+        pool.proofs -= proof;
+    }
+    // Games and proofs wait for different things: each looks again.
+    poolFreed.notify_all();
+}
+
+// The worker's answer for a game, once one of the pool's places is free.
 static bool askPooledWorker(const std::string& program, const std::string& input, int deadlineMs, std::string* said)
 {
     {
         std::unique_lock<std::mutex> hold(poolLock);
-        poolFreed.wait(hold, [] { return freeWorkers > 0; });
-        freeWorkers--;
+        pool.gamesWaiting++;
+        poolFreed.wait(hold, [] { return pool.free > 0; });
+        pool.gamesWaiting--;
+        pool.free--;
     }
     bool answered = askWorker(program, input, deadlineMs, said);
-    {
-        std::lock_guard<std::mutex> hold(poolLock);
-        freeWorkers++;
-    }
-    poolFreed.notify_one();
+    givePlaceBack(false);
     return answered;
 }
 
@@ -199,8 +249,14 @@ void proveUse(const std::string& workerPath)
 ProvenPack provePack(const std::string& pack)
 {
     ProvenPack p;
+    if (!takeProofPlace()) {
+        p.verdict = PACK_BUSY;
+        return p;
+    }
     std::string said;
-    if (!askPooledWorker(proveProgram, pack, PROVE_DEADLINE_MS, &said))
+    bool answered = askWorker(proveProgram, pack, PROVE_DEADLINE_MS, &said);
+    givePlaceBack(true);
+    if (!answered)
         return p;
     // The verdict is the last line; the checker's lines come before it.
     if (said.empty() || said.back() != '\n')

@@ -1,6 +1,7 @@
 // A recording replayed by a worker process of its own (quenzar-replay), and
-// a pack of levels proven by one (quenzar-prove), at most `workers` at once,
-// so that nothing sent can crash, hang or fill the server: the worker
+// a pack of levels proven by one (quenzar-prove), at most `workers` at once
+// and the proofs on half of them at most, so that nothing sent can crash,
+// hang or fill the server, nor keep games waiting behind packs: the worker
 // limits its own time, memory and files, and is killed when it outlasts
 // its time on the clock.
 #pragma once
@@ -25,6 +26,9 @@ struct Replayed {
 
 // The worker program and the game's data folder it reads.
 void verifyUse(const std::string& workerPath, const std::string& dataFolder, int workers);
+// The threads enough to wait on the pool: one for each worker, each pack
+// waiting for a place, and as many games waiting to go before them.
+int verifyWaiters();
 Replayed verifyRecording(const std::string& recording);
 // The key a game is kept under: the same course under the same name is
 // the same game, however its recording was padded around it.
@@ -34,6 +38,7 @@ enum PackVerdict {
     PACK_PROVEN,    // every level winnable: board names it
     PACK_UNPROVEN,  // lines say why
     PACK_FAILED,    // the worker died or said nothing it should
+    PACK_BUSY,      // the pool had no place for a proof in time
 };
 
 struct ProvenPack {
@@ -41,6 +46,10 @@ struct ProvenPack {
     std::string board;
     std::string lines;  // the checker's, one a line, each ending in '\n'
 };
+
+// A pack's proof takes seconds to minutes: one that finds no place within
+// this is refused, rather than holding its connection behind others.
+constexpr int PROOF_WAIT_S = 10;
 
 // The pack worker, which reads the same data folder.
 void proveUse(const std::string& workerPath);

@@ -85,9 +85,9 @@ bench: build-tests
 	python3 bench/server.py $(BUILD)
 	python3 bench/pool.py $(BUILD)
 	python3 bench/board.py $(BUILD)
-	pg_virtualenv -t python3 bench/board.py $(BUILD) --db postgresql:// --two
+	sh tests/server/in_cluster.sh pg_virtualenv python3 bench/board.py $(BUILD) --db postgresql:// --two
 	python3 bench/load.py $(BUILD)
-	pg_virtualenv -t python3 bench/load.py $(BUILD) --db postgresql://
+	sh tests/server/in_cluster.sh pg_virtualenv python3 bench/load.py $(BUILD) --db postgresql://
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 	@if [ -f $(WEB_BUILD)/site/quenzar-check.wasm ]; then node bench/prove.mjs $(BUILD) $(WEB_BUILD)/site; fi
 

@@ -8,8 +8,9 @@ on the one database. Prints games a second with the answers' p50, p99 and
 max, and wrk's reads a second and latencies.
 
 Usage: bench/board.py BUILD [--db URL] [--games N] [--two]
-   pg_virtualenv -t bench/board.py build --db postgresql://   (libpq reads the
-   cluster from the environment pg_virtualenv sets)"""
+   sh tests/server/in_cluster.sh pg_virtualenv python3 bench/board.py build --db postgresql://
+   (a throwaway cluster on a port of its own; libpq reads it from the
+   environment pg_virtualenv sets)"""
 import argparse
 import concurrent.futures
 import http.client

@@ -79,7 +79,11 @@ def main():
 
 def command_line(scratch):
     # A bad option: one line, the pointer to --help, status 2.
-    for args in (["--bogus"], ["--listen", "nowhere"], ["--workers", "0"], ["--db", "postgres:x"], ["--listen"]):
+    # A replica is read only beside PostgreSQL, and only by the server.
+    for args in (["--bogus"], ["--listen", "nowhere"], ["--workers", "0"], ["--db", "postgres:x"], ["--listen"],
+                 ["--read-db", "postgresql://127.0.0.1/x"], ["--db", "sqlite:x.db", "--read-db", "postgresql://h/x"],
+                 ["--db", "postgresql://h/x", "--read-db", "sqlite:x.db"], ["--read-db"],
+                 ["hide", "ID", "--db", "postgresql://h/x", "--read-db", "postgresql://h/x"]):
         p = subprocess.run([SERVER] + args, capture_output=True, text=True, timeout=30)
         lines = p.stderr.splitlines()
         check(p.returncode == 2 and len(lines) == 2 and lines[1] == "Try 'quenzar-server --help'.",

@@ -209,11 +209,12 @@ static MHD_Result showPack(MHD_Connection* c, const std::string& board)
     return send(c, MHD_HTTP_OK, pack, "text/plain; charset=utf-8");
 }
 
-static MHD_Result boardPage(MHD_Connection* c, const std::string& board, int64_t offset, int64_t limit)
+static MHD_Result boardPage(MHD_Connection* c, const std::string& board, int64_t offset, int64_t limit,
+                            bool fresh = false)
 {
     std::vector<GameEntry> entries;
     int64_t total = 0;
-    if (storeBoard(board, offset, limit, &entries, &total) != STORE_OK)
+    if (storeBoard(board, offset, limit, &entries, &total, fresh) != STORE_OK)
         return unavailable(c);
     std::string out = "{\"board\": " + quoted(board) + ", \"total\": " + std::to_string(total) + ", \"entries\": [";
     for (size_t i = 0; i < entries.size(); i++)
@@ -243,13 +244,15 @@ static MHD_Result showAround(MHD_Connection* c, const std::string& board, const 
     int64_t n = 5, rank = 0;
     if (argument(c, "n", &nText) && !wholeNumber(nText, 0, 50, &n))
         return error(c, MHD_HTTP_BAD_REQUEST, "n is a whole number from 0 to 50");
-    StoreResult r = storeRankOf(board, id, &rank);
+    bool fromPrimary = false;
+    StoreResult r = storeRankOf(board, id, &rank, &fromPrimary);
     if (r == STORE_NOT_FOUND)
         return error(c, MHD_HTTP_NOT_FOUND, "no such game on this board");
     if (r != STORE_OK)
         return unavailable(c);
     int64_t first = rank - 1 - n < 0 ? 0 : rank - 1 - n;
-    return boardPage(c, board, first, rank + n - first);
+    // A game the replica does not hold yet is shown among the primary's.
+    return boardPage(c, board, first, rank + n - first, fromPrimary);
 }
 
 static MHD_Result showRecording(MHD_Connection* c, const std::string& id)
@@ -304,7 +307,13 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
     if (path == "/healthz") {
         if (method != "GET" && method != "HEAD")
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, "GET only");
-        return storeHealthy() ? json(c, MHD_HTTP_OK, "{\"status\": \"ok\"}") : unavailable(c);
+        if (!storeHealthy())
+            return unavailable(c);
+        // Without its replica the board is still whole: the primary reads.
+        const char* replica = !storeReplicated()      ? ""
+                              : storeReplicaHealthy() ? ", \"replica\": \"ok\""
+                                                      : ", \"replica\": \"unreachable\"";
+        return json(c, MHD_HTTP_OK, std::string("{\"status\": \"ok\"") + replica + "}");
     }
     if (path == "/api/v1/games") {
         if (method != "POST")

@@ -1,7 +1,8 @@
 // quenzar-server: the shared board of scores. Every game it is sent is
 // replayed by the game's own code before it counts; anyone can fetch the
 // recordings to watch how a score was made.
-//   quenzar-server [--listen HOST:PORT] [--db sqlite:FILE|postgresql://...] [--site DIR] [--workers N]
+//   quenzar-server [--listen HOST:PORT] [--db sqlite:FILE|postgresql://...] [--read-db postgresql://...]
+//                  [--site DIR] [--workers N]
 //                  [--allow-origin ORIGIN] [--submit-rate N] [--read-rate N]
 //                  [--connections-per-address N] [--header-timeout S] [--body-timeout S]
 //   quenzar-server hide ID [--db URL]
@@ -40,6 +41,10 @@ static const char USAGE[] =
     "                         $XDG_DATA_HOME/quenzar-server/board.db, or\n"
     "                         board.db in $STATE_DIRECTORY under systemd), or\n"
     "                         postgresql://... as libpq takes it\n"
+    "  --read-db URL          a streaming replica of a PostgreSQL --db, as libpq\n"
+    "                         takes it: the boards, their games' recordings and\n"
+    "                         the packs are read from it, a moment behind the\n"
+    "                         writes; from --db while it does not answer\n"
     "  --site DIR             also serve the files of this folder (the page's),\n"
     "                         compressed for a browser that takes gzip\n"
     "  --workers N            games replayed and packs proven at once\n"
@@ -67,6 +72,7 @@ static int badOption(const std::string& line)
 struct ServerOptions {
     std::string host = "127.0.0.1", port = "8080";
     std::string db;
+    std::string readDb;
     std::string site;
     int workers = 0;
     std::string allowOrigin;
@@ -134,6 +140,11 @@ static bool splitListen(const std::string& text, ServerOptions* o)
     return true;
 }
 
+static bool postgresUri(const std::string& text)
+{
+    return text.compare(0, 13, "postgresql://") == 0 || text.compare(0, 11, "postgres://") == 0;
+}
+
 // 0 when the options are taken; else the status to end with.
 static int readOptions(int argc, char** argv, ServerOptions* o)
 {
@@ -156,7 +167,7 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
         size_t eq = arg.find('=');
         bool inline_ = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
         std::string name = inline_ ? arg.substr(0, eq) : arg;
-        static const char* const TAKING[] = {"--listen", "--db", "--site", "--allow-origin"};
+        static const char* const TAKING[] = {"--listen", "--db", "--read-db", "--site", "--allow-origin"};
         bool known = false;
         for (const char* t : TAKING)
             known = known || name == t;
@@ -180,10 +191,14 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
             return badOption("--listen takes HOST:PORT, a port from 0 to 65535: " + value);
         if (name == "--db") {
             bool sqlite = value.compare(0, 7, "sqlite:") == 0 && value.size() > 7;
-            bool postgresql = value.compare(0, 13, "postgresql://") == 0 || value.compare(0, 11, "postgres://") == 0;
-            if (!sqlite && !postgresql)
+            if (!sqlite && !postgresUri(value))
                 return badOption("--db takes sqlite:FILE or postgresql://...: " + value);
             o->db = value;
+        }
+        if (name == "--read-db") {
+            if (!postgresUri(value))
+                return badOption("--read-db takes postgresql://...: " + value);
+            o->readDb = value;
         }
         if (name == "--site")
             o->site = value;
@@ -204,6 +219,8 @@ static int readOptions(int argc, char** argv, ServerOptions* o)
     }
     if (o->db.empty())
         o->db = defaultDb();
+    if (!o->readDb.empty() && !postgresUri(o->db))
+        return badOption("--read-db reads a replica of a PostgreSQL --db");
     return 0;
 }
 
@@ -228,6 +245,11 @@ static bool openStore(const ServerOptions& o)
         // A URI's password is not said.
         std::string named = sqlite ? o.db.substr(7) : "at the URI given";
         fprintf(stderr, "quenzar-server: cannot open the database %s: %s\n", named.c_str(), why.c_str());
+        return false;
+    }
+    if (!o.readDb.empty() && !storeReadFrom(o.readDb, &why)) {
+        storeClose();
+        fprintf(stderr, "quenzar-server: cannot read the replica at the URI given: %s\n", why.c_str());
         return false;
     }
     return true;

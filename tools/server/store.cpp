@@ -17,6 +17,7 @@
 
 static SqlOutcome (*transaction)(TransactionKind, const SqlWork&) = nullptr;
 static void (*closeEngine)() = nullptr;
+static bool replicated = false;
 
 // A transaction refused for a conflict is tried this many times in all.
 static const int TRIES = 12;
@@ -163,12 +164,23 @@ bool storeOpen(const std::string& db, std::string* why)
     return true;
 }
 
+bool storeReadFrom(const std::string& replica, std::string* why)
+{
+    if (transaction != pgTransaction) {
+        *why = "a replica is read only beside a PostgreSQL database";
+        return false;
+    }
+    replicated = pgOpenReplica(replica, why);
+    return replicated;
+}
+
 void storeClose()
 {
     if (closeEngine)
         closeEngine();
     transaction = nullptr;
     closeEngine = nullptr;
+    replicated = false;
 }
 
 bool storeHealthy()
@@ -177,6 +189,19 @@ bool storeHealthy()
                SqlRows one;
                return run("SELECT 1", {}, &one) && one.rows.size() == 1;
            }) == SQL_DONE;
+}
+
+bool storeReplicated()
+{
+    return replicated;
+}
+
+bool storeReplicaHealthy()
+{
+    return replicated && inTransaction(READING_BEHIND, [](const SqlRun& run) {
+                             SqlRows one;
+                             return run("SELECT 1", {}, &one) && one.rows.size() == 1;
+                         }) == SQL_DONE;
 }
 
 // The shown date: to the second.
@@ -194,6 +219,25 @@ static StoreResult decided(TransactionKind kind, const std::function<bool(const 
         return work(run, &result);
     });
     return outcome == SQL_DONE ? result : STORE_FAILED;
+}
+
+// A read of what the boards show. From the replica where there is one,
+// unless it is to be `fresh` (as recent as this server's last write):
+// then from the primary. Either one failing, the other answers; what the
+// replica does not hold may be only a moment old, and is asked of the
+// primary too. *fromPrimary says where the answer came from.
+static StoreResult shownRead(bool fresh, const std::function<bool(const SqlRun&, StoreResult*)>& work,
+                             bool* fromPrimary = nullptr)
+{
+    bool primary = fresh || !replicated;
+    StoreResult r = decided(primary ? READING : READING_BEHIND, work);
+    bool again = replicated && (r == STORE_FAILED || (!primary && r == STORE_NOT_FOUND));
+    StoreResult other = again ? decided(primary ? READING_BEHIND : READING, work) : r;
+    // Not found on the replica and not answered by the primary: not found.
+    bool taken = again && !(r == STORE_NOT_FOUND && other == STORE_FAILED);
+    if (fromPrimary)
+        *fromPrimary = taken ? !primary : primary;
+    return taken ? other : r;
 }
 
 // A shown game's rank: the games above it counted, those of a higher
@@ -262,11 +306,14 @@ static const char COUNTED_PAGE_SQL[] =
     "ORDER BY page.score DESC, page.sent_at, page.id";
 
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,
-                       int64_t* total)
+                       int64_t* total, bool fresh)
 {
     CountTicket count = countBefore(board);
     *total = count.total;
-    StoreResult r = decided(READING, [&](const SqlRun& run, StoreResult*) {
+    // A count kept is dropped at this server's every change: the one read
+    // again is the primary's, or a replica behind it would keep the count
+    // from before the change.
+    StoreResult r = shownRead(fresh || !count.known, [&](const SqlRun& run, StoreResult*) {
         SqlRows page;
         if (!run(count.known ? PAGE_SQL : COUNTED_PAGE_SQL, {board, limit, offset}, &page) ||
             (!count.known && page.rows.empty()))
@@ -296,21 +343,21 @@ StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, 
     return r;
 }
 
-StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank)
+StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank, bool* fromPrimary)
 {
-    return decided(READING, [&](const SqlRun& run, StoreResult* result) {
+    return shownRead(false, [&](const SqlRun& run, StoreResult* result) {
         *rank = 0;
         if (!rankOf(run, board, id, rank))
             return false;
         if (*rank == 0)
             *result = STORE_NOT_FOUND;
         return true;
-    });
+    }, fromPrimary);
 }
 
 StoreResult storeRecording(const std::string& id, std::string* recording)
 {
-    return decided(READING, [&](const SqlRun& run, StoreResult* result) {
+    return shownRead(false, [&](const SqlRun& run, StoreResult* result) {
         SqlRows kept;
         if (!run("SELECT recording FROM games WHERE id = $1 AND hidden = 0", {id}, &kept))
             return false;
@@ -405,7 +452,7 @@ StoreResult storeAddPack(const std::string& board, const std::string& pack)
 
 StoreResult storePack(const std::string& board, std::string* pack)
 {
-    return decided(READING, [&](const SqlRun& run, StoreResult* result) {
+    return shownRead(false, [&](const SqlRun& run, StoreResult* result) {
         SqlRows kept;
         if (!run("SELECT pack FROM packs WHERE board = $1", {board}, &kept))
             return false;

@@ -26,9 +26,15 @@ enum StoreResult {
 // missing) or a postgresql:// URI, and brings its schema up to date; false
 // with *why set when it cannot.
 bool storeOpen(const std::string& db, std::string* why);
+// Reads the boards from a streaming replica of the PostgreSQL database
+// opened, a postgresql:// URI: false with *why set when it cannot.
+bool storeReadFrom(const std::string& replica, std::string* why);
 void storeClose();
 // The database answers a query.
 bool storeHealthy();
+// A replica is read from, and it answers a query.
+bool storeReplicated();
+bool storeReplicaHealthy();
 // Keeps a verified game: its id, date and rank are set in *entry, the rank
 // 0 when the game was kept but its rank could not be read. `gameKey` names
 // the game played, as `sha256` names the bytes sent: either kept already
@@ -36,11 +42,13 @@ bool storeHealthy();
 StoreResult storeAddGame(GameEntry* entry, const std::string& sha256, const std::string& gameKey,
                          const std::string& recording, const std::string& tokenHash);
 // A page of a board, best score first, an equal score below the one sent
-// earlier; *total counts the board's shown entries.
+// earlier; *total counts the board's shown entries. The boards' reads may
+// come from a replica a moment behind the writes, unless `fresh`.
 StoreResult storeBoard(const std::string& board, int64_t offset, int64_t limit, std::vector<GameEntry>* entries,
-                       int64_t* total);
-// The rank of a shown game on its board.
-StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank);
+                       int64_t* total, bool fresh = false);
+// The rank of a shown game on its board; *fromPrimary set when the
+// replica did not hold it yet and the primary did.
+StoreResult storeRankOf(const std::string& board, const std::string& id, int64_t* rank, bool* fromPrimary = nullptr);
 StoreResult storeRecording(const std::string& id, std::string* recording);
 // Deletes the game when `tokenHash` is the one kept with it.
 StoreResult storeDeleteGame(const std::string& id, const std::string& tokenHash);

@@ -37,6 +37,8 @@ enum SqlOutcome {
 enum TransactionKind {
     READING,   // one statement that writes nothing, in a snapshot of its own:
                // no transaction is begun around it
+    READING_BEHIND,  // as READING, from the replica where there is one: it
+                     // may not hold the latest writes yet
     WRITING,   // serializable with every other writer
     MIGRATING, // the schema's change: one server at a time
 };
@@ -56,6 +58,10 @@ SqlOutcome sqliteTransaction(TransactionKind kind, const SqlWork& work);
 bool pgOpen(const std::string& uri, std::string* why);
 void pgClose();
 SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work);
+// Reads READING_BEHIND from a streaming replica of the database; false
+// only when libpq cannot read the URI. A replica that does not answer is
+// said, and tried again as the reads come.
+bool pgOpenReplica(const std::string& uri, std::string* why);
 
 // One line on standard error for the operator, not said again until
 // another has been.

@@ -4,10 +4,13 @@
 // connection lost is made again on the next request, so the board answers
 // as soon as the database is back. Every wait on the
 // database is bounded, so one that never answers holds no thread for long.
+// A streaming replica given for the boards' reads has a pool of its own,
+// held to the same bounds.
 // libpqxx speaks in exceptions: they are caught here, at each call into
 // it, and go no further.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <libpq-fe.h>
 #include <pqxx/pqxx>
 #include <sys/socket.h>
 #include <atomic>
@@ -26,12 +29,21 @@ struct Link {
     explicit Link(const std::string& uri) : conn(uri) {}
 };
 
-static std::string target;
-static std::mutex poolLock;
-static std::vector<Link*> idle;
-static std::atomic<bool> lost{false};
-// While the database is lost, one request at a time tries a connection.
-static std::atomic<bool> trying{false};
+// The connections to one database and what is known of it.
+struct Pool {
+    const char* called;   // as the operator is told of it
+    std::string target;
+    std::mutex lock;
+    std::vector<Link*> idle;
+    std::atomic<bool> lost{false};
+    // While the database is lost, one request at a time tries a connection.
+    std::atomic<bool> trying{false};
+    explicit Pool(const char* name) : called(name) {}
+};
+
+static Pool primary("the database");
+static Pool replica("the replica");
+static bool replicated = false;
 
 // A statement the database takes longer than this over (a lock held by
 // another session, say) is cancelled by the database itself; a request
@@ -69,25 +81,25 @@ static void holdToTime(pqxx::connection* c)
         throw pqxx::broken_connection("the database did not answer in time");
 }
 
-static Link* take(bool* fresh, std::string* why)
+static Link* take(Pool& p, bool* fresh, std::string* why)
 {
     {
-        std::lock_guard<std::mutex> hold(poolLock);
-        if (!idle.empty()) {
-            Link* c = idle.back();
-            idle.pop_back();
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (!p.idle.empty()) {
+            Link* c = p.idle.back();
+            p.idle.pop_back();
             *fresh = false;
             return c;
         }
     }
     *fresh = true;
     // The others are answered at once, *why left empty: nothing new to say.
-    bool first = lost && !trying.exchange(true);
-    if (lost && !first)
+    bool first = p.lost && !p.trying.exchange(true);
+    if (p.lost && !first)
         return nullptr;
     Link* c = nullptr;
     try {
-        c = new Link(target);
+        c = new Link(p.target);
         holdToTime(&c->conn);
     } catch (const std::exception& e) {
         *why = firstLine(e.what());
@@ -95,44 +107,72 @@ static Link* take(bool* fresh, std::string* why)
         c = nullptr;
     }
     if (first)
-        trying = false;
+        p.trying = false;
     return c;
 }
 
-static void giveBack(Link* c)
+static void giveBack(Pool& p, Link* c)
 {
-    std::lock_guard<std::mutex> hold(poolLock);
-    idle.push_back(c);
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.idle.push_back(c);
 }
 
 // Every idle connection goes: after one was lost, the rest were too.
-static void dropIdle()
+static void dropIdle(Pool& p)
 {
-    std::lock_guard<std::mutex> hold(poolLock);
-    for (Link* c : idle)
+    std::lock_guard<std::mutex> hold(p.lock);
+    for (Link* c : p.idle)
         delete c;
-    idle.clear();
+    p.idle.clear();
 }
 
 bool pgOpen(const std::string& uri, std::string* why)
 {
     // A database host that drops packets would hold a request for minutes.
     setenv("PGCONNECT_TIMEOUT", "3", 0);
-    target = uri;
+    primary.target = uri;
     pgWatchStart();
     bool fresh = true;
-    Link* c = take(&fresh, why);
+    Link* c = take(primary, &fresh, why);
     if (!c) {
         pgWatchStop();
         return false;
     }
-    giveBack(c);
+    giveBack(primary, c);
+    return true;
+}
+
+bool pgOpenReplica(const std::string& uri, std::string* why)
+{
+    // A URI libpq cannot read is a mistake to say now; a replica that does
+    // not answer yet is one of those the reads get past.
+    char* bad = nullptr;
+    PQconninfoOption* read = PQconninfoParse(uri.c_str(), &bad);
+    if (!read) {
+        *why = bad ? firstLine(bad) : "out of memory";
+        PQfreemem(bad);
+        return false;
+    }
+    PQconninfoFree(read);
+    replica.target = uri;
+    replicated = true;
+    bool fresh = true;
+    std::string unanswered;
+    Link* c = take(replica, &fresh, &unanswered);
+    if (c)
+        giveBack(replica, c);
+    else {
+        replica.lost = true;
+        storeSays("the replica cannot be reached: " + unanswered);
+    }
     return true;
 }
 
 void pgClose()
 {
-    dropIdle();
+    dropIdle(primary);
+    dropIdle(replica);
+    replicated = false;
     pgWatchStop();
 }
 
@@ -173,7 +213,7 @@ static const std::string& preparedName(Link& c, const char* sql)
 }
 
 template <typename Transaction>
-static Attempt once(Link& c, bool migrating, const SqlWork& work)
+static Attempt once(Link& c, bool migrating, const SqlWork& work, const std::string& called)
 {
     std::exception_ptr failure;
     try {
@@ -234,68 +274,70 @@ static Attempt once(Link& c, bool migrating, const SqlWork& work)
             return ATTEMPT_RETRY;
         if (connectionGone(e.sqlstate()))
             return ATTEMPT_LOST;
-        storeSays("the database refused: " + firstLine(e.what()));
+        storeSays(called + " refused: " + firstLine(e.what()));
         return ATTEMPT_FAILED;
     } catch (const std::exception& e) {
-        storeSays("the database failed: " + firstLine(e.what()));
+        storeSays(called + " failed: " + firstLine(e.what()));
         return ATTEMPT_FAILED;
     }
 }
 
-static Attempt attempt(Link& c, TransactionKind kind, const SqlWork& work)
+static Attempt attempt(Link& c, TransactionKind kind, const SqlWork& work, const std::string& called)
 {
     // One statement reads one snapshot: a BEGIN and a COMMIT around it
     // would only be two more trips to the database.
-    if (kind == READING)
-        return once<pqxx::nontransaction>(c, false, work);
+    if (kind == READING || kind == READING_BEHIND)
+        return once<pqxx::nontransaction>(c, false, work, called);
     // A migration's statements each see what was committed before them, so
     // one that waited on the lock sees the schema the other server made.
     if (kind == MIGRATING)
-        return once<pqxx::transaction<pqxx::read_committed>>(c, true, work);
-    return once<pqxx::transaction<pqxx::serializable>>(c, false, work);
+        return once<pqxx::transaction<pqxx::read_committed>>(c, true, work, called);
+    return once<pqxx::transaction<pqxx::serializable>>(c, false, work, called);
 }
 
 SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
 {
+    Pool& p = kind == READING_BEHIND && replicated ? replica : primary;
+    const std::string called = p.called;
     // A connection from the pool may have died with the database meanwhile:
     // then once more, on a new one.
     for (int tries = 0; tries < 2; tries++) {
         bool fresh = true;
         std::string why;
-        Link* c = take(&fresh, &why);
+        Link* c = take(p, &fresh, &why);
         if (!c) {
-            lost = true;
+            p.lost = true;
             if (!why.empty())
-                storeSays("the database cannot be reached: " + why);
+                storeSays(called + " cannot be reached: " + why);
             return SQL_FAILED;
         }
         PgWatched* w = pgWatchFrom(c->conn.sock(), kind == MIGRATING ? MIGRATION_MS : ATTEMPT_MS);
-        Attempt a = attempt(*c, kind, work);
+        Attempt a = attempt(*c, kind, work, called);
         // Shut by the watch, the connection goes; the answer may have come
         // just before. Not tried again: a database that does not answer
         // would hold the request as long again for its new connection.
         if (pgWatchEnd(w)) {
             delete c;
-            dropIdle();
+            dropIdle(p);
             if (a == ATTEMPT_DONE)
                 return SQL_DONE;
-            lost = true;
-            storeSays("the database did not answer within " + std::to_string(ATTEMPT_MS / 1000) + " s");
+            p.lost = true;
+            storeSays(called + " did not answer within " + std::to_string(ATTEMPT_MS / 1000) + " s");
             return SQL_FAILED;
         }
         if (a == ATTEMPT_LOST) {
             delete c;
-            dropIdle();
+            dropIdle(p);
             if (fresh) {
-                lost = true;
-                storeSays("the database's connection was lost");
+                p.lost = true;
+                storeSays(called + "'s connection was lost");
                 return SQL_FAILED;
             }
             continue;
         }
-        giveBack(c);
-        if (a == ATTEMPT_DONE && lost.exchange(false))
-            storeSays("the database answers again");
+        giveBack(p, c);
+        if (a == ATTEMPT_DONE && p.lost.exchange(false))
+            storeSays(called + " answers again");
         return a == ATTEMPT_DONE ? SQL_DONE : a == ATTEMPT_RETRY ? SQL_RETRY : SQL_FAILED;
     }
     return SQL_FAILED;

@@ -210,6 +210,9 @@ static SqlOutcome transact(Link* link, TransactionKind kind, const SqlWork& work
 
 SqlOutcome sqliteTransaction(TransactionKind kind, const SqlWork& work)
 {
+    // One file has no replica.
+    if (kind == READING_BEHIND)
+        kind = READING;
     if (kind != READING) {
         auto began = std::chrono::steady_clock::now();
         std::unique_lock<std::timed_mutex> hold(dbLock, std::chrono::milliseconds(WRITE_WAIT_MS));

@@ -77,8 +77,8 @@ test-sanitize:
 # In-process figures against a screen copy, then the headless game against
 # the same copy and a world step, then the board's verified games a second,
 # its games while packs are proven and its load on SQLite and on
-# PostgreSQL, then the bot in the page against
-# the native one; bench/window.sh measures the window.
+# PostgreSQL (its reads from a replica too), then the bot in the page
+# against the native one; bench/window.sh measures the window.
 bench: build-tests
 	cd $(BUILD) && ./quenzar_bench
 	sh bench/headless.sh $(BUILD)
@@ -88,6 +88,7 @@ bench: build-tests
 	sh tests/server/in_cluster.sh pg_virtualenv python3 bench/board.py $(BUILD) --db postgresql:// --two
 	python3 bench/load.py $(BUILD)
 	sh tests/server/in_cluster.sh pg_virtualenv python3 bench/load.py $(BUILD) --db postgresql://
+	sh tests/server/in_cluster.sh pg_virtualenv python3 bench/replica.py $(BUILD) --rounds 2
 	@if [ -f $(WEB_BUILD)/quenzar-headless.js ]; then sh bench/web.sh $(BUILD); fi
 	@if [ -f $(WEB_BUILD)/site/quenzar-check.wasm ]; then node bench/prove.mjs $(BUILD) $(WEB_BUILD)/site; fi
 

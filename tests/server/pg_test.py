@@ -20,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import faults  # noqa: E402
+import replica  # noqa: E402
 from faults import check  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,8 +30,7 @@ BUILD = os.path.abspath(sys.argv[1])
 def database(name):
     """A new database of the cluster, as the server's --db names it."""
     subprocess.run(["createdb", "-h", "127.0.0.1", name], check=True, timeout=60)
-    return "postgresql://%s:%s@127.0.0.1:%s/%s" % (os.environ.get("PGUSER", "postgres"), os.environ["PGPASSWORD"],
-                                                   os.environ.get("PGPORT", "5432"), name)
+    return replica.uri(int(os.environ.get("PGPORT", "5432")), name)
 
 
 def cluster(action):

@@ -16,6 +16,12 @@ def free_port():
         return s.getsockname()[1]
 
 
+def uri(port, db):
+    """The database `db` of the cluster or the replica, as --db names it."""
+    return "postgresql://%s:%s@127.0.0.1:%d/%s" % (os.environ.get("PGUSER", "postgres"), os.environ["PGPASSWORD"],
+                                                  port, db)
+
+
 def psql_at(port, db, sql, timeout=30):
     """One statement's rows as psql gives them, on the cluster or the replica."""
     p = subprocess.run(["psql", "-h", "127.0.0.1", "-p", str(port), "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1",
@@ -83,8 +89,7 @@ class Replica:
         self.running = False
 
     def uri(self, db):
-        return "postgresql://%s:%s@127.0.0.1:%d/%s" % (os.environ.get("PGUSER", "postgres"), os.environ["PGPASSWORD"],
-                                                      self.port, db)
+        return uri(self.port, db)
 
     def sql(self, db, statement):
         return psql_at(self.port, db, statement)

@@ -368,7 +368,7 @@ var quenzarEditor = (function() {
   // and every send counts against the address's rate.
   function publish() {
     say("Sending the pack; the server's bot plays every level of it first...");
-    el.board.hidden = true;
+    el.board.hidden = el.packFile.hidden = true;
     el.publish.disabled = true;
     return fetch("/api/v1/packs", { method: "POST", headers: { "Content-Type": "text/plain; charset=utf-8" },
                                     body: P.packText(pack.levels) }).then(function(r) {
@@ -376,8 +376,10 @@ var quenzarEditor = (function() {
         var answer = {};
         try { answer = JSON.parse(body); } catch (e) {}
         if (r.ok && typeof answer.board === "string") {
-          el.board.href = new URL("/api/v1/packs/" + encodeURIComponent(answer.board), location.href).href;
-          el.board.hidden = false;
+          // The board in the page, and the pack as the server keeps it.
+          el.board.href = pageAddress() + "#board=" + encodeURIComponent(answer.board);
+          el.packFile.href = new URL("/api/v1/packs/" + encodeURIComponent(answer.board), location.href).href;
+          el.board.hidden = el.packFile.hidden = false;
           say("Published: the server's bot finished every level. The pack's board: " + answer.board);
         } else if (r.status === 422) {
           say("The server did not take the pack: " + (answer.error || "") + "\n" + (answer.lines || []).join("\n"), true);
@@ -481,7 +483,8 @@ var quenzarEditor = (function() {
     '<button type="button" id="ed-export">Export</button>' +
     '<button type="button" id="ed-share">Share link</button>' +
     '<button type="button" id="ed-publish" hidden>Publish</button>' +
-    '<a id="ed-board" hidden target="_blank" rel="noopener">The pack\'s board</a></div>' +
+    '<a id="ed-board" hidden target="_blank" rel="noopener">The pack\'s board</a>' +
+    '<a id="ed-pack-file" hidden target="_blank" rel="noopener">The pack as kept</a></div>' +
     '<p id="ed-link-row" hidden><input id="ed-link" readonly aria-label="The share link">' +
     '<button type="button" id="ed-copy-link">Copy</button></p>' +
     '<pre id="ed-message" role="status"></pre>' +
@@ -496,7 +499,7 @@ var quenzarEditor = (function() {
     root.innerHTML = MARKUP;
     ["title", "back", "code", "text", "palette", "canvas", "undo", "redo", "prove", "cancel", "show", "play",
      "play-here", "proof", "verdict", "faults", "levels", "add", "copy", "remove", "up", "down", "import",
-     "export", "share", "publish", "board", "link-row", "link", "copy-link", "message", "shared",
+     "export", "share", "publish", "board", "pack-file", "link-row", "link", "copy-link", "message", "shared",
      "shared-words", "shared-play", "shared-edit", "shared-close"].forEach(function(id) {
       el[id.replace(/-(.)/g, function(m, c) { return c.toUpperCase(); })] = document.getElementById("ed-" + id);
     });

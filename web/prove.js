@@ -178,16 +178,25 @@ export function play(text, index, cell, onState) {
   var old = document.getElementById("play-box");
   if (old)
     old.remove();
-  var asked = { playFile: { text: text, level: index, cell: cell || null } };
-  return ask(asked).then(function(m) {
-    if (m.refused !== undefined)
-      throw new Error(m.refused || "The game cannot play this pack.");
-    return playIn(m, index, onState);
+  return packFile(text, index, cell).then(function(m) {
+    return playIn(m, { text: text, level: index, moved: !!cell }, onState);
   });
 }
 
-// The game in a frame of its own, handed the level file made of the pack.
-function playIn(made, index, onState) {
+// The pack `text` made into the level file the page's game plays
+// ({file, count, levels}), the start of level `index` moved to `cell` when
+// one is given; rejects with the game's lines when it cannot be played.
+export function packFile(text, index, cell) {
+  return ask({ playFile: { text: text, level: index || 0, cell: cell || null } }).then(function(m) {
+    if (m.refused !== undefined)
+      throw new Error(m.refused || "The game cannot play this pack.");
+    return m;
+  });
+}
+
+// The game in a frame of its own, handed the level file made of the pack;
+// `play` says what of the pack it plays: {text, level, moved}.
+function playIn(made, play, onState) {
   return new Promise(function(resolve) {
     var states = [];
     var box = document.createElement("div");
@@ -219,7 +228,8 @@ function playIn(made, index, onState) {
         onState(name);
     };
     // Read by the game in the frame as it starts.
-    window.quenzarPlayRequest = { file: made.file, count: made.count, levels: made.levels, level: index };
+    window.quenzarPlayRequest = { file: made.file, count: made.count, levels: made.levels, level: play.level,
+                                  text: play.text, moved: play.moved };
     back.addEventListener("click", close);
     // The frame holds the page itself: its game's screens are told here,
     // and Escape or the game's end bring the editor back.

@@ -2,7 +2,7 @@
 # The page's index.html and sw.js for the files in FOLDER: each file is
 # asked for by its content's hash, and the service worker's cache is named
 # by the hash of the page, so a build that changes any file is a new cache.
-set(VERSIONED quenzar.js quenzar.wasm quenzar-music.js quenzar-music.wasm music-worker.js table.js
+set(VERSIONED quenzar.js quenzar.wasm quenzar-music.js quenzar-music.wasm music-worker.js table.js table-board.js
   manifest.webmanifest icon.png icon-192.png icon-512.png editor.js editor-packs.js editor.css prove.js
   quenzar-rules.js quenzar-rules.wasm prove-worker.js quenzar-check.js quenzar-check.wasm)
 set(versions "")

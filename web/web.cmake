@@ -62,10 +62,10 @@ set(PAGE ${CMAKE_SOURCE_DIR}/web)
 set(EDITOR_FILES ${PAGE}/editor.js ${PAGE}/editor-packs.js ${PAGE}/editor.css ${PAGE}/prove.js
   ${PAGE}/prove-worker.js)
 add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/sw.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/table.js ${PAGE}/manifest.webmanifest ${EDITOR_FILES} ${SITE}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE}/music-worker.js ${PAGE}/table.js ${PAGE}/table-board.js ${PAGE}/manifest.webmanifest ${EDITOR_FILES} ${SITE}/
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-32.png ${SITE}/icon.png
   COMMAND ${CMAKE_COMMAND} -E copy ${GEN}/icon-192.png ${GEN}/icon-512.png ${SITE}/
   COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DPAGE=${PAGE} -P ${PAGE}/site.cmake
-  DEPENDS quenzar quenzar-music quenzar-rules quenzar-check ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${PAGE}/table.js ${EDITOR_FILES}
+  DEPENDS quenzar quenzar-music quenzar-rules quenzar-check ${PAGE}/index.html ${PAGE}/sw.js ${PAGE}/music-worker.js ${PAGE}/table.js ${PAGE}/table-board.js ${EDITOR_FILES}
           ${PAGE}/manifest.webmanifest ${PAGE}/site.cmake ${GEN}/icon-32.png ${GEN}/icon-192.png ${GEN}/icon-512.png)
 add_custom_target(page ALL DEPENDS ${SITE}/index.html ${SITE}/sw.js)

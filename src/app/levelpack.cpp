@@ -70,9 +70,14 @@ static bool levelsName(const std::string& levels)
     return levels.size() == 16 && levels.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+bool isPackLevelFile(int32_t count, const std::string& levels)
+{
+    return count >= 1 && count <= LEVEL_COUNT && levelsName(levels);
+}
+
 bool useLevelPackFile(const std::vector<uint8_t>& file, int32_t count, const std::string& levels)
 {
-    if (count < 1 || count > LEVEL_COUNT || !levelsName(levels)) {
+    if (!isPackLevelFile(count, levels)) {
         fprintf(stderr, "quenzar: a pack's level file of %d levels named '%s' is no pack\n", count, levels.c_str());
         return false;
     }

@@ -39,6 +39,8 @@ bool choosePackStartingAt(const char* path, int32_t level, int32_t column, int32
 // packs so, made by the page's check. False, with a line on standard
 // error, for a count or a name no pack has; nothing is chosen then.
 bool useLevelPackFile(const std::vector<uint8_t>& file, int32_t count, const std::string& levels);
+// Whether useLevelPackFile() takes a file of that count and name.
+bool isPackLevelFile(int32_t count, const std::string& levels);
 // The level file of the pack chosen now (its sprite table the one loaded),
 // for useLevelPackFile(); empty when the game's own levels are played.
 std::vector<uint8_t> levelPackFile();

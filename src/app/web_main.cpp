@@ -39,25 +39,33 @@ static const char* stateJson()
     return state.c_str();
 }
 
-// The level the page asked to play from, or -1 for the title.
+// The level the page asked to play from, or -1 for the title. Level 1 is
+// begun by the keys a player presses at the title, so that the recording
+// holds a new game, as a shared table counts one; a later level, a try of
+// that level alone, is begun at once. Only the first start: a game begun
+// again after a watch begins at the title.
 static int32_t firstLevel = -1;
 
 static bool start()
 {
     resetProgram();
-    if (startUp()) {
-        if (firstLevel >= 0 && firstLevel < levelCount)
-            beginGame(firstLevel);
-        return true;
+    recordLevels(playedLevels());
+    if (!startUp()) {
+        recordEnd();
+        return false;
     }
-    recordEnd();
-    return false;
+    if (firstLevel == 0)
+        webPressKeys({VK_RETURN, VK_RETURN});
+    else if (firstLevel > 0 && firstLevel < levelCount)
+        beginGame(firstLevel);
+    firstLevel = -1;
+    return true;
 }
 
-// Watching: a recording plays from the defaults, with nothing of the
-// player's read or written; its last picture stays once it has ended, and
-// the player's game begins again from the title when the page asks or
-// F12 is pressed.
+// Watching: a recording plays from the defaults, on the levels it was
+// played on, with nothing of the player's read or written; its last
+// picture stays once it has ended, and the player's game begins again
+// from the title when the page asks or F12 is pressed.
 static bool watching = false;
 static bool watchOver = false;
 
@@ -69,20 +77,50 @@ static void leaveGame()
     releaseDisplay();
 }
 
-static int watch(const char* path)
+// The levels of the player's own game while another is watched: the
+// game's own (count 0) or a pack's, chosen again once the watch ends.
+static struct {
+    std::vector<uint8_t> file;
+    int32_t count = 0;
+    std::string levels;
+} ownLevels;
+
+static void chooseOwnLevels()
+{
+    if (ownLevels.count > 0)
+        useLevelPackFile(ownLevels.file, ownLevels.count, ownLevels.levels);
+    else
+        useLevelPack({});
+}
+
+static int refuseWatch(const std::string& why)
+{
+    playbackEnd();
+    fprintf(stderr, "quenzar: cannot watch this game: %s\n", why.c_str());
+    return -1;
+}
+
+// A game played on a pack is watched on that pack, made into a level file
+// by the page; nothing of the player's game changes before both are found
+// to match.
+static int watch(const char* path, const WebPlayRequest* pack)
 {
     std::string why;
-    if (!playbackFrom(path, &why)) {
-        fprintf(stderr, "quenzar: cannot watch this game: %s\n", why.c_str());
-        return -1;
-    }
-    if (!playbackLevels().empty()) {
-        playbackEnd();
-        fprintf(stderr, "quenzar: cannot watch this game: it was played on other levels than the game's own\n");
-        return -1;
-    }
+    if (!playbackFrom(path, &why))
+        return refuseWatch(why);
+    if (playbackLevels() != (pack ? pack->levels : ""))
+        return refuseWatch(pack ? "it was not played on the pack its table gave"
+                                : "it was played on a pack of levels, and the page was not given the pack");
+    if (pack && !isPackLevelFile(pack->count, pack->levels))
+        return refuseWatch("its pack is not one the game plays");
     leaveGame();
     recordEnd();
+    if (!watching)
+        ownLevels = {levelPackFile(), levelPackCount(), playedLevels()};
+    if (pack)
+        useLevelPackFile(pack->levelFile, pack->count, pack->levels);
+    else
+        useLevelPack({});
     watching = true;
     watchOver = false;
     webUseSavedFiles(false);
@@ -96,6 +134,7 @@ static int stopWatching()
         return 0;
     leaveGame();
     playbackEnd();
+    chooseOwnLevels();
     watching = watchOver = false;
     webUseSavedFiles(true);
     runOptions.keepSettings = true;

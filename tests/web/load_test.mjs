@@ -92,10 +92,10 @@ async function firstVisit(conditions) {
 // recording watched from the shared table), the level editor's own at most
 // 64 KB more, the player bot's (its module, its worker and its program, the
 // game without a window) at most 340 KB more, and the shared table's client
-// at most 8 KB more.
+// at most 9 KB more (8 KB until it showed and watched a pack's board).
 const EDITOR = /^(editor[-.].*|editor\.js|quenzar-rules\..*)$/;
 const BOT = /^(prove\.js|prove-worker\.js|quenzar-check\..*)$/;
-const TABLE = /^table\.js$/;
+const TABLE = /^table(-board)?\.js$/;
 const sizes = fs.readdirSync(site).sort().map(f => [f, execFileSync("gzip", ["-9c", path.join(site, f)]).length]);
 const sum = list => list.reduce((all, [, n]) => all + n, 0);
 const total = sum(sizes.filter(([f]) => !EDITOR.test(f) && !BOT.test(f) && !TABLE.test(f)));
@@ -106,7 +106,7 @@ console.log("load test: the site, gzip -9: " + sizes.map(([f, n]) => `${f} ${n}`
 check(total <= 408000, `the game's files are ${total} bytes compressed, over 408 KB`);
 check(editor <= 64000, `the level editor's files are ${editor} bytes compressed, over 64 KB`);
 check(bot <= 340000, `the bot's files are ${bot} bytes compressed, over 340 KB`);
-check(table <= 8000, `the shared table's client is ${table} bytes compressed, over 8 KB`);
+check(table <= 9000, `the shared table's client is ${table} bytes compressed, over 9 KB`);
 
 try {
     // The slow link: the title, then the music arriving after it; into a

@@ -3,12 +3,12 @@
 // clicks, a drag and keys, proven winnable, a monster walled in and its
 // reason, undone, shown by the bot, played to the level's end by the bot's
 // way and back, shared by a link that a fresh browser opens, and published:
-// the board's link gives back the bytes sent, an unwinnable pack is
-// answered with the server's own lines, a second send past the address's
-// rate and a server gone are said in words. The same on a phone by taps,
-// the level played to its end by fingers on the game's own controls.
-// Served by the page's own server, which keeps no table, there is no
-// Publish.
+// the pack's link gives back the bytes sent and the board's names it in the
+// page, an unwinnable pack is answered with the server's own lines, a
+// second send past the address's rate and a server gone are said in words.
+// The same on a phone by taps, the level played to its end by fingers on
+// the game's own controls. Served by the page's own server, which keeps no
+// table, there is no Publish.
 //
 //   node publish_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH [SHOTS]
 // SHOTS: a folder for pictures of Show me and Play on a desktop and a phone.
@@ -89,18 +89,21 @@ async function shareAndOpen(page, press, options) {
     return { link, opened };
 }
 
-// Publish pressed: what the editor then says, and its link to the board.
+// Publish pressed: what the editor then says, its link to the pack's board
+// in the page and its link to the pack as the server keeps it.
 async function publish(page, press) {
     await page.evaluate(() => { document.getElementById("ed-message").textContent = ""; });
     await press("#ed-publish");
     await page.waitForFunction(() => !document.getElementById("ed-publish").disabled &&
                                document.getElementById("ed-message").textContent !== "", null, { timeout: 60000 });
-    return { said: await page.textContent("#ed-message"),
-             board: await page.isVisible("#ed-board") ? await page.getAttribute("#ed-board", "href") : null };
+    const link = async id => await page.isVisible(id) ? await page.getAttribute(id, "href") : null;
+    return { said: await page.textContent("#ed-message"), board: await link("#ed-pack-file"), page: await link("#ed-board") };
 }
 
-async function boardGives(board, text, where) {
-    check(new RegExp("^" + url + "api/v1/packs/[0-9a-f]{64}$").test(board || ""), `${where}: the board's link: ${board}`);
+async function boardGives(sent, text, where) {
+    const board = sent.board;
+    check(new RegExp("^" + url + "api/v1/packs/[0-9a-f]{64}$").test(board || ""), `${where}: the pack's link: ${board}`);
+    check(sent.page === url + "#board=" + (board || "").split("/").pop(), `${where}: the board's link in the page: ${sent.page}`);
     const r = await fetch(board);
     const body = await r.text();
     check(r.status === 200 && /^text\/plain/.test(r.headers.get("content-type")) && body === text,
@@ -195,11 +198,11 @@ try {
     const first = await publish(page, twice);
     check(posts.length === 1 && posts[0] === drawn, `a double press sends the pack once (${posts.length} sends)`);
     check(first.said.includes("Published") && first.said.includes(first.board.split("/").pop()), "said: " + first.said);
-    await boardGives(first.board, drawn, "a desktop");
-    const [tab] = await Promise.all([desk.waitForEvent("page"), page.click("#ed-board")]);
+    await boardGives(first, drawn, "a desktop");
+    const [tab] = await Promise.all([desk.waitForEvent("page"), page.click("#ed-pack-file")]);
     await tab.waitForLoadState();
     const inTab = await tab.evaluate(() => document.body.textContent);
-    check(inTab === drawn, "the board's link opens the pack in a tab of its own: " + JSON.stringify(inTab) + " " + tab.url());
+    check(inTab === drawn, "the pack's link opens the pack in a tab of its own: " + JSON.stringify(inTab) + " " + tab.url());
     await tab.close();
     const again = await publish(page, pressed);
     check(again.board === first.board, "the same level sent again keeps its board: " + again.board);
@@ -265,7 +268,7 @@ try {
     const phoneShared = await shareAndOpen(ph, tap, phoneOptions);
     check(phoneShared.opened === onPhone, "the share link from a phone opens the level in a fresh phone");
     const published = await publish(ph, tap);
-    await boardGives(published.board, onPhone, "a phone");
+    await boardGives(published, onPhone, "a phone");
     await phone.close();
 
     // ---- the address's rate, and a server gone --------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 #include "platform/folders.h"
 #include "platform/keycodes.h"
@@ -123,10 +124,10 @@ const char* platformError()
     return errorText;
 }
 
-static int (*watchGame)(const char* path) = nullptr;
+static int (*watchGame)(const char* path, const WebPlayRequest* pack) = nullptr;
 static int (*stopWatching)() = nullptr;
 
-void webOnWatch(int (*watch)(const char* path), int (*stop)())
+void webOnWatch(int (*watch)(const char* path, const WebPlayRequest* pack), int (*stop)())
 {
     watchGame = watch;
     stopWatching = stop;
@@ -207,6 +208,12 @@ void webKeyDown(int32_t vk)
     wake();
     held[vk] = true;
     queue.push_back({PMSG_KEYDOWN, vk, 0});
+}
+
+void webPressKeys(const std::vector<int32_t>& keys)
+{
+    for (int32_t vk : keys)
+        queue.push_back({PMSG_KEYDOWN, vk, 0});
 }
 
 void webKeyUp(int32_t vk)
@@ -300,17 +307,25 @@ bool platformOpenWindow(const char* title, const uint8_t*, size_t, const Platfor
 {
     // The page's own icon stands for the window's.
     emscripten_set_window_title(title);
-    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKeyDown);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, onKeyUp);
-    // Not captured: an element's focus and blur (the name field's, a
-    // button's) are no news of the window's.
-    emscripten_set_focus_callback(window, nullptr, EM_FALSE, onFocus);
-    emscripten_set_blur_callback(window, nullptr, EM_FALSE, onFocus);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
-    emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, onMouseMove);
-    emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouseDown);
-    // A shown window is the active one, as on the desktop.
+    // Once: each setting adds a listener, and a game begun again after a
+    // watch would hear every key twice.
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+        emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKeyDown);
+        emscripten_set_keyup_callback(window, nullptr, EM_TRUE, onKeyUp);
+        // Not captured: an element's focus and blur (the name field's, a
+        // button's) are no news of the window's.
+        emscripten_set_focus_callback(window, nullptr, EM_FALSE, onFocus);
+        emscripten_set_blur_callback(window, nullptr, EM_FALSE, onFocus);
+        emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
+        emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, onMouseMove);
+        emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouseDown);
+    }
+    // A shown window is the active one, as on the desktop; a game begun
+    // again after a watch is told so afresh.
+    active = false;
     setActive(true);
     return true;
 }
@@ -472,14 +487,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webShelve(int on)
     setActive(!shelved && EM_ASM_INT({ return document.hasFocus() && !document.hidden ? 1 : 0; }));
 }
 
-// The page puts a recording to watch here, then asks for it to be played.
+// The page puts a recording to watch here, and the pack it was played on
+// when it gives one (its level file, its count and its name), then asks
+// for it to be played.
 static std::vector<uint8_t> watched;
+static WebPlayRequest watchedPack;
+static char watchedLevels[17];
 static const char* const WATCHED_PATH = "/tmp/quenzar-watched.rec";
 
 extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* webWatchBuffer(uint32_t size)
 {
     watched.assign(size, 0);
     return watched.data();
+}
+
+// The level file's bytes go in the buffer returned, the name's 16
+// characters in webWatchPackLevels().
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* webWatchPackBuffer(uint32_t size, int32_t count)
+{
+    watchedPack.levelFile.assign(size, 0);
+    watchedPack.count = count;
+    memset(watchedLevels, 0, sizeof watchedLevels);
+    return watchedPack.levelFile.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* webWatchPackLevels()
+{
+    return watchedLevels;
 }
 
 static bool keepWatched()
@@ -493,16 +527,21 @@ static bool keepWatched()
 }
 
 // The page's Watch (on) and its way back (off): -1 refused, 0 done, 1 the
-// game has ended, as it could not start again.
+// game has ended, as it could not start again. A pack given is for this
+// watch alone.
 extern "C" EMSCRIPTEN_KEEPALIVE int webWatch(int on)
 {
+    WebPlayRequest pack;
+    std::swap(pack, watchedPack);
+    pack.levels.assign(watchedLevels, strnlen(watchedLevels, sizeof watchedLevels - 1));
+    memset(watchedLevels, 0, sizeof watchedLevels);
     if (ended || !watchGame)
         return -1;
     if (on && !keepWatched()) {
         fprintf(stderr, "quenzar: cannot watch this game: the page has no room for its recording\n");
         return -1;
     }
-    int status = on ? watchGame(WATCHED_PATH) : stopWatching();
+    int status = on ? watchGame(WATCHED_PATH, pack.count ? &pack : nullptr) : stopWatching();
     if (status > 0)
         end(status);
     return status;

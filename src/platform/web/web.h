@@ -34,12 +34,15 @@ WebPlayRequest webPlayRequest();
 // each save), or none: the game data alone, nothing written.
 void webUseSavedFiles(bool use);
 
-// A recording the page asks to watch, put in a file of the page's memory:
-// `watch` plays it, -1 when it cannot (one line on standard error, the game
-// going on as it was), 0 once it plays, 1 when the game cannot start again;
-// `stop` ends the watching: 0 once the player's game is back, 1 when it
-// cannot start again. Both are called between passes.
-void webOnWatch(int (*watch)(const char* path), int (*stop)());
+// A recording the page asks to watch, put in a file of the page's memory,
+// and the pack it was played on where the page gives one, made into a
+// level file as for the level editor's Play (null for the game's own
+// levels): `watch` plays it, -1 when it cannot (one
+// line on standard error, the game going on as it was), 0 once it plays,
+// 1 when the game cannot start again; `stop` ends the watching: 0 once
+// the player's game is back, 1 when it cannot start again. Both are
+// called between passes.
+void webOnWatch(int (*watch)(const char* path, const WebPlayRequest* pack), int (*stop)());
 // The watched game has ended (back: and the player's game is back): the
 // page says so.
 void webWatchEnded(bool back);
@@ -49,6 +52,10 @@ void webWatchEnded(bool back);
 // status; the page then shows that the game has ended. Returns at once:
 // the browser drives everything after.
 void webRun(bool (*start)(), int (*pass)());
+
+// Keys as if the player had pressed them, taken by the next pass and
+// written down in the recording as the player's are.
+void webPressKeys(const std::vector<int32_t>& keys);
 
 // The game's state as one line of JSON, for window.quenzarState().
 void webSetStateSource(const char* (*source)());

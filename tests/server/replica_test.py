@@ -69,8 +69,9 @@ def caught_up(port, r):
 
 def lagging(port, r, taken):
     """The replica's replay paused: a game just sent is found by its place
-    and its recording as the 201 gave them; the board's pages, read from
-    the replica, do not hold it until the replay goes on."""
+    and its recording as the 201 gave them, and the board's count holds it;
+    the board's pages, read from the replica, do not hold it until the
+    replay goes on."""
     r.sql(DB, "SELECT pg_wal_replay_pause()")
     try:
         game = faults.game("LAG", 0)
@@ -79,18 +80,22 @@ def lagging(port, r, taken):
         if status != 201:
             return
         taken[sent["id"]] = sent
+        behind, totals = 0, set()
+        for _ in range(20):
+            status, page, _ = get(port, "/api/v1/boards/main?limit=100")
+            check(status == 200, "a page while the replica is behind: %d" % status)
+            if status == 200:
+                behind += sent["id"] not in {e["id"] for e in page["entries"]}
+                totals.add(page["total"])
+        check(behind > 0, "pages read from the replica, behind: %d of 20 without the game" % behind)
+        # The count kept is read again from the primary after the server's change.
+        check(totals == {len(taken)}, "every page counts the game just sent: %r for %d" % (totals, len(taken)))
         status, around, _ = get(port, "/api/v1/boards/main/around/%s?n=2" % sent["id"])
         mine = [e for e in around["entries"] if e["id"] == sent["id"]] if status == 200 else []
         check(mine and mine[0]["rank"] == sent["rank"],
               "around the game just sent, at its 201's rank %d: %d %r" % (sent["rank"], status, around))
         status, recording, _ = get(port, "/api/v1/games/%s/recording" % sent["id"])
         check(status == 200 and recording == game.encode(), "the recording of the game just sent: %d" % status)
-        behind = 0
-        for _ in range(20):
-            status, page, _ = get(port, "/api/v1/boards/main?limit=100")
-            check(status == 200, "a page while the replica is behind: %d" % status)
-            behind += status == 200 and sent["id"] not in {e["id"] for e in page["entries"]}
-        check(behind > 0, "pages read from the replica, behind: %d of 20 without the game" % behind)
         status, health, _ = get(port, "/healthz")
         check(status == 200 and health.get("replica") == "ok", "/healthz while it is behind: %d %r" % (status, health))
     finally:

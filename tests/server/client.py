@@ -6,6 +6,7 @@ import http.client
 import json
 import os
 import select
+import sqlite3
 import subprocess
 import sys
 import time
@@ -110,3 +111,17 @@ def worker_of(server_pid, seconds=20):
             return found[0]
         time.sleep(0.005)
     return None
+
+
+def sql(db, statements):
+    """Statements run on the board's database beside the server: the rows of
+    the last, each a tuple of its values as text."""
+    if db.startswith("sqlite:"):
+        with sqlite3.connect(db[len("sqlite:"):]) as c:
+            rows = []
+            for statement in filter(str.strip, statements.split(";")):
+                rows = c.execute(statement).fetchall()
+            return [tuple(str(v) for v in row) for row in rows]
+    p = subprocess.run(["psql", "-X", "-q", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", db, "-c", statements],
+                       capture_output=True, text=True, timeout=60, check=True)
+    return [tuple(line.split("\t")) for line in p.stdout.splitlines()]

@@ -3,7 +3,9 @@
 a pack is kept under a board named by its levels only once the bot has
 finished every level, and otherwise answered with the lines quenzar-levels
 check gives the same text; the same levels sent again keep their board;
-the pack kept is the pack sent, and outlasts a restart.
+the pack kept is the pack sent, and outlasts a restart. A game played on a
+pack kept goes on that pack's board, found by its levels or named, and
+nowhere else.
 
 Usage: packs_test.py BUILD_DIR [DB]   (DB a --db URL, such as
 postgresql://...; a scratch SQLite file when none is given)"""
@@ -16,7 +18,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
-from client import request  # noqa: E402
+import recordings  # noqa: E402
+from client import request, sql, submit  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 DB = sys.argv[2] if len(sys.argv) > 2 else None
@@ -70,6 +73,89 @@ def post(port, text):
     return request(port, "POST", "/api/v1/packs", text.encode())
 
 
+def send(port, recording, board=None, name=None):
+    query = "&".join(k + "=" + v for k, v in (("board", board), ("name", name)) if v is not None)
+    return request(port, "POST", "/api/v1/games" + ("?" + query if query else ""), recording.encode())
+
+
+def pack_games(port, db, scratch, board, yard):
+    """Games on the example pack (board) and on its first level alone
+    (yard), each pack's levels named by the game itself."""
+    with open(os.path.join(scratch, "yard.txt"), "w") as f:
+        f.write(YARD)
+    levels = recordings.levels_of(BUILD, recordings.EXAMPLE_PACK)
+    yard_levels = recordings.levels_of(BUILD, os.path.join(scratch, "yard.txt"))
+    game = recordings.pack_game(levels, "ANNA")
+
+    # Found by its levels: on the pack's board, ranked there, and not on main.
+    status, kept, _ = send(port, game)
+    check(status == 201 and kept.get("board") == board and kept.get("name") == "ANNA" and kept.get("rank") == 1 and
+          kept.get("level") == 1 and kept.get("frames", 0) > 0, "a game on the pack: %r %r" % (status, kept))
+    status, page, _ = request(port, "GET", "/api/v1/boards/" + board)
+    check(status == 200 and page["board"] == board and page["total"] == 1 and
+          [(e["id"], e["score"]) for e in page["entries"]] == [(kept.get("id"), kept.get("score"))],
+          "the pack's board: %r %r" % (status, page))
+    status, around, _ = request(port, "GET", "/api/v1/boards/%s/around/%s?n=1" % (board, kept.get("id")))
+    check(status == 200 and [e["rank"] for e in around["entries"]] == [1], "around the pack's game: %r" % around)
+    status, main, _ = request(port, "GET", "/api/v1/boards/main")
+    check(status == 200 and main["total"] == 0, "the main board keeps no game on a pack: %r" % main)
+    status, pack, r = request(port, "GET", "/api/v1/games/%s/pack" % kept.get("id"))
+    check(status == 200 and pack == EXAMPLE.encode() and r.getheader("Content-Type").startswith("text/plain"),
+          "the game's pack is the pack sent: %r" % status)
+    # The same game again, named by its board or padded, is on it already.
+    for again, named in ((game, board), (recordings.padded(game, "key 32", "# padded"), None)):
+        status, body, _ = send(port, again, named)
+        check(status == 409, "the pack's game again (board %r): %r %r" % (named, status, body))
+    # The same course on another pack (its first level alone, so the game
+    # is played alike) is another board's game, the first on it.
+    status, body, _ = send(port, recordings.pack_game(yard_levels, "ANNA"), yard)
+    check(status == 201 and body.get("board") == yard and body.get("rank") == 1 and
+          body.get("score") == kept.get("score") and body.get("frames") == kept.get("frames"),
+          "the same course on the pack of its first level: %r %r" % (status, body))
+
+    # What is refused, and the boards left as they were.
+    main_game = recordings.whole_game("BOB")
+    cases = (
+        ("a pack not kept", recordings.pack_game("0123456789abcdef"), None, 422, "publish the pack first"),
+        ("a board no pack has", game, "0" * 64, 422, "publish the pack first"),
+        ("a board whose pack's levels are not the game's", game, yard, 422, "not on the pack of board"),
+        ("main for a game on a pack", game, "main", 422, "not on main"),
+        ("a pack's board for a game on the game's own levels", main_game, board, 422, "goes on the board main"),
+        ("a board in capitals", game, board.upper(), 400, "64 hexadecimal digits"),
+        ("a board too short", game, board[:63], 400, "64 hexadecimal digits"),
+        ("an empty board", game, "", 400, "64 hexadecimal digits"),
+        ("a board of SQL", game, "main'%20OR%201=1--", 400, "64 hexadecimal digits"),
+        ("a levels line that names no levels", recordings.on_pack(recordings.whole_game("CARL"), "x' OR 1=1"), None,
+         422, "publish the pack first"),
+    )
+    for what, recording, named, want, said in cases:
+        status, body, _ = send(port, recording, named)
+        check(status == want and said in body.get("error", ""), "%s: %r %r" % (what, status, body))
+    totals = [request(port, "GET", "/api/v1/boards/" + b)[1].get("total") for b in ("main", board, yard)]
+    check(totals == [0, 1, 1], "the boards after the refusals: %r" % totals)
+    # A pack's game goes there whatever the main board holds; a main game has no pack.
+    status, body, _ = send(port, main_game)
+    check(status == 201 and body.get("board") == "main", "a game on the game's own levels: %r %r" % (status, body))
+    for game_id in (body.get("id"), "0" * 24):
+        status, _, _ = request(port, "GET", "/api/v1/games/%s/pack" % game_id)
+        check(status == 404, "the pack of %s: %r" % (game_id, status))
+
+    # Two packs whose levels are named alike, as a forged name could make
+    # them: the game is on neither unless its board is named, and on the
+    # other pack's levels the worker finds it was not made there.
+    sql(db, "UPDATE packs SET levels = '%s' WHERE board = '%s'" % (levels, yard))
+    other = recordings.pack_game(levels, "DORA")
+    for named, want, said in ((None, 422, "more than one pack kept has the levels"),
+                              (yard, 422, "not on the pack of levels " + yard_levels)):
+        status, body, _ = send(port, other, named)
+        check(status == want and said in body.get("error", ""), "a name two packs hold, board %r: %r %r" %
+              (named, status, body))
+    status, body, _ = send(port, other, board)
+    check(status == 201 and body.get("board") == board and body.get("rank") == 2,
+          "a name two packs hold, on the board named: %r %r" % (status, body))
+    sql(db, "UPDATE packs SET levels = '%s' WHERE board = '%s'" % (yard_levels, yard))
+
+
 def run(scratch):
     db = DB or "sqlite:" + os.path.join(scratch, "board.db")
     proc, port = start(db)
@@ -92,9 +178,14 @@ def run(scratch):
         status, kept, _ = request(port, "GET", "/api/v1/packs/" + board)
         check(kept == EXAMPLE.encode(), "the same levels sent again leave the pack as it was kept")
 
-        # Other levels, another board.
+        # Other levels, another board: kept, with no game on it yet.
         status, body, _ = post(port, YARD)
-        check(status == 201 and body["board"] != board, "one level of the pack is a board of its own: %r" % body)
+        yard = body.get("board", "")
+        check(status == 201 and yard != board, "one level of the pack is a board of its own: %r" % body)
+        status, page, _ = request(port, "GET", "/api/v1/boards/" + yard)
+        check(status == 200 and page == {"board": yard, "total": 0, "entries": []}, "a pack's board with no game: %r" %
+              page)
+        pack_games(port, db, scratch, board, yard)
 
         # Not proven: 422 with the lines quenzar-levels check gives.
         for name, text, want_status in (("unwinnable", YARD + "\n" + SEALED, 1), ("malformed", MALFORMED, 2)):

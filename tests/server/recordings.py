@@ -4,6 +4,8 @@ through level 1 (tests/levels/solutions/01.txt): begun from the menus
 rather than at once, it no longer finishes the level, but it scores before
 every life is lost to the player's own bombs."""
 import os
+import re
+import subprocess
 
 HEADER = "# quenzar recording 1"
 SPACE, RETURN = 32, 13
@@ -141,3 +143,31 @@ def new_game_after_continue(level, name="ANNA"):
     again = whole_game(name).split("\n")
     return "\n".join(lines + again[again.index("key %d" % RETURN, 5):])
 
+
+
+EXAMPLE_PACK = os.path.join(HERE, "..", "..", "levels", "examples", "pack.txt")
+
+
+def levels_of(build, pack):
+    """The name the game gives the levels of the pack at `pack`, as its
+    recordings' levels line carries it: the game says it refusing a
+    recording made on other levels."""
+    p = subprocess.run([os.path.join(build, "quenzar-headless"), "--levels", pack],
+                       input=HEADER + "\n# levels 0000000000000000\npass\n", capture_output=True, text=True,
+                       timeout=60)
+    found = re.search(r"not on the pack of levels ([0-9a-f]{16})$", p.stderr.strip())
+    if not found:
+        raise RuntimeError("the game named no levels for %s: %r" % (pack, p.stderr))
+    return found.group(1)
+
+
+def on_pack(recording, levels):
+    """The recording as --record writes it for a game on a pack of levels:
+    the levels line after the header."""
+    return with_start(recording, "# levels " + levels)
+
+
+def pack_game(levels, name="ANNA"):
+    """A new game on a pack, every life lost on its first level to the
+    player's own bombs, and `name` typed at the name entry."""
+    return on_pack(whole_game(name, through_level_one=False), levels)

@@ -27,7 +27,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import recordings  # noqa: E402
-from client import request, submit, worker_of  # noqa: E402
+from client import request, sql, submit, worker_of  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SERVER = os.path.join(BUILD, "quenzar-server")
@@ -443,20 +443,6 @@ def same_game(port, game, sent):
     taken_and_deleted(port, recordings.whole_game(sent["name"], stand=1), None, "a frame's difference")
 
 
-def sql(db, statements):
-    """Statements run on the board's database beside the server: the rows of
-    the last, each a tuple of its values as text."""
-    if db.startswith("sqlite:"):
-        with sqlite3.connect(db[len("sqlite:"):]) as c:
-            rows = []
-            for statement in filter(str.strip, statements.split(";")):
-                rows = c.execute(statement).fetchall()
-            return [tuple(str(v) for v in row) for row in rows]
-    p = subprocess.run(["psql", "-X", "-q", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", db, "-c", statements],
-                       capture_output=True, text=True, timeout=60, check=True)
-    return [tuple(line.split("\t")) for line in p.stdout.splitlines()]
-
-
 def migrated(db):
     """A board kept before games had keys: its games stay on it, keyless,
     and one of them padded is taken once more; rekey gives the others
@@ -466,12 +452,16 @@ def migrated(db):
     proc, port = start(db)
     try:
         kept = [submit(port, game)[1] for game in games]
+        _, packed, _ = request(port, "POST", "/api/v1/packs", open(recordings.EXAMPLE_PACK, "rb").read())
     finally:
         proc.send_signal(signal.SIGTERM)
         proc.wait(timeout=30)
     check(all("id" in body for body in kept), "the games on the board to be: %r" % kept)
-    sql(db, "DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key; "
-            "DELETE FROM schema_migrations WHERE version = 3")
+    # And before packs were named by their levels.
+    sql(db, "DROP INDEX packs_by_levels; ALTER TABLE packs DROP COLUMN levels; "
+            "DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key; "
+            "DELETE FROM schema_migrations WHERE version >= 3")
+    pack_game = recordings.pack_game(recordings.levels_of(BUILD, recordings.EXAMPLE_PACK), "OLD")
     old = games[0]
     proc, port = start(db)
     try:
@@ -483,10 +473,14 @@ def migrated(db):
         status, board, _ = request(port, "GET", "/api/v1/boards/main")
         check(status == 200 and board["total"] == 3 and board["entries"][0]["id"] == kept[0].get("id"),
               "the old game kept first: %r" % board)
+        status, body, _ = submit(port, pack_game)
+        check(status == 422 and "publish the pack first" in body.get("error", ""),
+              "a game on a pack kept before packs were named, before the rekey: %r %r" % (status, body))
         # Beside the running server.
         p = subprocess.run([SERVER, "rekey", "--db", db, "--workers", "2"], capture_output=True, text=True,
                            timeout=120)
-        check(p.returncode == 0 and p.stdout == "quenzar-server: keys given: 1; games kept already, left without: 1; "
+        check(p.returncode == 0 and p.stdout == "quenzar-server: packs named: 1; no longer the pack of their board: 0\n"
+              "quenzar-server: keys given: 1; games kept already, left without: 1; "
               "not replayed to a game: 0\n" and p.stderr == "quenzar-server: game %s is a game kept "
               "already: left without a key\n" % kept[0].get("id"), "rekey: %d %r %r" % (p.returncode, p.stdout,
                                                                                        p.stderr))
@@ -495,6 +489,10 @@ def migrated(db):
         keys = sql(db, "SELECT name, CASE WHEN game_key IS NULL THEN 'none' ELSE 'kept' END FROM games "
                        "ORDER BY sent_at")
         check(keys == [("OLD", "none"), ("LATE", "kept"), ("OLD", "kept")], "the games' keys: %r" % keys)
+        status, body, _ = submit(port, pack_game)
+        check(status == 201 and body["board"] == packed.get("board"), "the game on the pack once it is named: %r %r" %
+              (status, body))
+        kept.append(body)
         for body in kept:
             if body and "id" in body:
                 request(port, "DELETE", "/api/v1/games/" + body["id"],

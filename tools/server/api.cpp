@@ -8,6 +8,7 @@
 #include <vector>
 #include "aside.h"
 #include "deadlines.h"
+#include "game_board.h"
 #include "ids.h"
 #include "rates.h"
 #include "site.h"
@@ -25,6 +26,7 @@ struct RequestState {
     // A submission's replay or proof was run aside: the handler is called
     // again for it once it is done.
     bool away = false;
+    GameBoard where;
     Replayed played;
     ProvenPack proven;
 };
@@ -131,24 +133,36 @@ static std::string entryJson(const GameEntry& e)
 
 static MHD_Result submitGame(MHD_Connection* c, RequestState* state)
 {
-    std::string asked;
+    std::string asked, board;
     bool nameSent = argument(c, "name", &asked);
     if (nameSent && !nameAsTyped(asked))
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
                      "a name is 1 to 20 of the characters the name entry takes: digits, capitals and spaces");
+    bool boardSent = argument(c, "board", &board);
+    if (boardSent && !boardWritten(board))
+        return error(c, MHD_HTTP_BAD_REQUEST, "board is main or a pack's board, 64 hexadecimal digits in lower case");
     if (!state->away) {
         state->away = true;
-        asideRun(c, [state] { state->played = verifyRecording(state->body); });
+        // The pack is read beside the replay, not on the server's threads.
+        asideRun(c, [state, boardSent, board] {
+            state->where = gameBoardOf(state->body, boardSent ? &board : nullptr);
+            if (state->where.found == BOARD_FOUND)
+                state->played = verifyRecording(state->body, state->where.pack);
+        });
         return MHD_YES;
     }
     const std::string& recording = state->body;
     const Replayed& played = state->played;
+    if (state->where.found == BOARD_FAILED)
+        return unavailable(c);
+    if (state->where.found == BOARD_REFUSED)
+        return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, state->where.why);
     if (played.verdict == VERDICT_FAILED)
         return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the replay of this game failed; try again", "1");
     if (played.verdict == VERDICT_REFUSED)
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, played.why);
     GameEntry e;
-    e.board = MAIN_BOARD;
+    e.board = state->where.board;
     e.name = played.named && !played.name.empty() ? played.name : asked;
     if (e.name.empty())
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, "the game saved no name: send one with ?name=");
@@ -156,8 +170,10 @@ static MHD_Result submitGame(MHD_Connection* c, RequestState* state)
     e.level = played.level;
     e.frames = played.frames;
     std::string token = randomHex(32);
-    StoreResult r = storeAddGame(&e, sha256Hex(recording), gameKeyOf(played.course, e.name), recording,
-                                 sha256Hex(token));
+    // On a pack's board the bytes are known with the board: two packs may
+    // name their levels alike, and each takes its own games.
+    std::string bytes = e.board == MAIN_BOARD ? sha256Hex(recording) : sha256Hex(e.board + "\n" + recording);
+    StoreResult r = storeAddGame(&e, bytes, gameKeyOf(played.course, e.name, e.board), recording, sha256Hex(token));
     if (r == STORE_DUPLICATE)
         return error(c, MHD_HTTP_CONFLICT, "this game is on the board already");
     if (r != STORE_OK)
@@ -192,7 +208,7 @@ static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
         return json(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
                     "{\"error\": \"not every level of the pack was proven winnable\", \"lines\": [" + lines + "]}");
     }
-    StoreResult r = storeAddPack(proven.board, pack);
+    StoreResult r = storeAddPack(proven.board, proven.levels, pack);
     if (r != STORE_OK && r != STORE_DUPLICATE)
         return unavailable(c);
     return json(c, r == STORE_OK ? MHD_HTTP_CREATED : MHD_HTTP_OK, "{\"board\": " + quoted(proven.board) + "}");
@@ -200,13 +216,33 @@ static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
 
 static MHD_Result showPack(MHD_Connection* c, const std::string& board)
 {
-    std::string pack;
-    StoreResult r = storePack(board, &pack);
+    KeptPack kept;
+    StoreResult r = storePack(board, &kept);
     if (r == STORE_NOT_FOUND)
         return error(c, MHD_HTTP_NOT_FOUND, "no such pack");
     if (r != STORE_OK)
         return unavailable(c);
+    return send(c, MHD_HTTP_OK, kept.pack, "text/plain; charset=utf-8");
+}
+
+// A game's pack, for a player who watches it: the levels it was played on.
+static MHD_Result showGamePack(MHD_Connection* c, const std::string& id)
+{
+    std::string pack;
+    StoreResult r = storeGamePack(id, &pack);
+    if (r == STORE_NOT_FOUND)
+        return error(c, MHD_HTTP_NOT_FOUND, "no such game on a pack's board");
+    if (r != STORE_OK)
+        return unavailable(c);
     return send(c, MHD_HTTP_OK, pack, "text/plain; charset=utf-8");
+}
+
+// The main board, or a pack's that is kept: STORE_NOT_FOUND for any other.
+static StoreResult boardKept(const std::string& board)
+{
+    if (board == MAIN_BOARD)
+        return STORE_OK;
+    return boardWritten(board) ? storeBoardKept(board) : STORE_NOT_FOUND;
 }
 
 static MHD_Result boardPage(MHD_Connection* c, const std::string& board, int64_t offset, int64_t limit,
@@ -224,8 +260,11 @@ static MHD_Result boardPage(MHD_Connection* c, const std::string& board, int64_t
 
 static MHD_Result showBoard(MHD_Connection* c, const std::string& board)
 {
-    if (board != MAIN_BOARD)
+    StoreResult kept = boardKept(board);
+    if (kept == STORE_NOT_FOUND)
         return error(c, MHD_HTTP_NOT_FOUND, "no such board");
+    if (kept != STORE_OK)
+        return unavailable(c);
     std::string offsetText, limitText;
     int64_t offset = 0, limit = 10;
     if (argument(c, "offset", &offsetText) && !wholeNumber(offsetText, 0, 1000000000, &offset))
@@ -238,7 +277,7 @@ static MHD_Result showBoard(MHD_Connection* c, const std::string& board)
 // A player's own place: the game and up to n above and below it.
 static MHD_Result showAround(MHD_Connection* c, const std::string& board, const std::string& id)
 {
-    if (board != MAIN_BOARD)
+    if (!boardWritten(board))
         return error(c, MHD_HTTP_NOT_FOUND, "no such board");
     std::string nText;
     int64_t n = 5, rank = 0;
@@ -342,9 +381,11 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
     if (segmentAfter(path, "/api/v1/games/", &segment, &rest)) {
         if (rest == "/recording" && method == "GET")
             return showRecording(c, segment);
+        if (rest == "/pack" && method == "GET")
+            return showGamePack(c, segment);
         if (rest.empty() && method == "DELETE")
             return deleteGame(c, segment);
-        if (rest == "/recording" || rest.empty())
+        if (rest == "/recording" || rest == "/pack" || rest.empty())
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, rest.empty() ? "DELETE only" : "GET only");
     }
     if (siteServed() && path.compare(0, 5, "/api/") != 0 && (method == "GET" || method == "HEAD"))

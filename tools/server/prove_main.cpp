@@ -1,15 +1,19 @@
-// quenzar-prove DATA_DIR: the server's worker for a pack of levels. Reads a
-// pack from standard input, holds it to the game's rules and has the player
-// bot finish each level, as quenzar-levels check does, within a budget of
-// world frames for the whole pack; then writes
-//   LINE...        the checker's lines: the faults, then one a level
-//   proven BOARD   every level winnable; BOARD names the pack on the board
-//   unproven       anything else
+// quenzar-prove [--name] DATA_DIR: the server's worker for a pack of levels.
+// Reads a pack from standard input, holds it to the game's rules and has
+// the player bot finish each level, as quenzar-levels check does, within a
+// budget of world frames for the whole pack; then writes
+//   LINE...               the checker's lines: the faults, then one a level
+//   proven BOARD LEVELS   every level winnable; BOARD names the pack on the
+//                         board, LEVELS as a recording made on it does
+//   unproven              anything else
+// --name only names a pack proven before, held to the rules but not played:
+//   named BOARD LEVELS    or the faults and unproven
 // Status 0 with a verdict written; anything else is the worker failing.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include "app/levelpack.h"
 #include "core/levelwrite.h"
@@ -47,8 +51,9 @@ static int unproven(FILE* verdict, const std::vector<std::string>& lines)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: quenzar-prove DATA_DIR < PACK\n");
+    bool nameOnly = argc == 3 && strcmp(argv[1], "--name") == 0;
+    if (argc != 2 + nameOnly) {
+        fprintf(stderr, "usage: quenzar-prove [--name] DATA_DIR < PACK\n");
         return 2;
     }
     if (!limitWorker(PROVE_CPU_SECONDS))
@@ -72,10 +77,17 @@ int main(int argc, char** argv)
     for (const std::string& line : pack.faults)
         fprintf(verdict, "%s\n", line.c_str());
 
-    filesUseNoUserFolder({argv[1]});
+    filesUseNoUserFolder({argv[argc - 1]});
     runnerKeepSettings(nullptr);
     runnerHashFrames(false);
     useLevelPack(pack.levels);
+    std::string named = boardOf(pack.levels) + " " + playedLevels();
+    if (nameOnly) {
+        if (!pack.rules.empty())
+            return unproven(verdict, {});
+        fprintf(verdict, "named %s\n", named.c_str());
+        return fclose(verdict) == 0 ? 0 : 3;
+    }
     if (!runnerStart(""))
         return 3;
     uint64_t left = PACK_FRAME_BUDGET;
@@ -83,6 +95,6 @@ int main(int argc, char** argv)
     runnerStop();
     if (!every)
         return unproven(verdict, {});
-    fprintf(verdict, "proven %s\n", boardOf(pack.levels).c_str());
+    fprintf(verdict, "proven %s\n", named.c_str());
     return fclose(verdict) == 0 ? 0 : 3;
 }

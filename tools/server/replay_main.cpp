@@ -1,8 +1,11 @@
-// quenzar-replay [--drawn] DATA_DIR: the server's worker. Plays one
+// quenzar-replay [--drawn] [--pack] DATA_DIR: the server's worker. Plays one
 // recording from standard input through the game's own loop over the
 // headless backend and writes what the game itself made of it, for the
 // server to count or not. Its frames are not drawn, as nobody sees them;
-// --drawn draws them all, as a check that the verdict is the same.
+// --drawn draws them all, as a check that the verdict is the same. With
+// --pack the recording is played on a pack of levels the server keeps,
+// sent ahead of it: a line with the pack's length in bytes, then the
+// pack's text, then the recording; it must have been made on that pack.
 //   game SCORE LEVEL FRAMES     a new game from level 1 played to its end
 //   name NAME                   the name it saved, when it reached the entry
 //   course HEX                  the digest of its course, frame by frame
@@ -16,7 +19,9 @@
 #include <cstring>
 #include <string>
 #include "app/game.h"
+#include "app/levelpack.h"
 #include "app/options.h"
+#include "core/levelrules.h"
 #include "course.h"
 #include "platform/folders.h"
 #include "replay/playback.h"
@@ -50,6 +55,31 @@ struct Game {
     std::string refused;
     Course course;
 };
+
+// The pack sent ahead of the recording, held to the game's rules: false
+// when the server sent none that the game plays, *why set when the pack
+// itself is at fault.
+static bool readPack(std::vector<SourceLevel>* levels, std::string* why)
+{
+    std::string line;
+    int64_t size = 0;
+    if (readScriptLine(stdin, &line) != SCRIPT_READ_LINE || line.empty() || line.size() > 9 ||
+        line.find_first_not_of("0123456789") != std::string::npos ||
+        (size_t)(size = atoll(line.c_str())) > MAX_PACK_BYTES)
+        return false;
+    std::string text((size_t)size, '\0');
+    if (fread(&text[0], 1, text.size(), stdin) != text.size())
+        return false;
+    std::vector<LevelFault> faults;
+    parseLevels(text, 1, LEVEL_COUNT, levels, &faults);
+    if (faults.empty())
+        checkLevels(*levels, &faults);
+    if (!faults.empty())
+        *why = "the board's pack breaks the game's rules: " + faultLine("pack", faults[0]);
+    else if (levels->empty())
+        *why = "the board's pack holds no level";
+    return true;
+}
 
 static bool inPlay(int32_t state)
 {
@@ -101,9 +131,18 @@ static void follow(Game* g, Game* done, int32_t before, uint32_t framesBefore)
 
 int main(int argc, char** argv)
 {
-    bool drawn = argc == 3 && strcmp(argv[1], "--drawn") == 0;
-    if (argc != 2 + drawn) {
-        fprintf(stderr, "usage: quenzar-replay [--drawn] DATA_DIR < RECORDING\n");
+    bool drawn = false, packed = false;
+    int first = 1;
+    for (; first < argc - 1; first++) {
+        if (strcmp(argv[first], "--drawn") == 0 && !drawn)
+            drawn = true;
+        else if (strcmp(argv[first], "--pack") == 0 && !packed)
+            packed = true;
+        else
+            break;
+    }
+    if (first != argc - 1) {
+        fprintf(stderr, "usage: quenzar-replay [--drawn] [--pack] DATA_DIR < [PACK] RECORDING\n");
         return 2;
     }
     const char* data = argv[argc - 1];
@@ -123,6 +162,16 @@ int main(int argc, char** argv)
     runnerKeepSettings(nullptr);
     runnerHashFrames(false);
     runOptions.unseen = !drawn;
+    if (packed) {
+        std::vector<SourceLevel> levels;
+        std::string why;
+        if (!readPack(&levels, &why))
+            return 3;
+        if (!why.empty())
+            return refuse(why);
+        useLevelPack(levels);
+        filesPlace(packHiscoreFile(levels).c_str(), "");
+    }
 
     std::string line;
     ScriptRead read = readScriptLine(stdin, &line);
@@ -131,6 +180,9 @@ int main(int argc, char** argv)
     if (!runnerStart(drawn ? "" : "sound"))
         return 3;
     Game game, done;
+    // On a pack, the recording's levels are those of its levels line
+    // before its first command, as quenzar-headless takes them.
+    bool levelsChecked = !packed;
     // A game the board does not count is followed to its end all the
     // same: a game after it may be the one sent.
     for (long lineNumber = 2; !runnerEnded(); lineNumber++) {
@@ -144,11 +196,19 @@ int main(int argc, char** argv)
         uint32_t framesBefore = session.framesDone;
         if (read == SCRIPT_READ_TOO_LONG || !recordingHoldsLine(line))
             return refuse("line " + std::to_string(lineNumber) + ": not in a recording: " + quoteScriptText(line));
+        std::string levels;
+        bool levelsLine = recordingLevelsOf(line, &levels);
+        ScriptStep step;
+        if (!levelsChecked && (levelsLine || !parseScriptLine(line, &step) || step.command != SCRIPT_NOTHING)) {
+            levelsChecked = true;
+            std::string unlike = levelsUnlike(levels);
+            if (!unlike.empty())
+                return refuse(unlike);
+        }
         // A start the game cannot take, or one after the first pass.
         if (!runnerCommand(line, &error))
             return refuse("line " + std::to_string(lineNumber) + ": " + error);
-        std::string levels;
-        if (recordingLevelsOf(line, &levels))
+        if (levelsLine && !packed)
             return refuse("made on a pack of levels: this board takes the game's own levels alone");
         follow(&game, &done, before, framesBefore);
         if (session.framesDone > FRAME_BUDGET)

@@ -61,7 +61,8 @@ static const char USAGE[] =
     "  --help                 show this and end\n"
     "\n"
     "hide ID takes a game off its board; its recording stays kept.\n"
-    "rekey replays the games kept before games had keys, and keeps each one's.\n";
+    "rekey names the packs kept before packs were named, and replays the games\n"
+    "kept before games had keys, and keeps each one's.\n";
 
 static int badOption(const std::string& line)
 {
@@ -310,12 +311,12 @@ int main(int argc, char** argv)
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     int workers = o.workers ? o.workers : cores > 0 ? (int)cores : 1;
     verifyUse(workerProgram("quenzar-replay"), dataFolder(), workers);
+    proveUse(workerProgram("quenzar-prove"));
     if (o.rekey) {
         status = rekeyGames(workers);
         storeClose();
         return status;
     }
-    proveUse(workerProgram("quenzar-prove"));
     apiUse({o.allowOrigin});
     ratesUse(o.rates);
     deadlinesUse(o.headerTimeout, o.bodyTimeout);

@@ -66,6 +66,11 @@ static const MigrationStep MIGRATIONS[] = {
     // kept before it have none, and a unique key takes any number of those.
     {3, "ALTER TABLE games ADD COLUMN game_key TEXT", nullptr},
     {3, "CREATE UNIQUE INDEX games_by_key ON games (game_key)", nullptr},
+    // 4: each pack's levels as a recording made on it names them, so that
+    // a game sent finds its pack. Not unique: the name is a 64-bit FNV,
+    // which can be forged. Packs kept before it are named by a rekey.
+    {4, "ALTER TABLE packs ADD COLUMN levels TEXT", nullptr},
+    {4, "CREATE INDEX packs_by_levels ON packs (levels)", nullptr},
 };
 static const int SCHEMA_VERSION = MIGRATIONS[sizeof MIGRATIONS / sizeof MIGRATIONS[0] - 1].version;
 
@@ -438,23 +443,100 @@ StoreResult storeKeyGame(const std::string& id, const std::string& gameKey)
     });
 }
 
-StoreResult storeAddPack(const std::string& board, const std::string& pack)
+StoreResult storeAddPack(const std::string& board, const std::string& levels, const std::string& pack)
 {
     return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
-        SqlRows added;
-        if (!run("INSERT INTO packs (board, pack, sent_at) VALUES ($1, $2, $3) ON CONFLICT (board) DO NOTHING",
-                 {board, SqlValue::bytes(pack), now()}, &added))
+        SqlRows added, named;
+        if (!run("INSERT INTO packs (board, levels, pack, sent_at) VALUES ($1, $2, $3, $4) ON CONFLICT (board) DO NOTHING",
+                 {board, levels, SqlValue::bytes(pack), now()}, &added))
             return false;
         *result = added.changed ? STORE_OK : STORE_DUPLICATE;
+        // The same levels sent again name a pack kept before packs were named.
+        return added.changed || run("UPDATE packs SET levels = $2 WHERE board = $1 AND levels IS NULL", {board, levels},
+                                    &named);
+    });
+}
+
+static const char PACK_SQL[] = "SELECT board, COALESCE(levels, ''), pack FROM packs ";
+
+static void readPacks(const SqlRows& kept, std::vector<KeptPack>* packs)
+{
+    packs->clear();
+    for (const std::vector<std::string>& row : kept.rows)
+        packs->push_back({row[0], row[1], row[2]});
+}
+
+StoreResult storePack(const std::string& board, KeptPack* pack)
+{
+    return shownRead(false, [&](const SqlRun& run, StoreResult* result) {
+        SqlRows kept;
+        if (!run((std::string(PACK_SQL) + "WHERE board = $1").c_str(), {board}, &kept))
+            return false;
+        std::vector<KeptPack> packs;
+        readPacks(kept, &packs);
+        if (packs.empty())
+            *result = STORE_NOT_FOUND;
+        else
+            *pack = packs[0];
         return true;
     });
 }
 
-StoreResult storePack(const std::string& board, std::string* pack)
+StoreResult storePacksNamed(const std::string& levels, int64_t most, std::vector<KeptPack>* packs)
+{
+    // From the primary: none found is an answer, which a replica behind
+    // it would give for a pack just published.
+    return decided(READING, [&](const SqlRun& run, StoreResult*) {
+        SqlRows kept;
+        if (!run((std::string(PACK_SQL) + "WHERE levels = $1 ORDER BY board LIMIT $2").c_str(), {levels, most}, &kept))
+            return false;
+        readPacks(kept, packs);
+        return true;
+    });
+}
+
+StoreResult storeUnnamedPacks(const std::string& after, int64_t most, std::vector<KeptPack>* packs)
+{
+    return decided(READING, [&](const SqlRun& run, StoreResult*) {
+        SqlRows kept;
+        if (!run((std::string(PACK_SQL) + "WHERE levels IS NULL AND board > $1 ORDER BY board LIMIT $2").c_str(),
+                 {after, most}, &kept))
+            return false;
+        readPacks(kept, packs);
+        return true;
+    });
+}
+
+StoreResult storeNamePack(const std::string& board, const std::string& levels)
+{
+    return decided(WRITING, [&](const SqlRun& run, StoreResult* result) {
+        SqlRows named;
+        if (!run("UPDATE packs SET levels = $2 WHERE board = $1 AND levels IS NULL", {board, levels}, &named))
+            return false;
+        *result = named.changed ? STORE_OK : STORE_NOT_FOUND;
+        return true;
+    });
+}
+
+StoreResult storeBoardKept(const std::string& board)
 {
     return shownRead(false, [&](const SqlRun& run, StoreResult* result) {
         SqlRows kept;
-        if (!run("SELECT pack FROM packs WHERE board = $1", {board}, &kept))
+        if (!run("SELECT 1 FROM packs WHERE board = $1", {board}, &kept))
+            return false;
+        if (kept.rows.empty())
+            *result = STORE_NOT_FOUND;
+        return true;
+    });
+}
+
+StoreResult storeGamePack(const std::string& id, std::string* pack)
+{
+    return shownRead(false, [&](const SqlRun& run, StoreResult* result) {
+        SqlRows kept;
+        if (!run("SELECT packs.pack FROM games JOIN packs ON packs.board = games.board "
+                 "WHERE games.id = $1 AND games.hidden = 0",
+                 {id}, &kept))
             return false;
         if (kept.rows.empty())
             *result = STORE_NOT_FOUND;

@@ -63,8 +63,25 @@ StoreResult storeKeylessGames(const std::string& after, int64_t most, std::vecto
 // Gives a kept game its key; STORE_DUPLICATE when another game holds it,
 // STORE_NOT_FOUND when the game is gone or has a key already.
 StoreResult storeKeyGame(const std::string& id, const std::string& gameKey);
-// Keeps a proven pack under its board; STORE_DUPLICATE when the board
-// holds a pack already (the same levels), which is kept as it was.
-StoreResult storeAddPack(const std::string& board, const std::string& pack);
-// The pack as it was sent.
-StoreResult storePack(const std::string& board, std::string* pack);
+// Keeps a proven pack under its board, its levels named as a recording
+// made on it names them; STORE_DUPLICATE when the board holds a pack
+// already (the same levels), which is kept as it was.
+StoreResult storeAddPack(const std::string& board, const std::string& levels, const std::string& pack);
+// A pack kept: its board, its levels' name ("" for a pack kept before packs
+// were named, until a rekey names it) and its text as it was sent.
+struct KeptPack {
+    std::string board, levels, pack;
+};
+StoreResult storePack(const std::string& board, KeptPack* pack);
+// Up to `most` packs whose levels have this name, by board: more than one
+// only where the name was forged.
+StoreResult storePacksNamed(const std::string& levels, int64_t most, std::vector<KeptPack>* packs);
+// The packs kept before packs were named: up to `most` of them, by board
+// after `after` ("" for the first); and one of them named.
+StoreResult storeUnnamedPacks(const std::string& after, int64_t most, std::vector<KeptPack>* packs);
+StoreResult storeNamePack(const std::string& board, const std::string& levels);
+// Whether a pack's board is kept (the main board always is).
+StoreResult storeBoardKept(const std::string& board);
+// The pack of a shown game's board; STORE_NOT_FOUND for a game on the main
+// board or none.
+StoreResult storeGamePack(const std::string& id, std::string* pack);

@@ -147,7 +147,8 @@ static Replayed readVerdict(const std::string& said)
 
 // What the worker `program` said of `input`, once it ended well; false when
 // it could not start, died, failed or outlasted the deadline.
-static bool askWorker(const std::string& program, const std::string& input, int deadlineMs, std::string* said)
+static bool askWorker(const std::string& program, const char* option, const std::string& input, int deadlineMs,
+                      std::string* said)
 {
     int toWorker[2], fromWorker[2];
     if (pipe2(toWorker, O_CLOEXEC) != 0)
@@ -161,7 +162,8 @@ static bool askWorker(const std::string& program, const std::string& input, int 
     posix_spawn_file_actions_adddup2(&actions, toWorker[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromWorker[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {program.c_str(), dataFolder.c_str(), nullptr};
+    const char* argv[] = {program.c_str(), option ? option : dataFolder.c_str(), option ? dataFolder.c_str() : nullptr,
+                          nullptr};
     pid_t pid;
     int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, (char* const*)argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -214,7 +216,8 @@ static void givePlaceBack(bool proof)
 }
 
 // The worker's answer for a game, once one of the pool's places is free.
-static bool askPooledWorker(const std::string& program, const std::string& input, int deadlineMs, std::string* said)
+static bool askPooledWorker(const std::string& program, const char* option, const std::string& input,
+                            int deadlineMs, std::string* said)
 {
     {
         std::unique_lock<std::mutex> hold(poolLock);
@@ -223,27 +226,60 @@ static bool askPooledWorker(const std::string& program, const std::string& input
         pool.gamesWaiting--;
         pool.free--;
     }
-    bool answered = askWorker(program, input, deadlineMs, said);
+    bool answered = askWorker(program, option, input, deadlineMs, said);
     givePlaceBack(false);
     return answered;
 }
 
-Replayed verifyRecording(const std::string& recording)
+Replayed verifyRecording(const std::string& recording, const std::string& pack)
 {
     std::string said;
-    if (!askPooledWorker(workerProgram, recording, WORKER_DEADLINE_MS, &said))
+    // The pack goes ahead of the recording, its length first.
+    bool asked = pack.empty()
+                     ? askPooledWorker(workerProgram, nullptr, recording, WORKER_DEADLINE_MS, &said)
+                     : askPooledWorker(workerProgram, "--pack", std::to_string(pack.size()) + "\n" + pack + recording,
+                                       WORKER_DEADLINE_MS, &said);
+    if (!asked)
         return Replayed{};
     return readVerdict(said);
 }
 
-std::string gameKeyOf(const std::string& course, const std::string& name)
+std::string gameKeyOf(const std::string& course, const std::string& name, const std::string& board)
 {
-    return sha256Hex(course + "\n" + name);
+    return sha256Hex(course + "\n" + name + (board == "main" ? "" : "\n" + board));
 }
 
 void proveUse(const std::string& workerPath)
 {
     proveProgram = workerPath;
+}
+
+static bool hexOf(const std::string& text, size_t digits)
+{
+    return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The worker's verdict on a pack, from what it said: its last line
+// `verdict BOARD LEVELS`, or unproven after the checker's lines.
+static ProvenPack packVerdict(const char* verdict, const std::string& said)
+{
+    ProvenPack p;
+    if (said.empty() || said.back() != '\n')
+        return p;
+    size_t start = said.rfind('\n', said.size() - 2);
+    start = start == std::string::npos ? 0 : start + 1;
+    std::string last = said.substr(start, said.size() - 1 - start);
+    p.lines = said.substr(0, start);
+    size_t word = strlen(verdict) + 1;
+    if (last == "unproven") {
+        p.verdict = PACK_UNPROVEN;
+    } else if (last.compare(0, word, std::string(verdict) + " ") == 0 && last.size() == word + 64 + 1 + 16 &&
+               hexOf(last.substr(word, 64), 64) && last[word + 64] == ' ' && hexOf(last.substr(word + 65), 16)) {
+        p.verdict = PACK_PROVEN;
+        p.board = last.substr(word, 64);
+        p.levels = last.substr(word + 65);
+    }
+    return p;
 }
 
 ProvenPack provePack(const std::string& pack)
@@ -254,23 +290,16 @@ ProvenPack provePack(const std::string& pack)
         return p;
     }
     std::string said;
-    bool answered = askWorker(proveProgram, pack, PROVE_DEADLINE_MS, &said);
+    bool answered = askWorker(proveProgram, nullptr, pack, PROVE_DEADLINE_MS, &said);
     givePlaceBack(true);
-    if (!answered)
-        return p;
-    // The verdict is the last line; the checker's lines come before it.
-    if (said.empty() || said.back() != '\n')
-        return p;
-    size_t start = said.rfind('\n', said.size() - 2);
-    start = start == std::string::npos ? 0 : start + 1;
-    std::string last = said.substr(start, said.size() - 1 - start);
-    p.lines = said.substr(0, start);
-    if (last == "unproven") {
-        p.verdict = PACK_UNPROVEN;
-    } else if (last.compare(0, 7, "proven ") == 0 && last.size() == 7 + 64 &&
-               last.find_first_not_of("0123456789abcdef", 7) == std::string::npos) {
-        p.verdict = PACK_PROVEN;
-        p.board = last.substr(7);
-    }
-    return p;
+    return answered ? packVerdict("proven", said) : p;
+}
+
+// Naming takes no longer than a replay: it waits for a place as a game does.
+ProvenPack namePack(const std::string& pack)
+{
+    std::string said;
+    if (!askPooledWorker(proveProgram, "--name", pack, WORKER_DEADLINE_MS, &said))
+        return ProvenPack{};
+    return packVerdict("named", said);
 }

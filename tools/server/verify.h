@@ -29,10 +29,14 @@ void verifyUse(const std::string& workerPath, const std::string& dataFolder, int
 // The threads enough to wait on the pool: one for each worker, each pack
 // waiting for a place, and as many games waiting to go before them.
 int verifyWaiters();
-Replayed verifyRecording(const std::string& recording);
-// The key a game is kept under: the same course under the same name is
-// the same game, however its recording was padded around it.
-std::string gameKeyOf(const std::string& course, const std::string& name);
+// The recording played on the game's own levels, or on `pack` (a pack's
+// text as it was kept) when one is given.
+Replayed verifyRecording(const std::string& recording, const std::string& pack = "");
+// The key a game is kept under: the same course under the same name on
+// the same board is the same game, however its recording was padded
+// around it. A game on the main board is keyed without its board, as
+// games were before there were others.
+std::string gameKeyOf(const std::string& course, const std::string& name, const std::string& board);
 
 enum PackVerdict {
     PACK_PROVEN,    // every level winnable: board names it
@@ -44,7 +48,8 @@ enum PackVerdict {
 struct ProvenPack {
     PackVerdict verdict = PACK_FAILED;
     std::string board;
-    std::string lines;  // the checker's, one a line, each ending in '\n'
+    std::string levels;  // the name a recording made on the pack gives its levels
+    std::string lines;   // the checker's, one a line, each ending in '\n'
 };
 
 // A pack's proof takes seconds to minutes: one that finds no place within
@@ -54,3 +59,6 @@ constexpr int PROOF_WAIT_S = 10;
 // The pack worker, which reads the same data folder.
 void proveUse(const std::string& workerPath);
 ProvenPack provePack(const std::string& pack);
+// A pack proven when it was sent, named again without the bot: held to the
+// game's rules and compiled, PACK_PROVEN with its board and levels.
+ProvenPack namePack(const std::string& pack);

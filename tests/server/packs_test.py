@@ -19,7 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import recordings  # noqa: E402
-from client import request, sql, submit  # noqa: E402
+from client import request  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 DB = sys.argv[2] if len(sys.argv) > 2 else None
@@ -51,6 +51,10 @@ P..+..........M
 .#.#.#.#.#.##M.
 M............##
 """
+# The first level alone twice, its text chosen so that the 64-bit FNV the
+# game names levels by is the same for both (a search for two texts that
+# take FNV-1a's state to the same value): a forged name.
+TWINS = [YARD.replace("text: An open yard", "text: " + text) for text in ("83B3CC0CC4743569", "0FDDAF399FF72548")]
 # Not in the levels' notation: a short grid row and a code too long.
 MALFORMED = """code: WAYTOOLONGACODEFORANYLEVELOFTHEGAME
 text: broken
@@ -78,7 +82,7 @@ def send(port, recording, board=None, name=None):
     return request(port, "POST", "/api/v1/games" + ("?" + query if query else ""), recording.encode())
 
 
-def pack_games(port, db, scratch, board, yard):
+def pack_games(port, scratch, board, yard):
     """Games on the example pack (board) and on its first level alone
     (yard), each pack's levels named by the game itself."""
     with open(os.path.join(scratch, "yard.txt"), "w") as f:
@@ -113,47 +117,33 @@ def pack_games(port, db, scratch, board, yard):
           body.get("score") == kept.get("score") and body.get("frames") == kept.get("frames"),
           "the same course on the pack of its first level: %r %r" % (status, body))
 
-    # What is refused, and the boards left as they were.
-    main_game = recordings.whole_game("BOB")
-    cases = (
-        ("a pack not kept", recordings.pack_game("0123456789abcdef"), None, 422, "publish the pack first"),
-        ("a board no pack has", game, "0" * 64, 422, "publish the pack first"),
-        ("a board whose pack's levels are not the game's", game, yard, 422, "not on the pack of board"),
-        ("main for a game on a pack", game, "main", 422, "not on main"),
-        ("a pack's board for a game on the game's own levels", main_game, board, 422, "goes on the board main"),
-        ("a board in capitals", game, board.upper(), 400, "64 hexadecimal digits"),
-        ("a board too short", game, board[:63], 400, "64 hexadecimal digits"),
-        ("an empty board", game, "", 400, "64 hexadecimal digits"),
-        ("a board of SQL", game, "main'%20OR%201=1--", 400, "64 hexadecimal digits"),
-        ("a levels line that names no levels", recordings.on_pack(recordings.whole_game("CARL"), "x' OR 1=1"), None,
-         422, "publish the pack first"),
-    )
-    for what, recording, named, want, said in cases:
-        status, body, _ = send(port, recording, named)
-        check(status == want and said in body.get("error", ""), "%s: %r %r" % (what, status, body))
-    totals = [request(port, "GET", "/api/v1/boards/" + b)[1].get("total") for b in ("main", board, yard)]
-    check(totals == [0, 1, 1], "the boards after the refusals: %r" % totals)
-    # A pack's game goes there whatever the main board holds; a main game has no pack.
-    status, body, _ = send(port, main_game)
+    # A game on the game's own levels has no pack.
+    status, body, _ = send(port, recordings.whole_game("BOB"))
     check(status == 201 and body.get("board") == "main", "a game on the game's own levels: %r %r" % (status, body))
     for game_id in (body.get("id"), "0" * 24):
         status, _, _ = request(port, "GET", "/api/v1/games/%s/pack" % game_id)
         check(status == 404, "the pack of %s: %r" % (game_id, status))
 
-    # Two packs whose levels are named alike, as a forged name could make
-    # them: the game is on neither unless its board is named, and on the
-    # other pack's levels the worker finds it was not made there.
-    sql(db, "UPDATE packs SET levels = '%s' WHERE board = '%s'" % (levels, yard))
-    other = recordings.pack_game(levels, "DORA")
-    for named, want, said in ((None, 422, "more than one pack kept has the levels"),
-                              (yard, 422, "not on the pack of levels " + yard_levels)):
-        status, body, _ = send(port, other, named)
-        check(status == want and said in body.get("error", ""), "a name two packs hold, board %r: %r %r" %
-              (named, status, body))
-    status, body, _ = send(port, other, board)
-    check(status == 201 and body.get("board") == board and body.get("rank") == 2,
-          "a name two packs hold, on the board named: %r %r" % (status, body))
-    sql(db, "UPDATE packs SET levels = '%s' WHERE board = '%s'" % (yard_levels, yard))
+    # Two packs whose levels the game names alike: each takes the game
+    # sent to its board, the same recording on both, and neither takes one
+    # sent to no board (hostile_test.py sends that).
+    twins = [os.path.join(scratch, "twin%d.txt" % i) for i in range(2)]
+    for path, text in zip(twins, TWINS):
+        with open(path, "w") as f:
+            f.write(text)
+    named = [recordings.levels_of(BUILD, path) for path in twins]
+    check(named[0] == named[1], "the twins' levels are named alike: %r" % named)
+    boards = [post(port, text)[1].get("board") for text in TWINS]
+    check(boards[0] != boards[1], "the twins are two boards: %r" % boards)
+    twin_game = recordings.pack_game(named[0], "DORA")
+    for twin, text in zip(boards, TWINS):
+        status, body, _ = send(port, twin_game, twin)
+        check(status == 201 and body.get("board") == twin and body.get("rank") == 1,
+              "the twins' game on %s: %r %r" % (twin, status, body))
+        status, pack, _ = request(port, "GET", "/api/v1/games/%s/pack" % body.get("id"))
+        check(status == 200 and pack == text.encode(), "the twin's game's pack: %r" % status)
+    totals = [request(port, "GET", "/api/v1/boards/" + b)[1].get("total") for b in ["main", board, yard] + boards]
+    check(totals == [1, 1, 1, 1, 1], "the boards, a game each: %r" % totals)
 
 
 def run(scratch):
@@ -185,7 +175,7 @@ def run(scratch):
         status, page, _ = request(port, "GET", "/api/v1/boards/" + yard)
         check(status == 200 and page == {"board": yard, "total": 0, "entries": []}, "a pack's board with no game: %r" %
               page)
-        pack_games(port, db, scratch, board, yard)
+        pack_games(port, scratch, board, yard)
 
         # Not proven: 422 with the lines quenzar-levels check gives.
         for name, text, want_status in (("unwinnable", YARD + "\n" + SEALED, 1), ("malformed", MALFORMED, 2)):

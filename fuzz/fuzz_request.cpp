@@ -1,9 +1,9 @@
 // The server's request path: the input is what one client sends on one
 // connection, handed to the board's own server and API with a real store
-// (SQLite in the scratch folder) and the real replay worker. Whatever is
-// sent, each answer is whole HTTP with a status the API gives, each JSON
-// body parses, and the board changes only by a game answered 201 or one
-// deleted with 204.
+// (SQLite in the scratch folder, the example pack kept in it) and the real
+// workers. Whatever is sent, each answer is whole HTTP with a status the
+// API gives, each JSON body parses, and the boards change only by a game
+// answered 201 or one deleted with 204.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -38,6 +39,26 @@ int64_t nowMs()
 }
 
 MHD_Daemon* server = nullptr;
+std::string packBoard;
+
+// A pack kept, so that a game sent on it takes the pack's path: named by
+// the pack worker, as the server names the packs it keeps.
+void keepExamplePack()
+{
+    std::string pack;
+    char buf[4096];
+    FILE* f = fopen(QUENZAR_PACK, "rb");
+    fuzzCheck(f != nullptr, "no example pack");
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        pack.append(buf, n);
+    fclose(f);
+    proveUse(QUENZAR_PROVER);
+    ProvenPack named = namePack(pack);
+    fuzzCheck(named.verdict == PACK_PROVEN, "the example pack is not named");
+    StoreResult kept = storeAddPack(named.board, named.levels, pack);
+    fuzzCheck(kept == STORE_OK || kept == STORE_DUPLICATE, "the example pack is not kept");
+    packBoard = named.board;
+}
 int listener = -1;
 struct sockaddr_in listening;
 
@@ -49,6 +70,7 @@ void startServer()
     std::string why;
     fuzzCheck(storeOpen("sqlite:board.db", &why), why.c_str());
     verifyUse(QUENZAR_WORKER, QUENZAR_DATA_DIR, 2);
+    keepExamplePack();
     apiUse({});
     RateLimits unlimited;
     for (int k = 0; k < RATE_KINDS; k++)
@@ -72,12 +94,17 @@ void startServer()
     });
 }
 
+// The games of the main board and the pack's.
 int64_t boardTotal()
 {
-    std::vector<GameEntry> entries;
-    int64_t total = -1;
-    fuzzCheck(storeBoard(MAIN_BOARD, 0, 1, &entries, &total) == STORE_OK, "the board cannot be read");
-    return total;
+    int64_t all = 0;
+    for (const std::string& board : {std::string(MAIN_BOARD), packBoard}) {
+        std::vector<GameEntry> entries;
+        int64_t total = -1;
+        fuzzCheck(storeBoard(board, 0, 1, &entries, &total) == STORE_OK, "the board cannot be read");
+        all += total;
+    }
+    return all;
 }
 
 // The input written as the client, everything the server says read back,

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """quenzar-server against bad input, as a table of cases: what is sent,
 what the client must see, and the board unchanged after it; packs of
-levels the bot cannot prove or the board cannot take; then the
+levels the bot cannot prove or the board cannot take; games sent to a
+board that is not theirs, or to none where their levels name two; then the
 connection limits (headers dripped a byte a second, a body that never
 ends, a thousand connections from one address) while another caller is
 served within its usual latency; the per-address rate limits; CORS.
@@ -21,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import recordings  # noqa: E402
 from client import request, submit  # noqa: E402
-from packs_test import SEALED, YARD  # noqa: E402
+from packs_test import SEALED, TWINS, YARD  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 DB = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--db" else None
@@ -221,6 +222,46 @@ def packs(port):
         status, answer, _ = request(port, "GET", path)
         check(status == want and "error" in answer, "GET a pack, %s: %d %r" % (what, status, answer))
         print("  GET a pack: %-58s %d" % (what, status))
+
+
+def pack_games(port, scratch):
+    """Games on packs the board cannot take, as a table: each refused, and
+    no board changed. The twins are two packs whose levels the game names
+    alike, so that a game made on either names both."""
+    boards = [request(port, "POST", "/api/v1/packs", text.encode())[1].get("board", "") for text in TWINS]
+    path = os.path.join(scratch, "twin.txt")
+    with open(path, "w") as f:
+        f.write(TWINS[0])
+    twins = recordings.levels_of(BUILD, path)
+    twin, unkept = recordings.pack_game(twins), recordings.pack_game("0123456789abcdef")
+    main_game = recordings.whole_game("ANNA")
+    rows = [
+        # what it is, the board asked for (None for none), the recording, status, a word of the error
+        ("a game on a pack not kept", None, unkept, 422, "publish the pack first"),
+        ("a board no pack has", "0" * 64, twin, 422, "publish the pack first"),
+        ("a board whose pack's levels are not the game's", boards[0], unkept, 422, "not on the pack of board"),
+        ("main for a game on a pack", "main", twin, 422, "not on main"),
+        ("a pack's board for a game on the game's own levels", boards[0], main_game, 422, "goes on the board main"),
+        ("no board for a game whose levels two packs name", None, twin, 422, "more than one pack kept"),
+        ("a levels line of SQL", None, recordings.on_pack(main_game, "'; DELETE FROM packs; --"), 422,
+         "publish the pack first"),
+        ("a board in capitals", boards[0].upper(), twin, 400, "board is main"),
+        ("a board a digit short", boards[0][:63], twin, 400, "board is main"),
+        ("a board a digit long", boards[0] + "0", twin, 400, "board is main"),
+        ("a board empty", "", twin, 400, "board is main"),
+        ("a board MAIN", "MAIN", main_game, 400, "board is main"),
+        ("a board with a NUL sent as %00", "main%00", main_game, 400, "board is main"),
+        ("a board of SQL", q("main' OR '1'='1"), main_game, 400, "board is main"),
+    ]
+    before = [request(port, "GET", "/api/v1/boards/" + b)[1] for b in ["main"] + boards]
+    for what, board, recording, want, word in rows:
+        path = "/api/v1/games" + ("" if board is None else "?board=" + board)
+        status, answer, _ = request(port, "POST", path, recording.encode())
+        said = answer.get("error", "") if isinstance(answer, dict) else ""
+        check(status == want and word in said, "%s: %d %r" % (what, status, said[:100]))
+        print("  a game: %-63s %d" % (what, status))
+    after = [request(port, "GET", "/api/v1/boards/" + b)[1] for b in ["main"] + boards]
+    check(after == before and before[1]["total"] == 0, "the boards after the games refused: %r" % after)
 
 
 def stored_as_sent(port):
@@ -438,6 +479,7 @@ def main():
             print("bad input:")
             table(port, game.get("id", "x"))
             packs(port)
+            pack_games(port, scratch)
             stored_as_sent(port)
             check(client.whole_board(port) == before, "the board after the bad input is as it was")
             status, kept, _ = request(port, "GET", "/api/v1/games/%s/recording" % game.get("id", "x"))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """quenzar-replay, the board's worker, gives the same verdict on a game
 whether it draws its frames or not: each recording of the table is checked
-both ways, and the verdict must be the one the table expects.
+both ways, and the verdict must be the one the table expects; so too each
+game of the table played on a pack sent ahead of it.
 
 Usage: worker_test.py BUILD"""
 import os
@@ -25,11 +26,16 @@ WASD = {38: 87, 40: 83, 37: 65, 39: 68}
 TABLE_OF_ONE = ("5a454e4f" + "00" * 16 + "05000000") * 10
 
 
-def verdict(recording, *options):
+def on_pack(pack, recording):
+    """The worker's input for a game on `pack`: the pack's length, the pack, the recording."""
+    return "%d\n%s%s" % (len(pack.encode()), pack, recording)
+
+
+def verdict(recording, *options, data=DATA):
     """The worker's status, its verdict without the course of a game, and
     the course's digest, which the server's tests check by telling games
     apart with it."""
-    p = subprocess.run([WORKER, *options, DATA], input=recording.encode(), stdout=subprocess.PIPE,
+    p = subprocess.run([WORKER, *options, data], input=recording.encode(), stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, timeout=120)
     said = p.stdout.decode()
     course = re.search(r"^course ([0-9a-f]{32})\n\Z", said, re.M)
@@ -68,9 +74,24 @@ def main():
         ("a start after the first pass", header + "activate 1\nframe\nprogress level=2\n",
          "refused line 4: cannot take: progress level=2: a start's line after the first pass\n"),
     ]
+    pack = open(recordings.EXAMPLE_PACK).read()
+    levels = recordings.levels_of(BUILD, recordings.EXAMPLE_PACK)
+    packed = recordings.pack_game(levels)
+    broken = pack.replace("M.............E", "M..............", 1)
+    on_own = "refused it was recorded on the game's own levels, not on the pack of levels %s\n" % levels
+    packs = [
+        ("a game on the pack", on_pack(pack, packed), "game 5 1 606\nname ANNA\n"),
+        ("a game on the game's own levels", on_pack(pack, game), on_own),
+        ("a game whose levels line comes after a command", on_pack(pack, packed.replace(
+            "# levels %s\nactivate 1\n" % levels, "activate 1\n# levels %s\n" % levels)), on_own),
+        ("a game on other levels", on_pack(pack, recordings.pack_game("0123456789abcdef")),
+         "refused it was recorded on the pack of levels 0123456789abcdef, not on the pack of levels %s\n" % levels),
+        ("a pack that breaks a rule", on_pack(broken, packed),
+         "refused the board's pack breaks the game's rules: pack:8:1: level 1 has no exit\n"),
+    ]
     failed = 0
-    for what, recording, want in cases:
-        unseen, drawn = verdict(recording), verdict(recording, "--drawn")
+    for (what, recording, want), options in [(c, []) for c in cases] + [(c, ["--pack"]) for c in packs]:
+        unseen, drawn = verdict(recording, *options), verdict(recording, *options, "--drawn")
         if unseen != drawn or unseen[0] != 0 or not unseen[1].startswith(want) or \
                 (want.endswith("\n") and unseen[1] != want):
             print("%s: not drawn %r, drawn %r, wanted %r" % (what, unseen, drawn, want))
@@ -94,6 +115,18 @@ def main():
         if p.returncode != 0 or not p.stdout.decode().startswith("game 5 1 903\nname ANNA\n"):
             print("a table left in the data folder: %d %r" % (p.returncode, p.stdout))
             failed += 1
+        # Nor is the pack's table, which a game played there on the pack leaves.
+        with open(os.path.join(folder, "hiscores-%s.dat" % levels), "wb") as f:
+            f.write(bytes.fromhex(TABLE_OF_ONE.replace("0500", "0600")))
+        left = verdict(on_pack(pack, packed), "--pack", data=folder)
+        if left[:2] != (0, "game 5 1 606\nname ANNA\n"):
+            print("a pack's table left in the data folder: %r" % (left,))
+            failed += 1
+    # Without --pack a game on a pack is refused as the board of the game's own levels refuses it.
+    alone = verdict(packed)
+    if alone[:2] != (0, "refused made on a pack of levels: this board takes the game's own levels alone\n"):
+        print("a game on a pack without its pack: %r" % (alone,))
+        failed += 1
     if failed:
         sys.exit("%d failed" % failed)
     print("ok")

@@ -241,14 +241,18 @@ def full_disk(build, scratch):
 # write waits (5 s), twice over, so that none is answered by its release.
 WRITE_WAIT_S = 5
 LOCK_HELD_S = 12
+# Board reads meanwhile, each on a connection of its own: more than
+# libmicrohttpd's threads, so that some share a thread with each write.
+READERS = 80
 
 
 def locked_file(build, scratch):
     """SQLite's file held by another process's write for longer than the
     busy timeout: games sent meanwhile, three at once, each 503 with
     Retry-After once it has waited its time, the writes not queued one
-    behind another's wait; the board read meanwhile; once the lock goes,
-    the game is taken and the file whole."""
+    behind another's wait; the board read meanwhile on many connections,
+    none held behind a write; once the lock goes, the game is taken and the
+    file whole."""
     db = os.path.join(scratch, "locked.db")
     proc, port = client.start(build, "sqlite:" + db, "--workers", "4")
     holder = None
@@ -268,18 +272,25 @@ def locked_file(build, scratch):
             status, _, r = ask()
             return status, r.getheader("Retry-After"), time.monotonic() - t0
 
-        with concurrent.futures.ThreadPoolExecutor(5) as pool:
+        def read(i):
+            # Once the games' writes wait.
+            time.sleep(1)
+            return timed(lambda: request(port, "GET", "/api/v1/boards/main", timeout=30,
+                                         source="127.0.3.%d" % (1 + i)))
+
+        with concurrent.futures.ThreadPoolExecutor(4 + READERS) as pool:
             sent = [pool.submit(timed, lambda i=i: submit(port, game("W", i))) for i in range(1, 4)]
-            read = pool.submit(timed, lambda: request(port, "GET", "/api/v1/boards/main", timeout=30))
+            reads = [pool.submit(read, i) for i in range(READERS)]
             health = pool.submit(timed, lambda: request(port, "GET", "/healthz", timeout=30))
             sent = [f.result() for f in sent]
-            read, health = read.result(), health.result()
+            reads, health = [f.result() for f in reads], health.result()
+            read = max(reads, key=lambda r: r[2])
         check(time.monotonic() - locked < LOCK_HELD_S, "the answers came while the lock was held")
         check(all(status == 503 and retry and WRITE_WAIT_S - 0.5 < took < WRITE_WAIT_S + 1.5
                   for status, retry, took in sent),
               "games sent to the locked file: %r" % sent)
-        check(read[0] == 200 and read[2] < 1 and health[0] == 200,
-              "read meanwhile: %r, /healthz %r" % (read, health))
+        check(all(r[0] == 200 for r in reads) and read[2] < 1 and health[0] == 200,
+              "read meanwhile: the slowest %r, /healthz %r" % (read, health))
         time.sleep(max(0, LOCK_HELD_S - (time.monotonic() - locked)))
         holder.stdin.write("\n")
         holder.stdin.close()
@@ -289,9 +300,9 @@ def locked_file(build, scratch):
         check(status_after == 201 and len(after) == len(before) + 1 and all(e in after for e in before),
               "once the lock goes: %d, %d entries" % (status_after, len(after)))
         print("  the SQLite file's write lock held %d s by another process: three games sent %s, "
-              "answered in %s s; the board read meanwhile %d in %.3f s, /healthz %d; after it a game %d" %
-              (LOCK_HELD_S, sorted({s for s, _, _ in sent}), ", ".join("%.2f" % t for _, _, t in sent),
-               read[0], read[2], health[0], status_after))
+              "answered in %s s; the board read meanwhile on %d connections, the slowest %d in %.3f s, /healthz %d; "
+              "after it a game %d" % (LOCK_HELD_S, sorted({s for s, _, _ in sent}), ", ".join("%.2f" % t for _, _, t in sent),
+                                      READERS, read[0], read[2], health[0], status_after))
     finally:
         if holder and holder.poll() is None:
             holder.kill()

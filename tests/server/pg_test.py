@@ -359,6 +359,54 @@ def retried():
         check(stop(proc) == 0, "the server ends with status 0")
 
 
+def capped():
+    """Board reads and games from more callers at once than the server has
+    threads, each held by another session's lock on the games' table: the
+    server holds at most 32 of the database's connections however many of
+    its threads wait on it, answers each caller, and once the lock goes
+    answers again at once."""
+    proc, port = start(database("capped"))
+    other = subprocess.Popen(psql("capped"), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    held, done = [], threading.Event()
+
+    def count():
+        while not done.is_set():
+            n = subprocess.run(psql("postgres", "-c", "SELECT count(*) FROM pg_stat_activity WHERE datname = 'capped'"),
+                               capture_output=True, text=True, timeout=30).stdout.strip()
+            held.append(int(n or 0) - 1)   # the other session's
+            time.sleep(0.02)
+
+    # The games first, so that their writes wait aside while the reads
+    # hold the daemon's threads.
+    asks = [lambda i=i: client.submit(port, faults.game("C", i), source="127.0.5.%d" % (1 + i)) for i in range(40)] + \
+        [lambda i=i: (time.sleep(0.5), client.request(port, "GET", "/api/v1/boards/main",
+                                                      source="127.0.4.%d" % (1 + i)))[1] for i in range(100)]
+    counter = threading.Thread(target=count, daemon=True)
+    try:
+        other.stdin.write("BEGIN;\nLOCK TABLE games IN ACCESS EXCLUSIVE MODE;\n\\echo locked\n")
+        other.stdin.flush()
+        check(other.stdout.readline().strip() == "locked", "the other session holds the table")
+        counter.start()
+        with concurrent.futures.ThreadPoolExecutor(len(asks)) as pool:
+            statuses = [status for status, _, _ in pool.map(lambda ask: ask(), asks)]
+        other.stdin.write("ROLLBACK;\n")
+        other.stdin.close()
+        other.wait(timeout=30)
+        done.set()
+        counter.join(30)
+        check(set(statuses) <= {200, 201, 503}, "every caller answered: %r" % sorted(set(statuses)))
+        check(held and max(held) <= 32, "the server's connections at most 32: %d at the most" % max(held or [0]))
+        status_after = client.request(port, "GET", "/api/v1/boards/main")[0]
+        check(status_after == 200, "the lock gone, the board: %d" % status_after)
+        print("  140 callers at once on a locked table: %s; the server held at most %d of the database's "
+              "connections; the lock gone, the board %d" % (sorted(set(statuses)), max(held or [0]), status_after))
+    finally:
+        done.set()
+        if other.poll() is None:
+            other.kill()
+        check(stop(proc) == 0, "the server ends with status 0")
+
+
 def killed():
     faults.killed(BUILD, database("killed"))
     faults.killed_worker(BUILD, database("killed_worker"))
@@ -366,7 +414,7 @@ def killed():
 
 def main():
     parts = {"server_tests": server_tests, "packs": packs, "hostile": hostile, "two_servers": two_servers, "retried": retried,
-             "outage": outage, "hung": hung, "killed": killed}
+             "outage": outage, "hung": hung, "killed": killed, "capped": capped}
     for name in sys.argv[2:] or parts:
         parts[name]()
     if faults.failures:

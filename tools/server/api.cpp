@@ -23,12 +23,15 @@ static std::atomic<int> held{0};
 struct RequestState {
     std::string body;
     bool answered = false;  // refused before its body: the body is let go by
-    // A submission's replay or proof was run aside: the handler is called
-    // again for it once it is done.
+    // A submission's replay or proof, and then its write, or a delete, was
+    // run aside: the handler is called again for it once it is done.
     bool away = false;
     GameBoard where;
     Replayed played;
+    GameEntry entry;  // the game counted, as kept
+    std::string token;
     ProvenPack proven;
+    StoreResult written = STORE_FAILED;
 };
 
 void apiUse(const ApiOptions& o)
@@ -131,6 +134,28 @@ static std::string entryJson(const GameEntry& e)
            ", \"frames\": " + std::to_string(e.frames) + ", \"date\": " + quoted(e.date) + "}";
 }
 
+// Aside after the replay: a write waiting on the database's lock would
+// hold one of libmicrohttpd's threads, and every connection it answers.
+static void keepGame(RequestState* state, const std::string& asked)
+{
+    const Replayed& played = state->played;
+    GameEntry& e = state->entry;
+    e.board = state->where.board;
+    e.name = played.named && !played.name.empty() ? played.name : asked;
+    if (played.verdict != VERDICT_GAME || e.name.empty())
+        return;
+    e.score = played.score;
+    e.level = played.level;
+    e.frames = played.frames;
+    state->token = randomHex(32);
+    const std::string& recording = state->body;
+    // On a pack's board the bytes are known with the board: two packs may
+    // name their levels alike, and each takes its own games.
+    std::string bytes = e.board == MAIN_BOARD ? sha256Hex(recording) : sha256Hex(e.board + "\n" + recording);
+    state->written =
+        storeAddGame(&e, bytes, gameKeyOf(played.course, e.name, e.board), recording, sha256Hex(state->token));
+}
+
 static MHD_Result submitGame(MHD_Connection* c, RequestState* state)
 {
     std::string asked, board;
@@ -143,46 +168,38 @@ static MHD_Result submitGame(MHD_Connection* c, RequestState* state)
         return error(c, MHD_HTTP_BAD_REQUEST, "board is main or a pack's board, 64 hexadecimal digits in lower case");
     if (!state->away) {
         state->away = true;
-        // The pack is read beside the replay, not on the server's threads.
-        asideRun(c, [state, boardSent, board] {
+        // The pack is read beside the replay, and the game kept there too,
+        // not on the server's threads.
+        asideRun(c, [state, boardSent, board, asked] {
             state->where = gameBoardOf(state->body, boardSent ? &board : nullptr);
-            if (state->where.found == BOARD_FOUND)
+            if (state->where.found == BOARD_FOUND) {
                 state->played = verifyRecording(state->body, state->where.pack);
+                keepGame(state, asked);
+            }
         });
         return MHD_YES;
     }
-    const std::string& recording = state->body;
     const Replayed& played = state->played;
     if (state->where.found == BOARD_FAILED)
         return unavailable(c);
     if (state->where.found == BOARD_REFUSED)
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, state->where.why);
+    const GameEntry& e = state->entry;
     if (played.verdict == VERDICT_FAILED)
         return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the replay of this game failed; try again", "1");
     if (played.verdict == VERDICT_REFUSED)
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, played.why);
-    GameEntry e;
-    e.board = state->where.board;
-    e.name = played.named && !played.name.empty() ? played.name : asked;
     if (e.name.empty())
         return error(c, MHD_HTTP_UNPROCESSABLE_CONTENT, "the game saved no name: send one with ?name=");
-    e.score = played.score;
-    e.level = played.level;
-    e.frames = played.frames;
-    std::string token = randomHex(32);
-    // On a pack's board the bytes are known with the board: two packs may
-    // name their levels alike, and each takes its own games.
-    std::string bytes = e.board == MAIN_BOARD ? sha256Hex(recording) : sha256Hex(e.board + "\n" + recording);
-    StoreResult r = storeAddGame(&e, bytes, gameKeyOf(played.course, e.name, e.board), recording, sha256Hex(token));
-    if (r == STORE_DUPLICATE)
+    if (state->written == STORE_DUPLICATE)
         return error(c, MHD_HTTP_CONFLICT, "this game is on the board already");
-    if (r != STORE_OK)
+    if (state->written != STORE_OK)
         return unavailable(c);
     return json(c, MHD_HTTP_CREATED,
                 "{\"id\": " + quoted(e.id) + ", \"board\": " + quoted(e.board) + ", \"name\": " + quoted(e.name) +
                     ", \"score\": " + std::to_string(e.score) + ", \"level\": " + std::to_string(e.level) +
                     ", \"frames\": " + std::to_string(e.frames) + ", \"rank\": " + std::to_string(e.rank) +
-                    ", \"token\": " + quoted(token) + "}");
+                    ", \"token\": " + quoted(state->token) + "}");
 }
 
 // A pack counts only once the bot has finished every level of it; the
@@ -191,10 +208,13 @@ static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
 {
     if (!state->away) {
         state->away = true;
-        asideRun(c, [state] { state->proven = provePack(state->body); });
+        asideRun(c, [state] {
+            state->proven = provePack(state->body);
+            if (state->proven.verdict == PACK_PROVEN)
+                state->written = storeAddPack(state->proven.board, state->proven.levels, state->body);
+        });
         return MHD_YES;
     }
-    const std::string& pack = state->body;
     const ProvenPack& proven = state->proven;
     if (proven.verdict == PACK_FAILED)
         return error(c, MHD_HTTP_SERVICE_UNAVAILABLE, "the check of this pack failed; try again", "1");
@@ -208,7 +228,7 @@ static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
         return json(c, MHD_HTTP_UNPROCESSABLE_CONTENT,
                     "{\"error\": \"not every level of the pack was proven winnable\", \"lines\": [" + lines + "]}");
     }
-    StoreResult r = storeAddPack(proven.board, proven.levels, pack);
+    StoreResult r = state->written;
     if (r != STORE_OK && r != STORE_DUPLICATE)
         return unavailable(c);
     return json(c, r == STORE_OK ? MHD_HTTP_CREATED : MHD_HTTP_OK, "{\"board\": " + quoted(proven.board) + "}");
@@ -305,12 +325,18 @@ static MHD_Result showRecording(MHD_Connection* c, const std::string& id)
     return send(c, MHD_HTTP_OK, recording, "text/plain; charset=utf-8");
 }
 
-static MHD_Result deleteGame(MHD_Connection* c, const std::string& id)
+static MHD_Result deleteGame(MHD_Connection* c, const std::string& id, RequestState* state)
 {
-    const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
-    if (!auth || strncmp(auth, "Bearer ", 7) != 0)
-        return error(c, MHD_HTTP_FORBIDDEN, "a delete takes the game's token: Authorization: Bearer TOKEN");
-    StoreResult r = storeDeleteGame(id, sha256Hex(auth + 7));
+    if (!state->away) {
+        const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
+        if (!auth || strncmp(auth, "Bearer ", 7) != 0)
+            return error(c, MHD_HTTP_FORBIDDEN, "a delete takes the game's token: Authorization: Bearer TOKEN");
+        state->away = true;
+        std::string tokenHash = sha256Hex(auth + 7);
+        asideRun(c, [state, id, tokenHash] { state->written = storeDeleteGame(id, tokenHash); });
+        return MHD_YES;
+    }
+    StoreResult r = state->written;
     if (r == STORE_NOT_FOUND)
         return error(c, MHD_HTTP_NOT_FOUND, "no such game");
     if (r == STORE_FORBIDDEN)
@@ -384,7 +410,7 @@ static MHD_Result route(MHD_Connection* c, const std::string& method, const std:
         if (rest == "/pack" && method == "GET")
             return showGamePack(c, segment);
         if (rest.empty() && method == "DELETE")
-            return deleteGame(c, segment);
+            return deleteGame(c, segment, state);
         if (rest == "/recording" || rest == "/pack" || rest.empty())
             return error(c, MHD_HTTP_METHOD_NOT_ALLOWED, rest.empty() ? "DELETE only" : "GET only");
     }

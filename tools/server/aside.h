@@ -1,11 +1,13 @@
 // Work that would hold one of libmicrohttpd's threads for long (a replay,
-// a pack's proof) done on threads of its own, its connection suspended
-// meanwhile, so that the daemon's threads go on answering the board.
+// a pack's proof, a write to the board) done on threads of its own, its
+// connection suspended meanwhile, so that the daemon's threads go on
+// answering the board.
 #pragma once
 #include <microhttpd.h>
 #include <functional>
 
-// `threads` of them, as many as the worker processes that can run at once.
+// `threads` of them: enough for the worker processes that can run at once
+// and for the writes that wait on the database beside them.
 void asideStart(int threads);
 // Once every piece of work given has been done and its connection resumed.
 void asideStop();

@@ -9,7 +9,7 @@
 struct DaemonLimits {
     unsigned threads = 1;      // the pool answering requests
     unsigned perAddress = 32;  // connections open at once from one address
-    unsigned aside = 1;        // threads that wait on the replays' workers
+    unsigned aside = 1;        // threads that wait on the workers and on the writes
 };
 
 // A socket listening on `address`, or -1 with why it cannot be (the

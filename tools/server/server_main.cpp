@@ -341,10 +341,9 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    // The replays wait aside, so the daemon's threads only answer and
-    // wait on the database: twice the cores keep the cores busy while half
-    // of them wait. Each holds at most one of PostgreSQL's connections, and
-    // three servers at the most threads stay under its default 100.
+    // The replays and writes wait aside, so the daemon's threads only
+    // answer and read: twice the cores keep the cores busy while half of
+    // them wait on the database.
     constexpr unsigned THREADS_MOST = 32;
     unsigned threads = cores > 0 ? 2 * (unsigned)cores : 2;
     if (threads > THREADS_MOST)
@@ -352,8 +351,12 @@ int main(int argc, char** argv)
     std::string why;
     int listening = daemonListen(found->ai_addr, found->ai_addrlen, &why);
     freeaddrinfo(found);
+    // Aside: those that wait on the pool, and as many as the daemon's for
+    // the writes, so that writes waiting on the database keep no replay
+    // from starting.
+    unsigned aside = (unsigned)verifyWaiters() + threads;
     MHD_Daemon* daemon =
-        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{threads, (unsigned)o.perAddress, (unsigned)verifyWaiters()});
+        listening < 0 ? nullptr : daemonStart(listening, DaemonLimits{threads, (unsigned)o.perAddress, aside});
     if (!daemon) {
         storeClose();
         fprintf(stderr, "quenzar-server: cannot listen on %s:%s%s%s\n", o.host.c_str(), o.port.c_str(),

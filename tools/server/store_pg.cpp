@@ -1,8 +1,8 @@
 // The board's engine for more than one machine: PostgreSQL through libpqxx,
 // the --db URI handed to libpq as it is. A pool of connections, one per
-// request at a time, each with the statements it has prepared; a
-// connection lost is made again on the next request, so the board answers
-// as soon as the database is back. Every wait on the
+// request at a time and a few dozen at most, each with the statements it
+// has prepared; a connection lost is made again on the next request, so
+// the board answers as soon as the database is back. Every wait on the
 // database is bounded, so one that never answers holds no thread for long.
 // A streaming replica given for the boards' reads has a pool of its own,
 // held to the same bounds.
@@ -14,6 +14,8 @@
 #include <pqxx/pqxx>
 #include <sys/socket.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -29,12 +31,19 @@ struct Link {
     explicit Link(const std::string& uri) : conn(uri) {}
 };
 
+// Connections made to one database and not dropped, idle or in use,
+// whatever the server's threads: three servers stay under PostgreSQL's
+// default of 100.
+constexpr int LINKS_MOST = 32;
+
 // The connections to one database and what is known of it.
 struct Pool {
     const char* called;   // as the operator is told of it
     std::string target;
     std::mutex lock;
     std::vector<Link*> idle;
+    int links = 0;  // at most LINKS_MOST
+    std::condition_variable linkFreed;
     std::atomic<bool> lost{false};
     // While the database is lost, one request at a time tries a connection.
     std::atomic<bool> trying{false};
@@ -81,33 +90,57 @@ static void holdToTime(pqxx::connection* c)
         throw pqxx::broken_connection("the database did not answer in time");
 }
 
-static Link* take(Pool& p, bool* fresh, std::string* why)
+static void linkGone(Pool& p)
 {
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.links--;
+    p.linkFreed.notify_one();
+}
+
+static void drop(Pool& p, Link* c)
+{
+    delete c;
+    linkGone(p);
+}
+
+// A connection, or none: *full when every one the server may hold stayed
+// in use as long as a request waits for the database.
+static Link* take(Pool& p, bool* fresh, std::string* why, bool* full)
+{
+    *full = false;
     {
-        std::lock_guard<std::mutex> hold(p.lock);
+        std::unique_lock<std::mutex> hold(p.lock);
+        if (!p.linkFreed.wait_for(hold, std::chrono::milliseconds(ATTEMPT_MS),
+                                  [&p] { return !p.idle.empty() || p.links < LINKS_MOST; })) {
+            *full = true;
+            return nullptr;
+        }
         if (!p.idle.empty()) {
             Link* c = p.idle.back();
             p.idle.pop_back();
             *fresh = false;
             return c;
         }
+        p.links++;
     }
     *fresh = true;
     // The others are answered at once, *why left empty: nothing new to say.
     bool first = p.lost && !p.trying.exchange(true);
-    if (p.lost && !first)
-        return nullptr;
     Link* c = nullptr;
-    try {
-        c = new Link(p.target);
-        holdToTime(&c->conn);
-    } catch (const std::exception& e) {
-        *why = firstLine(e.what());
-        delete c;
-        c = nullptr;
+    if (!p.lost || first) {
+        try {
+            c = new Link(p.target);
+            holdToTime(&c->conn);
+        } catch (const std::exception& e) {
+            *why = firstLine(e.what());
+            delete c;
+            c = nullptr;
+        }
     }
     if (first)
         p.trying = false;
+    if (!c)
+        linkGone(p);
     return c;
 }
 
@@ -115,6 +148,7 @@ static void giveBack(Pool& p, Link* c)
 {
     std::lock_guard<std::mutex> hold(p.lock);
     p.idle.push_back(c);
+    p.linkFreed.notify_one();
 }
 
 // Every idle connection goes: after one was lost, the rest were too.
@@ -123,7 +157,9 @@ static void dropIdle(Pool& p)
     std::lock_guard<std::mutex> hold(p.lock);
     for (Link* c : p.idle)
         delete c;
+    p.links -= (int)p.idle.size();
     p.idle.clear();
+    p.linkFreed.notify_all();
 }
 
 bool pgOpen(const std::string& uri, std::string* why)
@@ -132,8 +168,8 @@ bool pgOpen(const std::string& uri, std::string* why)
     setenv("PGCONNECT_TIMEOUT", "3", 0);
     primary.target = uri;
     pgWatchStart();
-    bool fresh = true;
-    Link* c = take(primary, &fresh, why);
+    bool fresh = true, full = false;
+    Link* c = take(primary, &fresh, why, &full);
     if (!c) {
         pgWatchStop();
         return false;
@@ -156,9 +192,9 @@ bool pgOpenReplica(const std::string& uri, std::string* why)
     PQconninfoFree(read);
     replica.target = uri;
     replicated = true;
-    bool fresh = true;
+    bool fresh = true, full = false;
     std::string unanswered;
-    Link* c = take(replica, &fresh, &unanswered);
+    Link* c = take(replica, &fresh, &unanswered, &full);
     if (c)
         giveBack(replica, c);
     else {
@@ -302,9 +338,13 @@ SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
     // A connection from the pool may have died with the database meanwhile:
     // then once more, on a new one.
     for (int tries = 0; tries < 2; tries++) {
-        bool fresh = true;
+        bool fresh = true, full = false;
         std::string why;
-        Link* c = take(p, &fresh, &why);
+        Link* c = take(p, &fresh, &why, &full);
+        if (!c && full) {
+            storeSays("every connection to " + called + " stayed in use");
+            return SQL_FAILED;
+        }
         if (!c) {
             p.lost = true;
             if (!why.empty())
@@ -317,7 +357,7 @@ SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
         // just before. Not tried again: a database that does not answer
         // would hold the request as long again for its new connection.
         if (pgWatchEnd(w)) {
-            delete c;
+            drop(p, c);
             dropIdle(p);
             if (a == ATTEMPT_DONE)
                 return SQL_DONE;
@@ -326,7 +366,7 @@ SqlOutcome pgTransaction(TransactionKind kind, const SqlWork& work)
             return SQL_FAILED;
         }
         if (a == ATTEMPT_LOST) {
-            delete c;
+            drop(p, c);
             dropIdle(p);
             if (fresh) {
                 p.lost = true;

@@ -33,7 +33,7 @@ RUNNER_PROGRAMS = ("tools/headless/", "tools/solver/", "tools/levels/", "tools/s
 # include it: the programs built on that backend.
 BACKEND_USERS = {
     "src/platform/sdl/": ("src/app/options.cpp",),
-    "src/platform/net/": ("src/app/options.cpp",),
+    "src/platform/net/": ("src/app/options.cpp", "src/app/watch.cpp"),
     "src/platform/web/": ("src/app/web_main.cpp", "src/app/web_music_main.cpp"),
     "src/platform/headless/": RUNNER_PROGRAMS,
 }

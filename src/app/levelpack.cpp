@@ -45,6 +45,13 @@ bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, st
         faults->push_back(fault);
         return false;
     }
+    return checkPackText(text, path, levels, faults);
+}
+
+bool checkPackText(const std::string& text, const std::string& name, std::vector<SourceLevel>* levels,
+                   std::vector<std::string>* faults)
+{
+    levels->clear();
     std::vector<LevelFault> found;
     parseLevels(text, 1, LEVEL_COUNT, levels, &found);
     // Rules read a level as written; one that could not be read would
@@ -54,7 +61,7 @@ bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, st
     std::stable_sort(found.begin(), found.end(),
                      [](const LevelFault& a, const LevelFault& b) { return a.line < b.line; });
     for (const LevelFault& f : found)
-        faults->push_back(faultLine(path, f));
+        faults->push_back(faultLine(name, f));
     return found.empty();
 }
 

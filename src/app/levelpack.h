@@ -15,6 +15,9 @@ bool readPackText(const std::string& path, std::string* text, std::string* fault
 // *faults, one line each, naming the file, line and column; a file that
 // cannot be read is one line too. True when there are none.
 bool readLevelPack(const std::string& path, std::vector<SourceLevel>* levels, std::vector<std::string>* faults);
+// The same of a pack's text, known by `name` (where it came from) in its faults.
+bool checkPackText(const std::string& text, const std::string& name, std::vector<SourceLevel>* levels,
+                   std::vector<std::string>* faults);
 
 // The levels every start from now on plays: a pack's, or the game's own
 // for an empty list. Kept through resetProgram, as a command-line choice.

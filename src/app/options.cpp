@@ -9,6 +9,7 @@
 #include <vector>
 #include "app/options.h"
 #include "app/share.h"
+#include "app/watch.h"
 #include "platform/folders.h"
 #include "platform/net/net.h"
 #include "platform/platform.h"
@@ -49,7 +50,9 @@ static const char USAGE[] =
     "                             where the recording ends\n"
     "      --watch=URL            play a game of a shared table in the window, as\n"
     "                             --playback does: URL is its recording's address,\n"
-    "                             as the table's Watch gives it\n"
+    "                             as the table's Watch gives it; a game played on a\n"
+    "                             pack is played on the pack the table keeps for it,\n"
+    "                             or on the one --levels names\n"
     "\n"
     "The data is looked for beside the program, in data/ beside it, then in\n"
     QUENZAR_DATA_FOLDER ";\n"
@@ -270,15 +273,9 @@ int readCommandLine(int argc, char** argv)
         fresh = true;
     // Before any window: a recording that cannot be played is a command
     // line the game does not take.
-    std::string why, watched;
-    if (watchUrl && !netFetch(watchUrl, &watched, &why)) {
-        fprintf(stderr, "quenzar: cannot watch %s: %s\n", watchUrl, why.c_str());
+    std::string why;
+    if (watchUrl && !watchGame(watchUrl, runOptions.levelPack != nullptr))
         return 2;
-    }
-    if (watchUrl && !playbackFromText(watched, watchUrl, &why)) {
-        fprintf(stderr, "quenzar: cannot watch %s\n", why.c_str());
-        return 2;
-    }
     if (playbackPath && !playbackFrom(playbackPath, &why)) {
         fprintf(stderr, "quenzar: cannot play back %s\n", why.c_str());
         return 2;

@@ -3,12 +3,13 @@
 // last game, so each game goes with the whole run before it.
 #include "app/share.h"
 #include <cstdio>
+#include "app/options.h"
 #include "app/session.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "save/kept.h"
 
-void (*sendGameTo)(const std::string& server, const std::string& recording) = nullptr;
+void (*sendGameTo)(const std::string& server, const std::string& recording, const std::string& pack) = nullptr;
 
 struct Sharing {
     bool on = false;
@@ -38,5 +39,5 @@ void shareSavedGame()
                         "and the table counts only games begun with New game at level 1\n",
                 shareServer.c_str());
     else
-        sendGameTo(shareServer, recordedText());
+        sendGameTo(shareServer, recordedText(), runOptions.levelPack ? runOptions.levelPack : "");
 }

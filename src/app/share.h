@@ -4,9 +4,10 @@
 #pragma once
 #include <string>
 
-// How the program sends a game; set by the desktop's entry point, none
-// in the programs that never send.
-extern void (*sendGameTo)(const std::string& server, const std::string& recording);
+// How the program sends a game, with the file of the pack it was played
+// on ("" for the game's own levels); set by the desktop's entry point,
+// none in the programs that never send.
+extern void (*sendGameTo)(const std::string& server, const std::string& recording, const std::string& pack);
 
 // Start-up, before the first pass: keeps the recording when a game may be sent.
 void startSharing();

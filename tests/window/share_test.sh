@@ -11,55 +11,17 @@ set -u
 build=$(cd "${1:?usage: share_test.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xserver.sh"
+. "$here/table.sh"
 begin_window_test "share test" Xvfb xdotool
 server=
 trap 'kill $server 2>/dev/null; end_window_test' EXIT
 start_x 1024x768x24
 
-"$build/quenzar-server" --listen 127.0.0.1:0 --db "sqlite:$scratch/board.db" --workers 1 \
-    >"$scratch/server.txt" 2>"$scratch/server-err.txt" &
-server=$!
-for i in $(seq 400); do grep -q "serving on" "$scratch/server.txt" && break; sleep 0.05; done
-url=$(sed -n 's|^quenzar-server: serving on \(http://127.0.0.1:[0-9]*\)/$|\1|p' "$scratch/server.txt")
-[ -n "$url" ] || fail "the server never said it was serving: $(cat "$scratch/server-err.txt")"
+start_server --workers 1
 
 # A port nobody listens on: the server's, once it is stopped, is not known
 # to stay free, so one is taken and let go by the kernel here.
 closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-
-mkdir -p "$scratch/xdg-config/quenzar"
-settings() { printf 'speed = high\nserver = %s\n' "$1" > "$scratch/xdg-config/quenzar/settings"; }
-
-fetch() { python3 -c 'import sys, urllib.request; sys.stdout.buffer.write(urllib.request.urlopen(sys.argv[1]).read())' "$1"; }
-keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.2; done; }
-# A game begun by the menu's KEYS (a new one by default), each life
-# given up, and NAME typed at the table's entry.
-play_to_name() { # NAME [KEYS...]
-    name=$1
-    shift
-    sleep 0.5
-    keys ${@:-Return Return}
-    give_up_lives
-    keys $(echo "$name" | sed 's/./& /g') Return
-}
-give_up_lives() {
-    for life in 1 2 3 4 5; do
-        sleep 1
-        keys Escape
-        sleep 2.5
-        keys space
-    done
-    sleep 1
-}
-# Waits for a line of standard error matching PATTERN.
-said() { # PATTERN
-    said_times "$1" 1
-}
-# Waits for N lines of standard error matching PATTERN.
-said_times() { # PATTERN N
-    for i in $(seq 300); do [ "$(grep -c "$1" "$scratch/stderr.txt")" -ge "$2" ] && return 0; sleep 0.1; done
-    return 1
-}
 
 # Each game of a run goes, the run before it in its recording, except
 # one begun with Continue, which the table would not count.

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-// As much as the table takes of one game.
-constexpr size_t RECORDING_MAX_BYTES = 1 << 20;
+// As much as the table takes of one game or one pack.
+constexpr size_t ANSWER_MAX_BYTES = 1 << 20;
 // A table that does not answer must not keep the game from quitting long.
 constexpr long CONNECT_SECONDS = 5;
 constexpr long REQUEST_SECONDS = 20;
@@ -24,7 +24,7 @@ struct Received {
 static size_t received(char* data, size_t size, size_t n, void* to)
 {
     Received* r = (Received*)to;
-    if (r->body.size() + size * n > RECORDING_MAX_BYTES) {
+    if (r->body.size() + size * n > ANSWER_MAX_BYTES) {
         r->tooLong = true;
         return 0;
     }
@@ -69,7 +69,7 @@ static long perform(const std::string& url, const std::string* post, Received* r
     if (done == CURLE_OK)
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     else if (r->tooLong)
-        *why = "it answers more than a recording holds";
+        *why = "it answers more than the 1 MiB a table sends of a game or a pack";
     else
         *why = *error ? error : curl_easy_strerror(done);
     curl_slist_free_all(headers);
@@ -98,28 +98,44 @@ static std::string field(const std::string& json, const char* key)
     return text;
 }
 
-static void sendGame(std::string server, std::string recording)
+// How a pack the table does not keep yet is put there, for the player to do.
+static std::string howToPublish(const std::string& server, const std::string& pack)
+{
+    return "; publish " + pack + " there first, by the editor's Publish or by curl --data-binary @" + pack + " " +
+           server + "/api/v1/packs";
+}
+
+static void sendGame(std::string server, std::string recording, std::string pack)
 {
     while (!server.empty() && server.back() == '/')
         server.pop_back();
     Received r;
     std::string why;
     long status = perform(server + "/api/v1/games", &recording, &r, &why);
-    if (status == 201)
+    std::string error = field(r.body, "error");
+    if (status == 201 && pack.empty())
         fprintf(stderr, "quenzar: the game of %s, %s points, is number %s on the table at %s (delete it with the token %s)\n",
                 field(r.body, "name").c_str(), field(r.body, "score").c_str(), field(r.body, "rank").c_str(),
                 server.c_str(), field(r.body, "token").c_str());
+    else if (status == 201)
+        fprintf(stderr, "quenzar: the game of %s, %s points, is number %s on the table of %s at %s (its board %s; "
+                        "delete it with the token %s)\n",
+                field(r.body, "name").c_str(), field(r.body, "score").c_str(), field(r.body, "rank").c_str(),
+                pack.c_str(), server.c_str(), field(r.body, "board").c_str(), field(r.body, "token").c_str());
     else if (status != 0)
-        fprintf(stderr, "quenzar: the table at %s did not take the game: it answers %ld%s%s\n", server.c_str(),
-                status, field(r.body, "error").empty() ? "" : ": ", field(r.body, "error").c_str());
+        fprintf(stderr, "quenzar: the table at %s did not take the game%s%s: it answers %ld%s%s%s\n", server.c_str(),
+                pack.empty() ? "" : " on ", pack.c_str(), status, error.empty() ? "" : ": ", error.c_str(),
+                status == 422 && !pack.empty() && error.find("publish") != std::string::npos
+                    ? howToPublish(server, pack).c_str()
+                    : "");
     else
         fprintf(stderr, "quenzar: the game was not sent to the table at %s: %s\n", server.c_str(), why.c_str());
 }
 
-void netSendGame(const std::string& server, const std::string& recording)
+void netSendGame(const std::string& server, const std::string& recording, const std::string& pack)
 {
     initOnce();
-    sending.emplace_back(sendGame, server, recording);
+    sending.emplace_back(sendGame, server, recording, pack);
 }
 
 void netFinishSending()

@@ -285,13 +285,14 @@ export async function touchInput(page, frameSelector) {
         },
     };
 }
-// The game's frame over `page` once its game answers, on the page's clock.
-export async function gameFrame(page) {
+// The game's frame over `page` once its game answers, on the page's clock
+// unless `wait` moves time otherwise.
+export async function gameFrame(page, wait = () => page.clock.runFor(5)) {
     for (let i = 0; i < 2000; i++) {
         const f = page.frames().find(f => /\?play$/.test(f.url()));
         if (f && await f.evaluate(() => !!window.quenzarState && !!window.quenzarState()).catch(() => false))
             return f;
-        await page.clock.runFor(5);
+        await wait();
     }
     throw new Error("timed out waiting for the game's frame");
 }

@@ -5,14 +5,21 @@
 // nothing), its paging and the player's place, Watch playing a game in
 // the canvas without touching the player's own table, Delete by the kept
 // token, a game saved offline sent on the next visit, a game begun with
-// Continue said not to count, and a table of more than one page.
+// Continue said not to count, and a table of more than one page. Games on
+// packs of levels, played in the level editor's frame by the bot's way: a
+// pack published from the editor and one published from the table's line,
+// each game on its pack's board with its rank, the recording replaying
+// headless on the pack, the player's place on it, the board opened by its
+// link in a fresh browser, the game watched there on the pack's level, the
+// way back to the game as it was, Delete by the kept token, and paging; a
+// later level of a pack tried from the editor is not offered.
 //
 //   node table_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
-import { checker, launch, serveTable, watch, driver } from "./lib.mjs";
+import { checker, driver, gameFrame, launch, playTheWay, serveTable, watch } from "./lib.mjs";
 
 if (process.argv.length !== 5) {
     console.error("usage: node table_test.mjs WEB_BUILD NATIVE_BUILD SCRATCH");
@@ -36,10 +43,10 @@ const api = async (p, options) => {
 const problems = [];
 
 // Offline, the page's requests fail as they should: those are not watched.
-async function openPage(context, watched = true) {
+async function openPage(context, watched = true, seen = problems) {
     const page = await context.newPage();
     if (watched)
-        watch(page, problems);
+        watch(page, seen);
     const posts = [];
     page.on("request", r => { if (r.method() === "POST") posts.push(r.url()); });
     const d = driver(page, []);
@@ -375,8 +382,267 @@ async function phone() {
     await context.close();
 }
 
+// ---- packs: a game played in the editor's frame, on its pack's board --------------
+
+const levelPack = (code, rows) => `code: ${code}\ntext:\ngrid:\n${rows.join("\n")}\n`;
+const PACKS = [
+    // Published by the editor's own button before it is played.
+    { name: "PUB", published: true, text: levelPack("WALLED", ["P..............", "...............", ".......E.......",
+        "...............", "...............", "...######......", "...............", "...............", "...............",
+        "...............", "..............M"]) },
+    // Played first, and published by the table's line once its game is refused.
+    { name: "NEW", published: false, text: levelPack("BRICKS", ["P..............", "...............", "...............",
+        "...+++.........", "...............", "...............", "..........E....", "...............", "...............",
+        "...............", "..............M"]) },
+];
+
+const frameState = f => f.evaluate(() => window.quenzarState());
+// The page's clock moved until the frame's game is in `want`.
+async function frameUntil(page, f, want) {
+    for (let i = 0; i < 3000; i++) {
+        const s = await frameState(f);
+        if (s.gameState === want)
+            return s;
+        await page.clock.runFor(16);
+    }
+    throw new Error("timed out waiting for " + want + " in the editor's frame");
+}
+
+// The frame's recording played by quenzar-headless on the pack: the same
+// score and table as the page's game.
+function replaysHeadless(recording, pack, state, label) {
+    const dir = path.join(scratch, "pack-data");
+    fs.mkdirSync(dir, { recursive: true });
+    for (const f of fs.readdirSync(path.join(nativeBuild, "data")))
+        fs.copyFileSync(path.join(nativeBuild, "data", f), path.join(dir, f));
+    fs.writeFileSync(path.join(dir, "pack.txt"), pack);
+    fs.writeFileSync(path.join(dir, "game.txt"), recording + "dump game.json\n");
+    const run = spawnSync(path.join(nativeBuild, "quenzar-headless"), ["--dir", dir, "--levels", "pack.txt", "--script", "game.txt"],
+                          { cwd: dir, encoding: "utf8" });
+    if (!check(run.status === 0, `${label}: the frame's recording replays headless on the pack: ${run.stderr.trim()}`))
+        return;
+    const dumped = JSON.parse(fs.readFileSync(path.join(dir, "game.json"), "utf8"));
+    const names = s => s.hiscores.map(e => e.name.trim() + " " + e.score).join();
+    check(dumped.score === state.score && names(dumped) === names(state),
+          `${label}: replayed headless, the same score and table: ${dumped.score} ${names(dumped)}, the page's ${state.score} ${names(state)}`);
+}
+
+// The bot's way through the pack's level, played in the editor's frame to
+// the game's end and the name typed: the frame, its game's state, and the
+// level's map as it began.
+async function playPack(page, pack) {
+    await page.evaluate(text => quenzarEditor.importText(text, "pack.txt"), pack.text);
+    const way = await page.evaluate(async text => {
+        const bot = await import("./prove.js?v=" + VERSIONS["prove.js"]);
+        return (await bot.prove(text, 0, () => {})).script;
+    }, pack.text);
+    await page.clock.pauseAt(Date.now() + 3600e3);
+    await page.click("#ed-play");
+    const f = await gameFrame(page);
+    const begun = await frameUntil(page, f, "STATE_PLAYING");
+    const played = await playTheWay(page, f, way);
+    check(played.state.gameState === "STATE_LEVEL_DONE" && played.overshot === 0,
+          `${pack.name}: the bot's way ends the pack's level: ${played.state.gameState}, ${played.overshot} late`);
+    for (const [key, next] of [["Space", "STATE_GAME_WON"], ["Space", "STATE_ENTER_NAME"]]) {
+        await page.keyboard.press(key);
+        await frameUntil(page, f, next);
+    }
+    for (const c of pack.name)
+        await page.keyboard.press("Key" + c);
+    await page.keyboard.press("Enter");
+    const saved = await frameUntil(page, f, "STATE_HISCORES");
+    await page.clock.resume();
+    return { f, saved, map: begun.map };
+}
+
+const frameLine = f => f.evaluate(() => document.getElementById("shared-line").textContent);
+const frameUntilLine = (f, test, what) => f.waitForFunction(test, null, { timeout: 60000, polling: 50 })
+    .catch(async () => { throw new Error("timed out waiting for " + what + ": " + await frameLine(f)); });
+
+async function packs() {
+    // A game on the game's own board, to watch from a pack's frame.
+    const made = spawnSync("python3", ["-c", "import json, recordings\nprint(json.dumps(recordings.whole_game('OWN')))"],
+                           { cwd: path.join(here, "../server"), encoding: "utf8" });
+    const posted = (await api("games", { method: "POST", body: JSON.parse(made.stdout) })).status;
+    check(posted === 201 || posted === 409, "a game on the game's own board: " + posted);
+    const ownFirst = (await api("boards/main")).json;
+    for (const pack of PACKS) {
+        const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+        await context.clock.install();
+        // The one refusal asked for: the game of the pack never published.
+        const seen = [];
+        const { page } = await openPage(context, true, seen);
+        await page.goto(url + "#edit");
+        await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                                   document.querySelector("#ed-palette button"), null, { timeout: 15000 });
+        let link = null;
+        if (pack.published) {
+            await page.evaluate(text => quenzarEditor.importText(text, "pack.txt"), pack.text);
+            await page.waitForSelector("#ed-publish:not([hidden])", { timeout: 5000 });
+            await page.click("#ed-publish");
+            await page.waitForSelector("#ed-board:not([hidden])", { timeout: 60000 });
+            link = await page.getAttribute("#ed-board", "href");
+        }
+        const { f, saved, map } = await playPack(page, pack);
+        const recording = await f.evaluate(() => window.quenzarRecording());
+        const levels = /^# levels ([0-9a-f]{16})$/m.exec(recording);
+        check(levels && /^# quenzar recording 1[^\n]*\n# levels /.test(recording),
+              `${pack.name}: the frame's recording says its levels after its header`);
+        replaysHeadless(recording, pack.text, saved, pack.name);
+
+        await frameUntilLine(f, () => !document.getElementById("send").hidden, pack.name + ": the offer to send");
+        await f.click("#send");
+        if (!pack.published) {
+            await frameUntilLine(f, () => !document.getElementById("publish-pack").hidden, pack.name + ": the offer to publish");
+            check(/never published: publish it, and the game goes with it\.$/.test(await frameLine(f)),
+                  `${pack.name}: a pack never published is said: ${await frameLine(f)}`);
+            await f.click("#publish-pack");
+        }
+        await frameUntilLine(f, () => /ranked \d+/.test(document.getElementById("shared-line").textContent), pack.name + " ranked");
+        const said = await frameLine(f);
+        check(said === `Sent: ${pack.name} is ranked 1 on the pack's shared table.`, `${pack.name}: the rank on the pack's board: ${said}`);
+        // The page keeps its place on the pack's board, by the game's id.
+        const places = await page.evaluate(() => JSON.parse(localStorage.getItem("quenzar-table-places")));
+        const board = Object.keys(places).find(b => b !== "main"), id = places[board];
+        check(board && (!link || link === url + "#board=" + board), `${pack.name}: the editor's link names the pack's board: ${link}, ${board}`);
+        const onBoard = (await api("boards/" + board)).json;
+        check(onBoard.total === 1 && onBoard.entries[0].name === pack.name && onBoard.entries[0].score === saved.score,
+              `${pack.name}: the pack's board holds the game as played: ${JSON.stringify(onBoard)}`);
+        check((await api("boards/main")).json.total === ownFirst.total, `${pack.name}: the game's own board is as it was`);
+
+        // The frame's table opens on the pack's board, and says so.
+        await f.click("#open-board");
+        await f.waitForFunction(n => [...document.querySelectorAll("#board-rows tr")].some(tr => tr.cells[1].textContent === n),
+                                pack.name, { timeout: 10000 });
+        const which = await f.textContent("#board-which");
+        const code = /^code: (.*)$/m.exec(pack.text)[1];
+        check(which === `The table of a pack of 1 level: ${code}.`, `${pack.name}: the view says which board it shows: ${which}`);
+        await f.click("#board-mine");
+        await f.waitForFunction(n => /^Ranks 1 to 1 of 1$/.test(document.getElementById("board-caption").textContent) &&
+                                document.querySelector("#board-rows tr.mine").cells[1].textContent === n,
+                                pack.name, { timeout: 10000 });
+        await f.addScriptTag({ content: axeSource });
+        const axe = await f.evaluate(() => window.axe.run("#board", { resultTypes: ["violations"] }));
+        check(axe.violations.length === 0, `${pack.name}: axe finds nothing on the pack's board: ` +
+              JSON.stringify(axe.violations.map(v => v.id)));
+        await f.click("#board-own");
+        await f.waitForFunction(() => document.getElementById("board-which").textContent === "The table of the game's own levels." &&
+                                document.getElementById("board-own").hidden &&
+                                /^Ranks 1 to/.test(document.getElementById("board-caption").textContent), null, { timeout: 10000 });
+
+        // Watched in a fresh browser from the board's link: the pack's level
+        // in the canvas, then the game's own levels again.
+        const fresh = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+        const { page: other, d } = await openPage(fresh);
+        await other.goto(url + "#board=" + board);
+        await d.until("!document.getElementById('board').hidden && document.querySelectorAll('#board-rows tr').length === 1",
+                      pack.name + ": the board by its link", 10000);
+        await d.inState("STATE_TITLE", 10000);
+        await other.click("#board-rows button:text('Watch')");
+        await d.until("document.getElementById('board').hidden", pack.name + ": the watch to begin", 30000)
+            .catch(async e => { throw new Error(e.message + ": " + await other.textContent("#board-status")); });
+        await d.inState("STATE_PLAYING", 20000);
+        check(JSON.stringify((await d.state()).map) === JSON.stringify(map), `${pack.name}: the canvas plays the pack's level`);
+        await d.inState("STATE_HISCORES", 60000);
+        const watched = await d.state();
+        check(watched.score === saved.score && watched.hiscores[0].name.trim() === pack.name,
+              `${pack.name}: the game watched is the game sent: ${watched.score} of ${saved.score}`);
+        await other.click("#stop-watching");
+        await d.inState("STATE_TITLE");
+        await d.playByKeys();
+        check(JSON.stringify((await d.state()).map) !== JSON.stringify(map), `${pack.name}: back to the game's own levels`);
+        await fresh.close();
+
+        // In the frame, a game of the game's own board watched, and back
+        // to the pack played before.
+        await f.click("#board-rows tr:nth-child(1) button:text('Watch')");
+        const frameIn = (want, timeout = 20000) => f.waitForFunction(w => window.quenzarState().gameState === w, want,
+                                                                     { timeout, polling: 20 });
+        await frameIn("STATE_PLAYING");
+        check(JSON.stringify((await frameState(f)).map) !== JSON.stringify(map), `${pack.name}: the frame watches the game's own levels`);
+        await f.click("#stop-watching");
+        await frameIn("STATE_TITLE");
+        for (const key of ["Enter", "Enter"]) {
+            await page.keyboard.press(key);
+            await page.waitForTimeout(60);
+        }
+        await frameIn("STATE_PLAYING");
+        check(JSON.stringify((await frameState(f)).map) === JSON.stringify(map), `${pack.name}: back in the frame, the pack is played again`);
+
+        // Deleted by its token from the pack's board opened by its address.
+        await page.click("#play-back");
+        await page.waitForFunction(() => !document.getElementById("play-frame"));
+        await page.evaluate(b => { location.hash = "#board=" + b; }, board);
+        const del = "#board-rows tr:nth-child(1) button:text-matches('^Delete')";
+        await page.waitForSelector(del, { timeout: 10000 });
+        await page.click(del);
+        await page.click(del);
+        await page.waitForFunction(() => /No games on the table yet/.test(document.getElementById("board-caption").textContent),
+                                   null, { timeout: 10000 });
+        check((await api("boards/" + board)).json.total === 0, `${pack.name}: the game deleted is off the pack's board`);
+        check(!(id in await page.evaluate(() => JSON.parse(localStorage.getItem("quenzar-table-tokens")))),
+              `${pack.name}: its token is no longer kept`);
+
+        // Paged as the game's own board is, once it holds more than a page.
+        const games = spawnSync("python3", ["-c", "import sys, json, recordings\n" +
+                                            "print(json.dumps([recordings.pack_game(sys.argv[1], 'PAGE ' + c) for c in 'ABCDEFGHIJK']))",
+                                            levels[1]], { cwd: path.join(here, "../server"), encoding: "utf8" });
+        for (const game of JSON.parse(games.stdout))
+            check((await api("games", { method: "POST", body: game })).status === 201, `${pack.name}: a game for the paging`);
+        const caption = want => page.waitForFunction(w => document.getElementById("board-caption").textContent === w, want,
+                                                     { timeout: 10000 }).catch(() => { throw new Error("timed out waiting for " + want); });
+        await page.click("#board-first");
+        await caption("Ranks 1 to 10 of 11");
+        await page.click("#board-next");
+        await caption("Ranks 11 to 11 of 11");
+        await context.close();
+        const refused = p => !pack.published && (/^422 for .*\/api\/v1\/games\?name=/.test(p) || /status of 422/.test(p));
+        problems.push(...seen.filter(p => !refused(p)));
+    }
+}
+
+// A later level of a pack tried from the editor: its game is said not to
+// count, and nothing is offered or sent.
+async function triedLevel() {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const { page } = await openPage(context);
+    const posts = [];
+    page.on("request", r => { if (r.method() === "POST") posts.push(r.url()); });
+    await page.goto(url + "#edit");
+    await page.waitForFunction(() => window.quenzarEditor && !document.getElementById("editor").hidden &&
+                               document.querySelector("#ed-palette button"), null, { timeout: 15000 });
+    await page.evaluate(text => quenzarEditor.importText(text, "pack.txt"), PACKS[0].text + "\n" + PACKS[1].text);
+    await page.click("#ed-levels li:nth-child(2) button");
+    await page.click("#ed-play");
+    const f = await gameFrame(page, () => page.waitForTimeout(5));
+    const now = () => frameState(f);
+    await f.waitForFunction(() => window.quenzarState().gameState === "STATE_PLAYING", null, { timeout: 10000 });
+    check((await now()).levelIndex === 1, "the editor's Play begins at the level chosen: " + (await now()).levelIndex);
+    // Each life ends on its own bomb: Escape would close the frame.
+    for (let i = 0; i < 12 && (await now()).gameState !== "STATE_GAME_OVER"; i++) {
+        const playing = (await now()).gameState === "STATE_PLAYING";
+        await page.keyboard.press("Space");
+        if (playing)
+            await f.waitForFunction(() => window.quenzarState().gameState !== "STATE_PLAYING", null, { timeout: 10000 });
+        else
+            await page.waitForTimeout(150);
+    }
+    await f.waitForFunction(() => window.quenzarState().gameState === "STATE_GAME_OVER", null, { timeout: 10000 });
+    for (const key of ["Space", "KeyT", "Enter"]) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(100);
+    }
+    await f.waitForFunction(() => /level editor's Play began/.test(document.getElementById("shared-line").textContent),
+                            null, { timeout: 10000 });
+    const said = await frameLine(f);
+    check(/^The level editor's Play began this pack at level 2: the shared table counts only games begun at the first level/
+          .test(said), "a later level tried is said not to count: " + said);
+    check(await f.evaluate(() => document.getElementById("send").hidden) && posts.length === 0, "nothing is offered or sent");
+    await context.close();
+}
+
 for (const [name, run] of [["a visit", visit], ["offline", offline], ["continued", continued], ["paging", paging],
-                           ["a phone", phone]]) {
+                           ["a phone", phone], ["packs", packs], ["a level tried", triedLevel]]) {
     try {
         await run();
         console.log("table test: " + name + ": done");

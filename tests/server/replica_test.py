@@ -3,7 +3,8 @@
 the throwaway cluster pg_virtualenv makes for this one command: the games
 sent are on the board read through the replica once it has caught up; with
 the replica's replay paused, a game just sent is still found (its place, its
-recording) while the board's pages come from the replica, behind; the
+recording) while the board's pages come from the replica, behind, and a
+pack just published has its board, its text and its games' places; the
 primary stopped, the boards are still read and games get 503; the replica
 stopped, the primary reads, /healthz says so, and a server started then
 serves as well.
@@ -17,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import client  # noqa: E402
 import faults  # noqa: E402
 import pg_test  # noqa: E402
+import recordings  # noqa: E402
 from faults import check  # noqa: E402
 from replica import Replica  # noqa: E402
 
@@ -103,6 +105,37 @@ def lagging(port, r, taken):
     check(until(10, lambda: board_ids(port) == set(taken)), "the game on the pages once the replay goes on")
 
 
+def pack_lagging(port, r):
+    """The replica's replay paused: a pack just published has its board,
+    its text and, once a game is sent on it, the game's place and pack,
+    each found on the primary."""
+    with open(recordings.EXAMPLE_PACK) as f:
+        pack = f.read()
+    r.sql(DB, "SELECT pg_wal_replay_pause()")
+    try:
+        status, body, _ = client.request(port, "POST", "/api/v1/packs", pack.encode())
+        board = body.get("board") if status == 201 else None
+        check(board, "a pack published while the replica is behind: %d %r" % (status, body))
+        if not board:
+            return
+        status, page, _ = get(port, "/api/v1/boards/" + board)
+        check(status == 200 and page["total"] == 0, "the pack's board, no game yet: %d %r" % (status, page))
+        status, text, _ = get(port, "/api/v1/packs/" + board)
+        check(status == 200 and text == pack.encode(), "the pack just published: %d" % status)
+        game = recordings.pack_game(recordings.levels_of(pg_test.BUILD, recordings.EXAMPLE_PACK), "PACK")
+        status, sent, _ = client.submit(port, game)
+        check(status == 201 and sent.get("board") == board, "a game on the pack: %d %r" % (status, sent))
+        if status != 201:
+            return
+        status, around, _ = get(port, "/api/v1/boards/%s/around/%s?n=1" % (board, sent["id"]))
+        check(status == 200 and [e["id"] for e in around["entries"]] == [sent["id"]],
+              "around the pack's game just sent: %d %r" % (status, around))
+        status, text, _ = get(port, "/api/v1/games/%s/pack" % sent["id"])
+        check(status == 200 and text == pack.encode(), "the pack of the game just sent: %d" % status)
+    finally:
+        r.sql(DB, "SELECT pg_wal_replay_resume()")
+
+
 def primary_stopped(port, taken):
     """The primary stopped: pages, places and recordings from the replica,
     each game sent 503 with Retry-After, /healthz 503; the primary back,
@@ -170,6 +203,7 @@ def main():
         try:
             taken = caught_up(port, r)
             lagging(port, r, taken)
+            pack_lagging(port, r)
             primary_stopped(port, taken)
             replica_stopped(port, r, primary, taken)
             board = client.whole_board(port)

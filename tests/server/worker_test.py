@@ -77,7 +77,7 @@ def main():
     pack = open(recordings.EXAMPLE_PACK).read()
     levels = recordings.levels_of(BUILD, recordings.EXAMPLE_PACK)
     packed = recordings.pack_game(levels)
-    broken = pack.replace("M.............E", "M..............", 1)
+    broken = pack.replace("M.............E", "M.............?", 1)
     on_own = "refused it was recorded on the game's own levels, not on the pack of levels %s\n" % levels
     packs = [
         ("a game on the pack", on_pack(pack, packed), "game 5 1 606\nname ANNA\n"),
@@ -86,8 +86,8 @@ def main():
             "# levels %s\nactivate 1\n" % levels, "activate 1\n# levels %s\n" % levels)), on_own),
         ("a game on other levels", on_pack(pack, recordings.pack_game("0123456789abcdef")),
          "refused it was recorded on the pack of levels 0123456789abcdef, not on the pack of levels %s\n" % levels),
-        ("a pack that breaks a rule", on_pack(broken, packed),
-         "refused the board's pack breaks the game's rules: pack:8:1: level 1 has no exit\n"),
+        ("a pack not written as a pack is", on_pack(broken, packed),
+         "refused the board's pack is not written as a pack is: pack:18:15: level 1 has an unknown grid character '?'\n"),
     ]
     failed = 0
     for (what, recording, want), options in [(c, []) for c in cases] + [(c, ["--pack"]) for c in packs]:

@@ -56,9 +56,10 @@ struct Game {
     Course course;
 };
 
-// The pack sent ahead of the recording, held to the game's rules: false
-// when the server sent none that the game plays, *why set when the pack
-// itself is at fault.
+// The pack sent ahead of the recording, read as the game reads a pack:
+// false when the server sent none, *why set when it is no pack. Its rules
+// were held when it was proven and kept, and are not held again here: on
+// fifty levels they cost twice the replay of a five-minute game.
 static bool readPack(std::vector<SourceLevel>* levels, std::string* why)
 {
     std::string line;
@@ -72,10 +73,8 @@ static bool readPack(std::vector<SourceLevel>* levels, std::string* why)
         return false;
     std::vector<LevelFault> faults;
     parseLevels(text, 1, LEVEL_COUNT, levels, &faults);
-    if (faults.empty())
-        checkLevels(*levels, &faults);
     if (!faults.empty())
-        *why = "the board's pack breaks the game's rules: " + faultLine("pack", faults[0]);
+        *why = "the board's pack is not written as a pack is: " + faultLine("pack", faults[0]);
     else if (levels->empty())
         *why = "the board's pack holds no level";
     return true;

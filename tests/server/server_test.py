@@ -518,11 +518,15 @@ def held_replays(db):
             sender, answer = in_background(port, recordings.IDLE)
             senders.append((sender, answer))
             worker = worker_of(proc.pid)
-            if worker:
-                os.kill(worker, signal.SIGSTOP)
-                if not answer:
-                    break
-                os.kill(worker, signal.SIGCONT)
+            # A worker found may finish before it is stopped: tried again.
+            try:
+                if worker:
+                    os.kill(worker, signal.SIGSTOP)
+                    if not answer:
+                        break
+                    os.kill(worker, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
             worker = None
         check(worker is not None, "the worker was stopped mid-replay in 20 tries")
         if worker is None:

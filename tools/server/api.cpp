@@ -234,15 +234,21 @@ static MHD_Result submitPack(MHD_Connection* c, RequestState* state)
     return json(c, r == STORE_OK ? MHD_HTTP_CREATED : MHD_HTTP_OK, "{\"board\": " + quoted(proven.board) + "}");
 }
 
+// A text kept as it was sent: a pack or a recording.
+static MHD_Result keptText(MHD_Connection* c, StoreResult r, const std::string& text, const char* missing)
+{
+    if (r == STORE_NOT_FOUND)
+        return error(c, MHD_HTTP_NOT_FOUND, missing);
+    if (r != STORE_OK)
+        return unavailable(c);
+    return send(c, MHD_HTTP_OK, text, "text/plain; charset=utf-8");
+}
+
 static MHD_Result showPack(MHD_Connection* c, const std::string& board)
 {
     KeptPack kept;
     StoreResult r = storePack(board, &kept);
-    if (r == STORE_NOT_FOUND)
-        return error(c, MHD_HTTP_NOT_FOUND, "no such pack");
-    if (r != STORE_OK)
-        return unavailable(c);
-    return send(c, MHD_HTTP_OK, kept.pack, "text/plain; charset=utf-8");
+    return keptText(c, r, kept.pack, "no such pack");
 }
 
 // A game's pack, for a player who watches it: the levels it was played on.
@@ -250,11 +256,7 @@ static MHD_Result showGamePack(MHD_Connection* c, const std::string& id)
 {
     std::string pack;
     StoreResult r = storeGamePack(id, &pack);
-    if (r == STORE_NOT_FOUND)
-        return error(c, MHD_HTTP_NOT_FOUND, "no such game on a pack's board");
-    if (r != STORE_OK)
-        return unavailable(c);
-    return send(c, MHD_HTTP_OK, pack, "text/plain; charset=utf-8");
+    return keptText(c, r, pack, "no such game on a pack's board");
 }
 
 // The main board, or a pack's that is kept: STORE_NOT_FOUND for any other.
@@ -318,11 +320,7 @@ static MHD_Result showRecording(MHD_Connection* c, const std::string& id)
 {
     std::string recording;
     StoreResult r = storeRecording(id, &recording);
-    if (r == STORE_NOT_FOUND)
-        return error(c, MHD_HTTP_NOT_FOUND, "no such game");
-    if (r != STORE_OK)
-        return unavailable(c);
-    return send(c, MHD_HTTP_OK, recording, "text/plain; charset=utf-8");
+    return keptText(c, r, recording, "no such game");
 }
 
 static MHD_Result deleteGame(MHD_Connection* c, const std::string& id, RequestState* state)
